@@ -6,6 +6,9 @@
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
+#include "print/PreviewWindow.h"
+#include "print/PrintError.h"
+#include "print/SnapshotFile.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
 #include "samples/registro_muestras.h"
@@ -51,6 +54,20 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Toma de muestras laboratorio"));
+    // --vista-preliminar FILE.ndr shows a saved print job again, without logging in.
+    if (const int vista = args.indexOf(QStringLiteral("--vista-preliminar")); vista >= 0) {
+        if (vista + 1 >= args.size()) {
+            QTextStream(stderr) << "Uso: tomamuestras --vista-preliminar ARCHIVO.ndr\n";
+            return 2;
+        }
+        try {
+            PreviewWindow::showDocument(SnapshotFile::read(args.at(vista + 1)));
+        } catch (const PrintError& e) {
+            QTextStream(stderr) << e.message() << '\n';
+            return 1;
+        }
+        return 0;
+    }
     // The data modules first, the shared one before all others; they live
     // until the program ends.
     Tfdm dm;

@@ -32,8 +32,9 @@ QString QtDialogs::saveFileName(const QString& title, const QString& suggested, 
 
 QString QtDialogs::saveFileNameWithType(const QString& title, const QString& suggested, const QString& filter,
                                         int& filterIndex) {
-    QString selected;
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    QString selected = filterIndex >= 0 ? filters.value(filterIndex) : QString();
     const QString name = QFileDialog::getSaveFileName(parentWindow(), title, suggested, filter, &selected);
-    filterIndex = name.isEmpty() ? -1 : int(filter.split(QStringLiteral(";;")).indexOf(selected));
+    filterIndex = name.isEmpty() ? -1 : int(filters.indexOf(selected));
     return name;
 }

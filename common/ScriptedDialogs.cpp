@@ -33,8 +33,9 @@ QString ScriptedDialogs::saveFileName(const QString& caption, const QString& sug
 
 QString ScriptedDialogs::saveFileNameWithType(const QString& caption, const QString& suggested,
                                               const QString& filter, int& filterIndex) {
+    offeredFileTypes << filterIndex;
     const QString name = saveFileName(caption, suggested, filter);
-    filterIndex = name.isEmpty() ? -1 : 0;
+    filterIndex = name.isEmpty() ? -1 : qMax(0, filterIndex);
     if (!name.isEmpty() && !fileTypes.empty()) {
         filterIndex = fileTypes.front();
         fileTypes.pop_front();

@@ -19,7 +19,7 @@ public:
     QString openFileName(const QString& caption, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
     // Answers the file name from fileNames and, when one is given, the file
-    // type from fileTypes (the first type when that is empty).
+    // type from fileTypes (when that is empty: the type offered, else the first).
     QString saveFileNameWithType(const QString& caption, const QString& suggested, const QString& filter,
                                  int& filterIndex) override;
 
@@ -32,6 +32,7 @@ public:
     // What each save dialog proposed and offered.
     QStringList suggestedNames;
     QStringList fileFilters;
+    QList<int> offeredFileTypes;
     int beeps = 0;
 
 private:

@@ -23,7 +23,8 @@ public:
     virtual QString openFileName(const QString& caption, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) = 0;
     // Save dialog that also tells which entry of the ";;"-separated filter
-    // list was chosen, counted from 0 (-1 when cancelled).
+    // list was chosen, counted from 0 (-1 when cancelled). An entry given in
+    // filterIndex (0 or more) is the one the dialog starts on.
     virtual QString saveFileNameWithType(const QString& caption, const QString& suggested, const QString& filter,
                                          int& filterIndex) = 0;
 

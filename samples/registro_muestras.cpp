@@ -1,6 +1,10 @@
 #include "samples/registro_muestras.h"
 
+#include "data/dm.h"
 #include "samples/buscmuestra.h"
+#include "samples/imprmuestra.h"
+#include "samples/modformato.h"
+#include "samples/moverforma.h"
 #include "samples/tipoexamen.h"
 #include "samples/tomamuest.h"
 #include "ui/Pantallas.h"
@@ -9,4 +13,19 @@ void registrar_pantallas_muestras() {
     pantallas::registrar(QStringLiteral("Ftomamuest"), [](ScreenBase* owner) { (new Tftomamuest(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Ftipoexamen"), [](ScreenBase* owner) { (new Tftipoexamen(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fbuscmuestra"), [](ScreenBase* owner) { (new Tfbuscmuestra(owner))->showAsChild(); });
+    // modal: the caller goes on once the labels are printed
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [](ScreenBase* owner) {
+        Tfimprmuestra ventana(owner);
+        ventana.execModal();
+    });
+    pantallas::registrar(QStringLiteral("Fmodformato"), [](ScreenBase* owner) {
+        if (fdm->tipo_formato.isEmpty()) { // opened by name alone: the sample label's format
+            fdm->tipo_formato = QStringLiteral("99");
+            fdm->prefijo_formato = QStringLiteral("0000");
+        }
+        auto* s = new Tfmodformato(owner);
+        if (s->formato_abierto())
+            s->showAsChild();
+    });
+    pantallas::registrar(QStringLiteral("FMoverforma"), [](ScreenBase* owner) { (new TFmoverforma(owner))->showAsChild(); });
 }

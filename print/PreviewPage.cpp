@@ -1,0 +1,63 @@
+#include "print/PreviewPage.h"
+
+#include "print/ReportPainter.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+PreviewPage::PreviewPage(const ReportDocument& document, QWidget* parent)
+    : QWidget(parent)
+    , m_document(document)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFixedSize(sizeHint());
+}
+
+void PreviewPage::setPageIndex(int index)
+{
+    m_index = index;
+    update();
+}
+
+void PreviewPage::setZoom(int percent)
+{
+    m_zoom = percent;
+    setFixedSize(sizeHint());
+    update();
+}
+
+double PreviewPage::dotsPerInchX() const
+{
+    return logicalDpiX() * m_zoom / 100.0;
+}
+
+double PreviewPage::dotsPerInchY() const
+{
+    return logicalDpiY() * m_zoom / 100.0;
+}
+
+QSize PreviewPage::pageSizePixels() const
+{
+    const QSizeF inches = m_document.pageSize();
+    return QSize(qRound(inches.width() * dotsPerInchX()), qRound(inches.height() * dotsPerInchY()));
+}
+
+QSize PreviewPage::sizeHint() const
+{
+    // The shadow at the right and the bottom.
+    return pageSizePixels() + QSize(4, 4);
+}
+
+void PreviewPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QSize page = pageSizePixels();
+    painter.fillRect(QRect(QPoint(4, 4), page), QColor(80, 80, 80));
+    painter.fillRect(QRect(QPoint(0, 0), page), Qt::white);
+    painter.setClipRect(QRect(QPoint(0, 0), page));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_index >= 0 && m_index < m_document.pageCount())
+        ReportPainter::drawPage(painter, m_document.page(m_index), dotsPerInchX(), dotsPerInchY());
+}

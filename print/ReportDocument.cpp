@@ -1,0 +1,36 @@
+#include "print/ReportDocument.h"
+
+namespace {
+
+bool sameOp(const ReportOp& a, const ReportOp& b)
+{
+    return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2
+        && a.penWidth == b.penWidth && a.penStyle == b.penStyle && a.text == b.text
+        && a.fontName == b.fontName && a.fontSize == b.fontSize && a.image == b.image
+        && a.scaleX == b.scaleX && a.scaleY == b.scaleY;
+}
+
+} // namespace
+
+void ReportDocument::add(const ReportOp& op)
+{
+    if (m_pages.isEmpty())
+        addPage();
+    m_pages.last().append(op);
+}
+
+bool ReportDocument::operator==(const ReportDocument& other) const
+{
+    if (m_pageSize != other.m_pageSize || m_title != other.m_title || m_pages.size() != other.m_pages.size())
+        return false;
+    for (qsizetype p = 0; p < m_pages.size(); ++p) {
+        const Page& mine = m_pages.at(p);
+        const Page& theirs = other.m_pages.at(p);
+        if (mine.size() != theirs.size())
+            return false;
+        for (qsizetype i = 0; i < mine.size(); ++i)
+            if (!sameOp(mine.at(i), theirs.at(i)))
+                return false;
+    }
+    return true;
+}

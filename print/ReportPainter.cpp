@@ -1,0 +1,73 @@
+#include "print/ReportPainter.h"
+
+#include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+constexpr double kInchesPerMeter = 39.37007874015748;
+
+QPen penFor(const ReportOp& op, double dpi)
+{
+    QPen pen(Qt::black);
+    pen.setStyle(op.penStyle);
+    // Width in points; 0 stays 0, the thinnest line the device draws.
+    pen.setWidthF(op.penWidth > 0 ? op.penWidth * dpi / 72.0 : 0.0);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+} // namespace
+
+void ReportPainter::drawPage(QPainter& painter, const ReportDocument::Page& page, double dotsPerInchX, double dotsPerInchY)
+{
+    const double penDpi = (dotsPerInchX + dotsPerInchY) / 2.0;
+    const int deviceDpiY = painter.device() ? painter.device()->logicalDpiY() : 72;
+    auto px = [&](double inches) { return inches * dotsPerInchX; };
+    auto py = [&](double inches) { return inches * dotsPerInchY; };
+
+    painter.save();
+    for (const ReportOp& op : page) {
+        switch (op.kind) {
+        case ReportOp::Kind::Line:
+            painter.setPen(penFor(op, penDpi));
+            painter.drawLine(QPointF(px(op.x1), py(op.y1)), QPointF(px(op.x2), py(op.y2)));
+            break;
+        case ReportOp::Kind::Rect:
+            painter.setPen(penFor(op, penDpi));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(QPointF(px(op.x1), py(op.y1)), QPointF(px(op.x2), py(op.y2))).normalized());
+            break;
+        case ReportOp::Kind::FillRect:
+            painter.fillRect(QRectF(QPointF(px(op.x1), py(op.y1)), QPointF(px(op.x2), py(op.y2))).normalized(),
+                             Qt::black);
+            break;
+        case ReportOp::Kind::Text: {
+            if (op.text.isEmpty() || op.fontSize <= 0)
+                break;
+            QFont font(op.fontName);
+            // Point sizes are meant at the page's resolution, whatever the device says it is.
+            font.setPointSizeF(op.fontSize * dotsPerInchY / (deviceDpiY > 0 ? deviceDpiY : 72));
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(px(op.x1), py(op.y1)), op.text);
+            break;
+        }
+        case ReportOp::Kind::Bitmap: {
+            if (op.image.isNull())
+                break;
+            const double dpmX = op.image.dotsPerMeterX() > 0 ? op.image.dotsPerMeterX() : 96 * kInchesPerMeter;
+            const double dpmY = op.image.dotsPerMeterY() > 0 ? op.image.dotsPerMeterY() : 96 * kInchesPerMeter;
+            const double widthInches = op.image.width() / dpmX * kInchesPerMeter * op.scaleX;
+            const double heightInches = op.image.height() / dpmY * kInchesPerMeter * op.scaleY;
+            const QRectF target(px(op.x1), py(op.y1), px(widthInches), py(heightInches));
+            painter.drawImage(target, op.image);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}

@@ -1,0 +1,237 @@
+#include "print/RtfRenderer.h"
+
+#include "print/PrintError.h"
+#include "print/ReportDocument.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+constexpr double twipsPerInch = 1440.0;
+constexpr int emuPerPoint = 12700;
+
+int twips(double inches) { return int(std::lround(inches * twipsPerInch)); }
+
+QByteArray number(long long value) { return QByteArray::number(value); }
+
+// Text in RTF: 7-bit characters as they are, the three special ones escaped, anything
+// beyond ASCII as \uN? (UTF-16 units, signed, the question mark for readers without Unicode).
+QByteArray escaped(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u == '\n' || u == '\r') {
+            out += "\\line ";
+        } else if (u < 0x20) {
+            out += ' ';
+        } else if (u < 0x80) {
+            out += char(u);
+        } else {
+            out += "\\u" + number(qint16(u)) + '?';
+        }
+    }
+    return out;
+}
+
+struct FontMeasure {
+    double ascent = 0.9;   // em
+    double advance = 0;    // em, of the whole text
+};
+
+FontMeasure measure(const QString& family, const QString& text)
+{
+    FontMeasure result;
+    result.advance = 0.6 * text.size();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QFont font(family);
+        font.setPixelSize(1000);
+        const QFontMetricsF metrics(font);
+        result.ascent = metrics.ascent() / 1000.0;
+        result.advance = metrics.horizontalAdvance(text) / 1000.0;
+    }
+    return result;
+}
+
+// Size in inches of a bitmap at scale 1: its own resolution, 96 dots per inch when it has none.
+double inchesOf(int pixels, int dotsPerMeter)
+{
+    const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
+    return pixels / dpi;
+}
+
+QByteArray property(const char* name, long long value)
+{
+    return QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + number(value) + "}}";
+}
+
+int dashingOf(Qt::PenStyle style)
+{
+    switch (style) {
+    case Qt::DashLine: return 1;
+    case Qt::DotLine: return 2;
+    case Qt::DashDotLine: return 3;
+    case Qt::DashDotDotLine: return 4;
+    default: return 0;
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(const ReportDocument& document) : m_document(document)
+    {
+        m_fonts << QStringLiteral("Arial");
+        for (const ReportDocument::Page& page : document.pages())
+            for (const ReportOp& op : page)
+                if (op.kind == ReportOp::Kind::Text && !m_fonts.contains(fontOf(op)))
+                    m_fonts << fontOf(op);
+    }
+
+    QByteArray write()
+    {
+        const int width = twips(m_document.pageSize().width());
+        const int height = twips(m_document.pageSize().height());
+        m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+        for (int i = 0; i < m_fonts.size(); ++i)
+            m_out += "{\\f" + number(i) + "\\fnil " + escaped(m_fonts.at(i)) + ";}";
+        m_out += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
+        m_out += "{\\info{\\title " + escaped(m_document.title()) + "}}\n";
+        m_out += "\\paperw" + number(width) + "\\paperh" + number(height)
+            + "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
+        m_out += "\\sectd\\pgwsxn" + number(width) + "\\pghsxn" + number(height)
+            + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
+        const QList<ReportDocument::Page>& pages = m_document.pages();
+        if (pages.isEmpty())
+            m_out += "\\pard\\plain\\fs2\\par\n";
+        for (qsizetype p = 0; p < pages.size(); ++p)
+            writePage(pages.at(p), p > 0);
+        m_out += "}\n";
+        return m_out;
+    }
+
+private:
+    QString fontOf(const ReportOp& op) const
+    {
+        return op.fontName.trimmed().isEmpty() ? QStringLiteral("Arial") : op.fontName.trimmed();
+    }
+
+    // Each page starts with a small paragraph in the text flow: it carries the page break
+    // from the page before and anchors the page's shapes. Texts and pictures follow in
+    // frames placed on the page.
+    void writePage(const ReportDocument::Page& page, bool breakBefore)
+    {
+        m_out += "\\pard\\plain\\fs2";
+        if (breakBefore)
+            m_out += "\\page";
+        m_out += '\n';
+        for (const ReportOp& op : page)
+            if (op.kind == ReportOp::Kind::Line || op.kind == ReportOp::Kind::Rect
+                || op.kind == ReportOp::Kind::FillRect)
+                writeShape(op);
+        m_out += "\\par\n";
+        for (const ReportOp& op : page) {
+            if (op.kind == ReportOp::Kind::Text)
+                writeText(op);
+            else if (op.kind == ReportOp::Kind::Bitmap)
+                writeBitmap(op);
+        }
+    }
+
+    QByteArray frame(double x, double y, double width) const
+    {
+        return "\\pard\\plain\\pvpg\\phpg\\posx" + number(qMax(0, twips(x))) + "\\posy" + number(qMax(0, twips(y)))
+            + "\\absw" + number(qMax(1, twips(width))) + "\\nowrap\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\sl0";
+    }
+
+    void writeText(const ReportOp& op)
+    {
+        const QString family = fontOf(op);
+        const double size = op.fontSize > 0 ? op.fontSize : 10.0;
+        const FontMeasure m = measure(family, op.text);
+        const double top = op.y1 - m.ascent * size / 72.0;
+        const double width = m.advance * size / 72.0 * 1.1 + 0.1;
+        m_out += "{" + frame(op.x1, top, width) + "\\f" + number(m_fonts.indexOf(family)) + "\\fs"
+            + number(std::lround(size * 2)) + ' ' + escaped(op.text) + "\\par}\n";
+    }
+
+    void writeBitmap(const ReportOp& op)
+    {
+        if (op.image.isNull())
+            return;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        op.image.save(&buffer, "PNG");
+        const double width = inchesOf(op.image.width(), op.image.dotsPerMeterX()) * op.scaleX;
+        const double height = inchesOf(op.image.height(), op.image.dotsPerMeterY()) * op.scaleY;
+        m_out += "{" + frame(op.x1, op.y1, width + 0.02) + "\\fs2 {\\pict\\pngblip\\picw"
+            + number(op.image.width()) + "\\pich" + number(op.image.height()) + "\\picwgoal" + number(twips(width))
+            + "\\pichgoal" + number(twips(height)) + '\n';
+        const QByteArray hex = png.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128)
+            m_out += hex.mid(i, 128) + '\n';
+        m_out += "}\\par}\n";
+    }
+
+    void writeShape(const ReportOp& op)
+    {
+        const double left = qMin(op.x1, op.x2), right = qMax(op.x1, op.x2);
+        const double top = qMin(op.y1, op.y2), bottom = qMax(op.y1, op.y2);
+        const bool filled = op.kind == ReportOp::Kind::FillRect;
+        const bool line = filled ? false : op.penStyle != Qt::NoPen;
+        m_out += "{\\shp{\\*\\shpinst\\shpleft" + number(twips(left)) + "\\shptop" + number(twips(top))
+            + "\\shpright" + number(twips(right)) + "\\shpbottom" + number(twips(bottom))
+            + "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz"
+            + number(m_shapes) + "\\shplid" + number(1025 + m_shapes) + '\n';
+        ++m_shapes;
+        if (op.kind == ReportOp::Kind::Line) {
+            m_out += property("shapeType", 20);
+            // A line shape runs from the top-left to the bottom-right corner of its box
+            // unless flipped.
+            if ((op.x2 - op.x1) * (op.y2 - op.y1) < 0)
+                m_out += property("fFlipV", 1);
+        } else {
+            m_out += property("shapeType", 1);
+        }
+        m_out += property("fFilled", filled ? 1 : 0);
+        if (filled)
+            m_out += property("fillColor", 0);
+        m_out += property("fLine", line ? 1 : 0);
+        if (line) {
+            m_out += property("lineColor", 0);
+            m_out += property("lineWidth", op.penWidth > 0 ? std::lround(op.penWidth * emuPerPoint) : 9525);
+            m_out += property("lineDashing", dashingOf(op.penStyle));
+        }
+        m_out += "}}\n";
+    }
+
+    const ReportDocument& m_document;
+    QStringList m_fonts;
+    QByteArray m_out;
+    int m_shapes = 0;
+};
+
+} // namespace
+
+QString RtfRenderer::displayName() const { return QStringLiteral("Rich Text Format (RTF)"); }
+
+QString RtfRenderer::filePatterns() const { return QStringLiteral("*.rtf"); }
+
+QByteArray RtfRenderer::rtf(const ReportDocument& document) { return Writer(document).write(); }
+
+void RtfRenderer::write(const ReportDocument& document, const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf(document)) < 0 || !file.commit())
+        throw PrintError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(fileName, file.errorString()));
+}

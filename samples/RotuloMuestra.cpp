@@ -1,0 +1,176 @@
+#include "samples/RotuloMuestra.h"
+
+#include "common/SqlText.h"
+#include "print/BarcodeCode39.h"
+#include "print/ReportCanvas.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+int cero(std::optional<int> v) { return v.value_or(0); }
+
+QImage mapa_de_bits(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.read(); // an unreadable picture draws nothing
+}
+
+} // namespace
+
+RotuloMuestra::RotuloMuestra(const FormatoRotulo& formato, const QList<FilaRotulo>& filas, const ExtrasRotulo& extras)
+    : m_formato(formato), m_filas(filas), m_extras(extras) {}
+
+double RotuloMuestra::escala(double paginaPulgadas, int unidades) {
+    // Fixed point to four decimals, ties to the even digit. The quotient is snapped to
+    // 1e-9 first so that a tie in decimal (1.875 / 1500 = 0.00125) is seen as a tie.
+    const double q = paginaPulgadas / unidades * 10000.0;
+    const double snapped = std::round(q * 1e5) / 1e5;
+    const double base = std::floor(snapped);
+    const double resto = snapped - base;
+    double r;
+    if (std::abs(resto - 0.5) < 1e-9)
+        r = std::fmod(base, 2.0) == 0.0 ? base : base + 1.0;
+    else
+        r = std::round(snapped);
+    return r / 10000.0;
+}
+
+QString RotuloMuestra::corte(const QString& valor, std::optional<int> ini, std::optional<int> longitud) {
+    if (!longitud || *longitud == 0)
+        return valor;
+    if (*longitud < 0)
+        return QString();
+    const int desde = std::max(1, ini.value_or(1));
+    return valor.mid(desde - 1, *longitud);
+}
+
+QString RotuloMuestra::valor(const QString& dato, const FilaRotulo& fila) const {
+    if (dato == QLatin1String("NIT"))
+        return fila.nit;
+    if (dato == QLatin1String("NOMBRE"))
+        return fila.nombre;
+    if (dato == QLatin1String("HISTORIA"))
+        return fila.idhis;
+    if (dato == QLatin1String("FECHA"))
+        return fila.fecha.isValid() ? sqltext::dateText(fila.fecha) : QString();
+    if (dato == QLatin1String("FECHA LETRAS"))
+        return fila.fecha.isValid() ? QLocale::system().toString(fila.fecha, QStringLiteral("dddd, MMMM d, yyyy")) : QString();
+    if (dato == QLatin1String("CODIGO EXAMEN"))
+        return fila.codexa ? QString::number(*fila.codexa) : QString();
+    if (dato == QLatin1String("NOMBRE EXAMEN"))
+        return fila.nomexa;
+    if (dato == QLatin1String("OBSERVACION"))
+        return fila.obs;
+    if (dato == QLatin1String("BARRAS"))
+        return fila.nit;
+    if (dato == QLatin1String("TEXTO FIJO"))
+        return m_extras.textoFijo;
+    if (dato == QLatin1String("USUARIO REGISTRO"))
+        return fila.recibio;
+    if (dato == QLatin1String("FECHA REGISTRO"))
+        return m_extras.fechaRegistro;
+    if (dato == QLatin1String("HORA REGISTRO"))
+        return m_extras.horaRegistro;
+    return QString();
+}
+
+void RotuloMuestra::imprime(ReportCanvas& canvas) {
+    m_escalaY = escala(canvas.pageHeight(), 2000);
+    m_escalaX = escala(canvas.pageWidth(), 1500);
+    imprima_conlogo(canvas);
+    imprime_encabezado(canvas);
+}
+
+void RotuloMuestra::imprima_conlogo(ReportCanvas& canvas) {
+    if (m_extras.logo.isNull())
+        return;
+    for (const DatoRotulo& d : m_formato.datos) {
+        if (d.imprime != QLatin1String("S") || d.dato != QLatin1String("LOGO COMPANIA"))
+            continue;
+        canvas.printBitmap(cero(d.posx) * m_escalaX, cero(d.posy) * m_escalaY, 1, 1, m_extras.logo);
+    }
+}
+
+void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
+    const int vsep = cero(m_formato.fsize);
+    const int hsep = cero(m_formato.entrelinea);
+    const int porPagina = cero(m_formato.nroItems);
+    const auto fuente = [&](const QString& font, std::optional<int> fsize) {
+        const QString nombre = font.isEmpty() ? m_formato.font : font;
+        const int tamano = fsize ? *fsize : cero(m_formato.fsize);
+        canvas.setFont(nombre, tamano);
+    };
+
+    // pictures are decoded once per run, not once per label
+    QList<QImage> imagenes;
+    for (const LineaRotulo& l : m_formato.lineas)
+        imagenes << (l.tipo == QLatin1String("G") ? mapa_de_bits(l.imagen) : QImage());
+
+    canvas.setPen(Qt::SolidLine, 2);
+    int n = 0;
+    for (const FilaRotulo& fila : m_filas) {
+        if (n == porPagina) {
+            canvas.newPage();
+            n = 0;
+        }
+        const auto ancla = [&](std::optional<int> posx, std::optional<int> posy) {
+            return QPointF((cero(posx) + hsep * n) * m_escalaX, (cero(posy) + vsep) * m_escalaY);
+        };
+
+        for (qsizetype i = 0; i < m_formato.lineas.size(); ++i) {
+            const LineaRotulo& l = m_formato.lineas.at(i);
+            if (l.liquida == QLatin1String("S") || l.tipo == QLatin1String("T"))
+                continue;
+            const QPointF p = ancla(l.posx, l.posy);
+            const double lx = cero(l.x) * m_escalaX;
+            const double ly = cero(l.y) * m_escalaY;
+            if (l.tipo == QLatin1String("L")) {
+                canvas.moveTo(p.x(), p.y());
+                canvas.lineTo(p.x() + lx, p.y() + ly);
+            } else if (l.tipo == QLatin1String("C")) {
+                canvas.rectangle(p.x(), p.y(), p.x() + lx, p.y() + ly);
+            } else if (l.tipo == QLatin1String("G")) {
+                if (!imagenes.at(i).isNull())
+                    canvas.printBitmap(p.x(), p.y(), 1, 1, imagenes.at(i));
+            }
+        }
+
+        for (const LineaRotulo& l : m_formato.lineas) {
+            if (l.liquida == QLatin1String("S") || l.tipo != QLatin1String("T"))
+                continue;
+            fuente(l.font, l.fsize);
+            const QPointF p = ancla(l.posx, l.posy);
+            canvas.printText(p.x(), p.y(), l.cadena);
+        }
+
+        for (const DatoRotulo& d : m_formato.datos) {
+            if (d.imprime != QLatin1String("S") || d.repite != QLatin1String("N") || d.liquida == QLatin1String("S"))
+                continue;
+            fuente(d.font, d.fsize);
+            const QPointF p = ancla(d.posx, d.posy);
+            imprima_cadena(canvas, d, valor(d.dato, fila), p.x(), p.y());
+        }
+        ++n;
+    }
+}
+
+void RotuloMuestra::imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato, const QString& valor, double x, double y) {
+    const QString texto = corte(valor, dato.ini, dato.longitud);
+    if (dato.dato == QLatin1String("BARRAS")) {
+        // A drawn symbol reads on any machine, whatever fonts it has. Its height follows
+        // the font size in force, as the glyphs of a bar-code font would.
+        if (BarcodeCode39::draw(canvas, x, y, texto, canvas.fontSize()))
+            return;
+    }
+    if (!texto.isEmpty())
+        canvas.printText(x, y, texto);
+}

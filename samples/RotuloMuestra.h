@@ -1,0 +1,39 @@
+#pragma once
+
+#include "samples/FormatoRotulo.h"
+
+#include <QList>
+#include <QString>
+
+class ReportCanvas;
+
+// Lays out the labels of one sample on the print engine's canvas: the company logo once,
+// then one label per row, FORM_NROITEMS labels side by side on a page.
+class RotuloMuestra {
+public:
+    RotuloMuestra(const FormatoRotulo& formato, const QList<FilaRotulo>& filas, const ExtrasRotulo& extras);
+
+    // The whole print hook: scales from the canvas page, logo, label loop.
+    void imprime(ReportCanvas& canvas);
+
+    void imprima_conlogo(ReportCanvas& canvas);
+    void imprime_encabezado(ReportCanvas& canvas);
+    // Prints the value cut to the element's start and length at (x, y).
+    void imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato, const QString& valor, double x, double y);
+
+    // The element's text after DAFO_INI / DAFO_LONG.
+    static QString corte(const QString& valor, std::optional<int> ini, std::optional<int> longitud);
+    // Page length over grid units, rounded to four decimals half to even.
+    static double escala(double paginaPulgadas, int unidades);
+    // The value of DAFO_DATO for a label row; "" for names that print nothing.
+    QString valor(const QString& dato, const FilaRotulo& fila) const;
+
+    double escalaX() const { return m_escalaX; }
+    double escalaY() const { return m_escalaY; }
+
+private:
+    FormatoRotulo m_formato;
+    QList<FilaRotulo> m_filas;
+    ExtrasRotulo m_extras;
+    double m_escalaX = 0, m_escalaY = 0;
+};

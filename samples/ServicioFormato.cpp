@@ -1,0 +1,68 @@
+#include "samples/ServicioFormato.h"
+
+#include "data/FbStatement.h"
+#include "data/FbTransaction.h"
+#include "data/dm.h"
+#include "common/SqlText.h"
+
+void ServicioFormato::mover_formato(int tipo, const QString& prefijo, int posiciones, int desde, int hasta,
+                                    QChar accion) {
+    FbTransaction tx(fdm->Zentavo);
+    FbStatement st(tx, QStringLiteral("EXECUTE PROCEDURE MOVER_FORMATO(?, ?, ?, ?, ?, ?)"));
+    st.execute({Value(tipo), Value(prefijo), Value(posiciones), Value(desde), Value(hasta), Value(QString(accion))});
+    tx.commit();
+}
+
+std::optional<qint64> ServicioFormato::ultima_muestra() {
+    const Value v = fdm->valor(QStringLiteral("select max(toma_id) from toma_muestra"));
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+QList<FilaRotulo> ServicioFormato::filas_muestra(qint64 muestra) {
+    QList<FilaRotulo> filas;
+    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbStatement st(tx, QStringLiteral("select * from impr_muestra(?)"));
+    auto cursor = st.openCursor({Value(muestra)});
+    const RowLayout& layout = cursor->layout();
+    auto columna = [&](const char* name) -> Value {
+        const int i = layout.indexOf(QLatin1String(name));
+        return i < 0 ? Value() : cursor->value(size_t(i));
+    };
+    while (cursor->fetch()) {
+        FilaRotulo f;
+        f.nit = columna("NIT").toString();
+        f.nombre = columna("NOMBRE").toString();
+        f.idhis = columna("IDHIS").toString();
+        if (const Value c = columna("CODEXA"); !c.isNull())
+            f.codexa = int(c.toInt());
+        f.nomexa = columna("NOMEXA").toString();
+        f.obs = columna("OBS").toString();
+        f.fecha = columna("FECHA").toDate();
+        f.recibio = columna("RECIBIO").toString();
+        filas << f;
+    }
+    cursor->close();
+    tx.commit();
+    return filas;
+}
+
+ExtrasRotulo ServicioFormato::extras_muestra(qint64 muestra) {
+    ExtrasRotulo extras;
+    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbStatement st(tx, QStringLiteral("select audi_fecha, audi_hora from auditoria where tido_cod = 99 and audi_oper = 'I' "
+                                      "and audi_iddoc = ? order by audi_id desc"));
+    auto cursor = st.openCursor({Value(muestra)});
+    if (cursor->fetch()) {
+        const Value fecha = cursor->value(0);
+        const Value hora = cursor->value(1);
+        if (!fecha.isNull())
+            extras.fechaRegistro = sqltext::dateText(fecha.toDate());
+        if (!hora.isNull())
+            extras.horaRegistro = sqltext::timeText(hora.toTime());
+    }
+    cursor->close();
+    tx.commit();
+    return extras;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "samples/FormatoRotulo.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The database work of the label format screens that is not a plain read or
+// save of their datasets: moving or scaling every element of a format at
+// once, and the label rows the format editor's live preview draws. Errors
+// travel as exceptions to the caller's error handling.
+class ServicioFormato {
+public:
+    // Runs MOVER_FORMATO on the format TIPO / PREFI: moves (R, L, U, D) by
+    // `posiciones` grid units or scales (M, Y, C, X) the elements whose Y lies
+    // between `desde` and `hasta`.
+    static void mover_formato(int tipo, const QString& prefijo, int posiciones, int desde, int hasta, QChar accion);
+
+    // The newest sample's number; none when no sample was registered yet.
+    static std::optional<qint64> ultima_muestra();
+    // The label rows of a sample (impr_muestra), in the order the procedure
+    // gives them.
+    static QList<FilaRotulo> filas_muestra(qint64 muestra);
+    // Date and time the sample was registered (its newest insert in the audit
+    // trail), in the program's date and time formats; empty when unknown.
+    static ExtrasRotulo extras_muestra(qint64 muestra);
+};

@@ -1,0 +1,364 @@
+#include "samples/dtsetupform.h"
+
+#include "common/UserDialogs.h"
+#include "print/ReportRenderer.h"
+#include "print/ReportSystem.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QList<TdtSetupForm::Impresora> impresoras_del_sistema()
+{
+    QList<TdtSetupForm::Impresora> lista;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        lista.append({info.printerName(), info.location(), info.isDefault()});
+    return lista;
+}
+
+QString dialogo_del_sistema(const QString& impresora, QWidget* parent)
+{
+    QPrinter printer;
+    if (!impresora.isEmpty())
+        printer.setPrinterName(impresora);
+    QPrintDialog dialogo(&printer, parent);
+    dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+    return dialogo.exec() == QDialog::Accepted ? printer.printerName() : QString();
+}
+
+// "Formato:" entries after the snapshot and the native printer output.
+const QString nombre_reporte = QStringLiteral("Reporte guardado (NDR)");
+const QString nombre_impresora = QStringLiteral("Salida de impresora (PRN)");
+constexpr int entrada_reporte = 0;
+constexpr int entrada_impresora = 1;
+constexpr int primer_renderer = 2;
+
+} // namespace
+
+std::function<QList<TdtSetupForm::Impresora>()> TdtSetupForm::impresoras_instaladas = impresoras_del_sistema;
+std::function<QString(const QString&, QWidget*)> TdtSetupForm::configurar_impresora = dialogo_del_sistema;
+
+TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(parent), system_(system)
+{
+    setObjectName(QStringLiteral("dtSetupForm"));
+    setWindowTitle(QStringLiteral("Opciones de impresión"));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+
+    GBImpresora = new QGroupBox(QStringLiteral("Impresora seleccionada"));
+    LImpresora = new QLabel;
+    LImpresora->setMinimumWidth(260);
+    BConfigurar = new QPushButton(QStringLiteral("Configurar"));
+    auto* filaImpresora = new QHBoxLayout(GBImpresora);
+    filaImpresora->addWidget(LImpresora, 1);
+    filaImpresora->addWidget(BConfigurar);
+
+    GBDestino = new QGroupBox(QStringLiteral("Destino del reporte "));
+    RBImpresora = new QRadioButton(QStringLiteral("&Impresora"));
+    RBPreliminar = new QRadioButton(QStringLiteral("&Vista preliminar"));
+    RBArchivo = new QRadioButton(QStringLiteral("&Archivo"));
+    auto* grupo = new QButtonGroup(this);
+    grupo->addButton(RBImpresora);
+    grupo->addButton(RBPreliminar);
+    grupo->addButton(RBArchivo);
+    EArchivo = new QLineEdit;
+    SBArchivo = new QToolButton;
+    SBArchivo->setText(QStringLiteral("..."));
+    LFormato = new QLabel(QStringLiteral("Formato:"));
+    CBFormato = new QComboBox;
+    LFormato->setBuddy(CBFormato);
+    auto* destino = new QGridLayout(GBDestino);
+    destino->addWidget(RBImpresora, 0, 0);
+    destino->addWidget(RBPreliminar, 1, 0);
+    destino->addWidget(RBArchivo, 2, 0);
+    auto* filaArchivo = new QHBoxLayout;
+    filaArchivo->setSpacing(2);
+    filaArchivo->addWidget(EArchivo, 1);
+    filaArchivo->addWidget(SBArchivo);
+    destino->addLayout(filaArchivo, 2, 1);
+    destino->addWidget(LFormato, 3, 0, Qt::AlignRight);
+    destino->addWidget(CBFormato, 3, 1);
+    destino->setColumnStretch(1, 1);
+
+    GBOpciones = new QGroupBox(QStringLiteral("Opciones "));
+    LCopias = new QLabel(QStringLiteral("&Copias"));
+    ECopias = new QLineEdit;
+    ECopias->setFixedWidth(50);
+    ECopias->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ECopias));
+    ECopias->installEventFilter(this);
+    LCopias->setBuddy(ECopias);
+    CHIntercalar = new QCheckBox(QStringLiteral("in&tercalar"));
+    CHDuplex = new QCheckBox(QStringLiteral("&Duplex"));
+    auto* opciones = new QHBoxLayout(GBOpciones);
+    opciones->addWidget(LCopias);
+    opciones->addWidget(ECopias);
+    opciones->addSpacing(12);
+    opciones->addWidget(CHIntercalar);
+    opciones->addWidget(CHDuplex);
+    opciones->addStretch(1);
+
+    BOK = new QPushButton(QStringLiteral("OK"));
+    BOK->setDefault(true);
+    BCancelar = new QPushButton(QStringLiteral("Cancelar"));
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(BOK);
+    botones->addWidget(BCancelar);
+
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(GBImpresora);
+    principal->addWidget(GBDestino);
+    principal->addWidget(GBOpciones);
+    principal->addLayout(botones);
+
+    EArchivo->setEnabled(false);
+    SBArchivo->setEnabled(false);
+
+    connect(RBImpresora, &QRadioButton::toggled, this, [this](bool on) { if (on) elige_impresora_o_vista(); });
+    connect(RBPreliminar, &QRadioButton::toggled, this, [this](bool on) { if (on) elige_impresora_o_vista(); });
+    connect(RBArchivo, &QRadioButton::toggled, this, [this](bool on) { if (on) elige_archivo(); });
+    connect(EArchivo, &QLineEdit::textChanged, this, &TdtSetupForm::EArchivoChange);
+    connect(BConfigurar, &QPushButton::clicked, this, &TdtSetupForm::BConfigurarClick);
+    connect(SBArchivo, &QToolButton::clicked, this, &TdtSetupForm::SBArchivoClick);
+    connect(BOK, &QPushButton::clicked, this, &TdtSetupForm::BOKClick);
+    connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Fixed border: the dialog keeps the size its contents ask for.
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QList<TdtSetupForm::Impresora> TdtSetupForm::impresoras() const
+{
+    return impresoras_instaladas ? impresoras_instaladas() : QList<Impresora>();
+}
+
+QString TdtSetupForm::texto_impresora() const
+{
+    const QList<Impresora> lista = impresoras();
+    if (lista.isEmpty())
+        return QStringLiteral("No hay impresoras instaladas!");
+    const QString elegida = system_.settings().printerName;
+    Impresora actual = lista.first();
+    bool encontrada = false;
+    for (const Impresora& i : lista) {
+        if (elegida.isEmpty() ? i.predeterminada : i.nombre == elegida) {
+            actual = i;
+            encontrada = true;
+            break;
+        }
+    }
+    if (!encontrada && !elegida.isEmpty())
+        actual = Impresora{elegida, QString(), false};
+    return actual.puerto.isEmpty() ? actual.nombre : QStringLiteral("%1 en %2").arg(actual.nombre, actual.puerto);
+}
+
+void TdtSetupForm::muestra_impresora() { LImpresora->setText(texto_impresora()); }
+
+void TdtSetupForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* pantalla = screen()) {
+        const QRect area = pantalla->availableGeometry();
+        const QSize marco = frameGeometry().size();
+        move(area.x() + (area.width() - marco.width()) / 2, area.y() + (area.height() - marco.height()) / 2);
+    }
+    FormShow();
+}
+
+void TdtSetupForm::FormShow()
+{
+    const ReportSettings& s = system_.settings();
+
+    // The formats and the save dialog's filter, entry for entry.
+    struct Entrada {
+        QString nombre;
+        QString patrones;
+    };
+    QList<Entrada> entradas{{nombre_reporte, QStringLiteral("*.ndr")}, {nombre_impresora, QStringLiteral("*.prn")}};
+    for (const auto& renderer : system_.renderers())
+        entradas.append({renderer->displayName(), renderer->filePatterns()});
+    const int elegido = CBFormato->currentIndex();
+    CBFormato->clear();
+    QStringList filtros;
+    for (const Entrada& e : entradas) {
+        CBFormato->addItem(e.nombre);
+        filtros << QStringLiteral("%1 (%2)").arg(e.nombre, QString(e.patrones).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    }
+    filtro_ = filtros.join(QStringLiteral(";;"));
+    if (EArchivo->text().isEmpty())
+        EArchivo->setText(s.outputFileName);
+
+    muestra_impresora();
+    CBFormato->setCurrentIndex(elegido >= 0 && elegido < CBFormato->count() ? elegido : 0);
+
+    hay_impresora_ = !impresoras().isEmpty();
+    if (!hay_impresora_) {
+        RBImpresora->setEnabled(false);
+        RBArchivo->setEnabled(false);
+        RBPreliminar->setEnabled(s.allowPreview);
+        if (s.allowPreview)
+            RBPreliminar->setChecked(true);
+    } else {
+        RBImpresora->setEnabled(s.allowPrinter);
+        RBPreliminar->setEnabled(s.allowPreview);
+        RBArchivo->setEnabled(s.allowFile);
+        QRadioButton* porDefecto = s.defaultDestination == ReportSettings::Destination::Preview ? RBPreliminar
+                                   : s.defaultDestination == ReportSettings::Destination::File ? RBArchivo
+                                                                                                : RBImpresora;
+        if (porDefecto->isChecked()) {
+            if (porDefecto == RBArchivo)
+                elige_archivo();
+            else
+                elige_impresora_o_vista();
+        } else {
+            porDefecto->setChecked(true);
+        }
+    }
+    ECopias->setText(QString::number(s.copies));
+    CHIntercalar->setChecked(s.collate);
+    CHDuplex->setChecked(s.duplex != ReportSettings::Duplex::None);
+    BOK->setFocus();
+}
+
+// Printer or preview: no file; copies, collate and duplex only for the printer, and only
+// what the run allows.
+void TdtSetupForm::elige_impresora_o_vista()
+{
+    const ReportSettings& s = system_.settings();
+    EArchivo->setEnabled(false);
+    SBArchivo->setEnabled(false);
+    CBFormato->setEnabled(false);
+    BOK->setEnabled(true);
+    BConfigurar->setEnabled(hay_impresora_ && s.allowSetup);
+    const bool impresora = RBImpresora->isChecked() && hay_impresora_;
+    ECopias->setEnabled(impresora && s.allowCopies);
+    LCopias->setEnabled(ECopias->isEnabled());
+    CHIntercalar->setEnabled(impresora && s.allowCollate);
+    CHDuplex->setEnabled(impresora && s.allowDuplex);
+}
+
+void TdtSetupForm::elige_archivo()
+{
+    EArchivo->setEnabled(true);
+    SBArchivo->setEnabled(true);
+    CBFormato->setEnabled(true);
+    BConfigurar->setEnabled(false);
+    ECopias->setEnabled(false);
+    LCopias->setEnabled(false);
+    CHIntercalar->setEnabled(false);
+    CHDuplex->setEnabled(false);
+    EArchivoChange();
+}
+
+void TdtSetupForm::EArchivoChange()
+{
+    if (RBArchivo->isChecked())
+        BOK->setEnabled(!EArchivo->text().trimmed().isEmpty());
+}
+
+void TdtSetupForm::BConfigurarClick()
+{
+    if (!configurar_impresora)
+        return;
+    const QString elegida = configurar_impresora(system_.settings().printerName, this);
+    if (!elegida.isEmpty())
+        system_.settings().printerName = elegida;
+    muestra_impresora();
+}
+
+void TdtSetupForm::SBArchivoClick()
+{
+    int tipo = CBFormato->currentIndex();
+    const QString nombre = UserDialogs::current().saveFileNameWithType(QStringLiteral("Guardar reporte como"),
+                                                                       EArchivo->text().trimmed(), filtro_, tipo);
+    if (nombre.isEmpty())
+        return;
+    EArchivo->setText(nombre);
+    if (tipo >= 0 && tipo < CBFormato->count())
+        CBFormato->setCurrentIndex(tipo);
+}
+
+void TdtSetupForm::BOKClick()
+{
+    ReportSettings& s = system_.settings();
+    if (RBImpresora->isChecked()) {
+        s.destination = ReportSettings::Destination::Printer;
+        s.outputFileName.clear();
+    } else if (RBPreliminar->isChecked()) {
+        s.destination = ReportSettings::Destination::Preview;
+        s.outputFileName.clear();
+    } else if (RBArchivo->isChecked()) {
+        s.destination = ReportSettings::Destination::File;
+        QString nombre = EArchivo->text().trimmed();
+        const bool sinPunto = !nombre.contains(QLatin1Char('.'));
+        const int formato = qMax(0, CBFormato->currentIndex());
+        if (formato == entrada_reporte) {
+            s.fileKind = ReportSettings::FileKind::Snapshot;
+            s.rendererIndex = -1;
+            if (sinPunto)
+                nombre += QStringLiteral(".ndr");
+        } else if (formato == entrada_impresora) {
+            s.fileKind = ReportSettings::FileKind::NativePrinter;
+            s.rendererIndex = -1;
+            if (sinPunto)
+                nombre += QStringLiteral(".prn");
+        } else {
+            s.fileKind = ReportSettings::FileKind::Renderer;
+            s.rendererIndex = formato - primer_renderer;
+            if (sinPunto)
+                nombre += system_.renderers().at(size_t(s.rendererIndex))->firstExtension();
+        }
+        s.outputFileName = nombre;
+    }
+    if (s.allowCopies) {
+        bool valido = false;
+        const int copias = ECopias->text().trimmed().toInt(&valido);
+        // Zero copies would end the run as printed with nothing on paper.
+        if (valido && copias > 0)
+            s.copies = copias;
+    }
+    if (s.allowCollate)
+        s.collate = CHIntercalar->isChecked();
+    if (s.allowDuplex) {
+        if (!CHDuplex->isChecked())
+            s.duplex = ReportSettings::Duplex::None;
+        else if (s.duplex == ReportSettings::Duplex::None)
+            s.duplex = ReportSettings::Duplex::LongEdge;
+    }
+    accept();
+}
+
+// "Copias" takes digits and backspace only; the keys that move or close the dialog pass.
+bool TdtSetupForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ECopias && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString texto = key->text();
+        const bool digito = texto.size() == 1 && texto.at(0) >= QLatin1Char('0') && texto.at(0) <= QLatin1Char('9');
+        const bool pasa = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab
+                          || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
+                          || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape
+                          || key->key() == Qt::Key_Delete;
+        if (!texto.isEmpty() && !digito && !pasa)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,249 @@
+#include "samples/imprmuestra.h"
+
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/Provider.h"
+#include "data/QueryObject.h"
+#include "data/dm.h"
+#include "print/PrintError.h"
+#include "print/ReportCanvas.h"
+#include "print/ReportSystem.h"
+#include "samples/RotuloMuestra.h"
+#include "samples/dmips.h"
+#include "samples/dtsetupform.h"
+#include "ui/MdiHost.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+std::function<bool(ReportSystem&)> Tfimprmuestra::configurar_salida;
+
+namespace {
+
+// Only a sample number goes into the statements: anything else is refused before SQL.
+QString numero_muestra(const QString& texto) {
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return ok ? QString::number(n) : QString();
+}
+
+bool dialogo_opciones(ReportSystem& system) {
+    TdtSetupForm dialogo(system);
+    dialogo.setWindowTitle(QStringLiteral("Opciones"));
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
+    setObjectName(QStringLiteral("Fimprmuestra"));
+    setWindowTitle(QStringLiteral("Imprimir rótulo muestra"));
+
+    QImprmuestra_ = new QueryObject(QStringLiteral("QImpr_muestra"), fdm->Zentavo);
+    TFormatos_ = new QueryObject(QStringLiteral("TFormatos"), fdm->Zentavo,
+                                 QStringLiteral("select * from formatos where tido_cod = 99 and pref_pre = '0000'"));
+    TFormatoDatos_ = new QueryObject(
+        QStringLiteral("TFormato_datos"), fdm->Zentavo,
+        QStringLiteral("select * from formato_datos where tido_cod = 99 and pref_pre = '0000' order by dafo_item"));
+    TFormatoLineas_ = new QueryObject(
+        QStringLiteral("TFormato_lineas"), fdm->Zentavo,
+        QStringLiteral("select * from formato_lineas where tido_cod = 99 and pref_pre = '0000' order by foli_item"));
+
+    const auto conjunto = [this](const QString& stem, QueryObject& query) {
+        auto* p = new Provider(QStringLiteral("P") + stem, query, this);
+        auto* c = new ClientDataSet(QStringLiteral("C") + stem, this);
+        c->setProvider(p);
+        return c;
+    };
+    CImprmuestra = conjunto(QStringLiteral("Imprmuestra"), *QImprmuestra_);
+    CFormatos = conjunto(QStringLiteral("Formatos"), *TFormatos_);
+    CFormatoDatos = conjunto(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
+    CFormatoLineas = conjunto(QStringLiteral("FormatoLineas"), *TFormatoLineas_);
+
+    auto* main = new QVBoxLayout(this);
+    LMensaje = new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir para generar el rótulo"));
+    LMensaje->setWordWrap(true);
+    main->addWidget(LMensaje);
+    auto* fila = new QHBoxLayout;
+    auto* etiqueta = new QLabel(QStringLiteral("Texto fijo:"));
+    EFijo = new QLineEdit;
+    EFijo->setObjectName(QStringLiteral("EFijo"));
+    EFijo->setMaxLength(200);
+    etiqueta->setBuddy(EFijo);
+    fila->addWidget(etiqueta);
+    fila->addWidget(EFijo, 1);
+    main->addLayout(fila);
+    auto* botones = new QHBoxLayout;
+    SBImprimir = new QPushButton(QStringLiteral("F2: Imprimir"));
+    SBSalir = new QPushButton(QStringLiteral("ESC: Salir"));
+    for (QPushButton* b : {SBImprimir, SBSalir}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        botones->addWidget(b);
+    }
+    main->addLayout(botones);
+
+    // F2 or Enter prints, Esc closes, whatever Shift, Ctrl or Alt are held.
+    keepEnter(EFijo);
+    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                    Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        onKey(Qt::Key_F2, [this] { SBImprimirClick(); }, m);
+        onKey(Qt::Key_Return, [this] { SBImprimirClick(); }, m);
+        onKey(Qt::Key_Enter, [this] { SBImprimirClick(); }, m | Qt::KeypadModifier);
+        onKey(Qt::Key_Escape, [this] { closeScreen(); }, m);
+    }
+    connect(SBImprimir, &QPushButton::clicked, this, [this] { SBImprimirClick(); });
+    connect(SBSalir, &QPushButton::clicked, this, [this] { closeScreen(); });
+
+    // 324 x 179, centred on the main window's client area less 125 by 120 (rounded up).
+    resize(324, 179);
+    QRect area;
+    if (auto* host = MdiHost::instance(); host && host->mdiArea())
+        area = QRect(host->mdiArea()->mapToGlobal(QPoint(0, 0)), host->clientSize());
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+        area = s->availableGeometry();
+    move(area.x() + int(std::ceil((area.width() - 125 - 324) / 2.0)),
+         area.y() + int(std::ceil((area.height() - 120 - 179) / 2.0)));
+
+    muestra_ = Fdmips ? Fdmips->id_muestra : QString();
+    ready();
+    EFijo->setFocus();
+}
+
+Tfimprmuestra::~Tfimprmuestra() {
+    // the datasets go before the statements they read through
+    delete CImprmuestra;
+    delete CFormatos;
+    delete CFormatoDatos;
+    delete CFormatoLineas;
+    delete QImprmuestra_;
+    delete TFormatos_;
+    delete TFormatoDatos_;
+    delete TFormatoLineas_;
+}
+
+void Tfimprmuestra::SBImprimirClick() {
+    fdm->protect([this] { imprimir(); });
+    for (ClientDataSet* c : {CImprmuestra, CFormatos, CFormatoDatos, CFormatoLineas})
+        c->close();
+    closeScreen();
+}
+
+bool Tfimprmuestra::imprimir() {
+    const QString numero = numero_muestra(muestra_);
+    if (numero.isEmpty()) {
+        UserDialogs::current().error(QStringLiteral("No hay una muestra para imprimir."));
+        return false;
+    }
+    CImprmuestra->close();
+    CImprmuestra->setCommandText(QStringLiteral("select * from impr_muestra(") + numero + QStringLiteral(")"));
+    CImprmuestra->open();
+    CImprmuestra->fetchAll();
+
+    // the format is read again on every print, so the editor's last save is what prints
+    CFormatos->close();
+    CFormatos->open();
+    if (CFormatos->isEmpty()) {
+        UserDialogs::current().error(QStringLiteral("No se encontró el formato de impresión."));
+        return false;
+    }
+    CFormatoDatos->close();
+    CFormatoDatos->open();
+    CFormatoDatos->fetchAll();
+    CFormatoLineas->close();
+    CFormatoLineas->open();
+    CFormatoLineas->fetchAll();
+
+    const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
+    const QList<FilaRotulo> rotulos = filas();
+    RotuloMuestra rotulo(formato, rotulos, extras());
+
+    ReportSystem system;
+    system.onSetup = configurar_salida ? configurar_salida : dialogo_opciones;
+    system.onBeforePrint = [&](ReportSystem& s) { antes_de_imprimir(s, formato, rotulos); };
+    system.onPrint = [&](ReportCanvas& canvas) {
+        canvas.resetDefaults();
+        rotulo.imprime(canvas);
+    };
+    try {
+        return system.execute();
+    } catch (const PrintError& e) {
+        UserDialogs::current().error(e.message());
+        return false;
+    }
+}
+
+void Tfimprmuestra::antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato,
+                                      const QList<FilaRotulo>& rotulos) {
+    if (!formato.impresora.isEmpty()) {
+        QString previsualizar;
+        fdm->protect([&] {
+            previsualizar = fdm->configuracion(fdm->modulo, QStringLiteral("GENERAL"),
+                                               QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"));
+        });
+        if (previsualizar != QLatin1String("SI")) {
+            QString nombre;
+            fdm->nombre_impresora(formato.impresora, nombre);
+            if (!nombre.isEmpty()) {
+                const int indice = int(QPrinterInfo::availablePrinterNames().indexOf(nombre));
+                system.selectPrinter(indice);
+                if (indice < 0)
+                    system.settings().printerName.clear(); // not installed here: the default printer
+            }
+        }
+    }
+    if (formato.papelAncho && formato.papelAlto)
+        system.setPaperSize(*formato.papelAncho, *formato.papelAlto);
+    system.setTitle(QStringLiteral("MUESTRA ") + (rotulos.isEmpty() ? QString() : rotulos.first().nit));
+}
+
+QList<FilaRotulo> Tfimprmuestra::filas() const {
+    QList<FilaRotulo> lista;
+    ClientDataSet& c = *CImprmuestra;
+    const auto col = [&](const char* nombre) { return c.fieldIndex(QLatin1String(nombre)); };
+    const int nit = col("NIT"), nombre = col("NOMBRE"), idhis = col("IDHIS"), codexa = col("CODEXA"),
+              nomexa = col("NOMEXA"), obs = col("OBS"), fecha = col("FECHA"), recibio = col("RECIBIO");
+    const auto v = [&](int row, int field) { return field < 0 ? Value() : c.valueAt(row, field); };
+    for (int row = 0; row < c.recordCount(); ++row) {
+        FilaRotulo f;
+        f.nit = v(row, nit).toString();
+        f.nombre = v(row, nombre).toString();
+        f.idhis = v(row, idhis).toString();
+        if (const Value x = v(row, codexa); !x.isNull())
+            f.codexa = int(x.toInt());
+        f.nomexa = v(row, nomexa).toString();
+        f.obs = QString::fromUtf8(v(row, obs).toBytes());
+        if (const Value x = v(row, fecha); !x.isNull())
+            f.fecha = x.toDate();
+        f.recibio = v(row, recibio).toString();
+        lista << f;
+    }
+    return lista;
+}
+
+ExtrasRotulo Tfimprmuestra::extras() const {
+    ExtrasRotulo e;
+    e.textoFijo = EFijo->text();
+    const QString numero = numero_muestra(muestra_);
+    const QString donde = QStringLiteral(" from auditoria where tido_cod = 99 and audi_oper = 'I' and audi_iddoc = ") +
+                          numero + QStringLiteral(" order by audi_id desc");
+    const Value fecha = fdm->valor(QStringLiteral("select audi_fecha") + donde);
+    if (!fecha.isNull())
+        e.fechaRegistro = fecha.toString(); // mm/dd/yyyy, as every date of the program
+    const Value hora = fdm->valor(QStringLiteral("select audi_hora") + donde);
+    if (!hora.isNull())
+        e.horaRegistro = hora.toString();
+    if (fdm->CCompania.active()) {
+        const QByteArray logo = fdm->CCompania.value(QStringLiteral("COMP_LOGO")).toBytes();
+        if (!logo.isEmpty())
+            e.logo = QImage::fromData(logo);
+    }
+    return e;
+}

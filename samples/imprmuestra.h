@@ -1,0 +1,54 @@
+#pragma once
+
+#include "samples/FormatoRotulo.h"
+#include "ui/ScreenBase.h"
+
+#include <QList>
+#include <functional>
+
+class ClientDataSet;
+class QueryObject;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ReportSystem;
+
+// "Imprimir rótulo muestra": prints one adhesive label per exam of the sample named by
+// Fdmips->id_muestra, laid out by the label format 99 / "0000" of the company database.
+// Opened modally after a save, from the sample search (reprint) and from the format editor.
+class Tfimprmuestra : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit Tfimprmuestra(ScreenBase* owner = nullptr);
+    ~Tfimprmuestra() override;
+
+    // "F2: Imprimir": prints (or not) and closes the window in every case.
+    void SBImprimirClick();
+
+    // The set-up step of every print run; by default the print options dialog titled
+    // "Opciones". Tests replace it to choose a destination without a dialog.
+    static std::function<bool(ReportSystem&)> configurar_salida;
+
+    QString muestra() const { return muestra_; }
+
+    QLabel* LMensaje = nullptr;
+    QLineEdit* EFijo = nullptr;
+    QPushButton* SBImprimir = nullptr;
+    QPushButton* SBSalir = nullptr;
+    ClientDataSet* CImprmuestra = nullptr;
+    ClientDataSet* CFormatos = nullptr;
+    ClientDataSet* CFormatoDatos = nullptr;
+    ClientDataSet* CFormatoLineas = nullptr;
+
+private:
+    bool imprimir();
+    QList<FilaRotulo> filas() const;
+    ExtrasRotulo extras() const;
+    void antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato, const QList<FilaRotulo>& filas);
+
+    QString muestra_;
+    QueryObject* QImprmuestra_ = nullptr;
+    QueryObject* TFormatos_ = nullptr;
+    QueryObject* TFormatoDatos_ = nullptr;
+    QueryObject* TFormatoLineas_ = nullptr;
+};

@@ -1,0 +1,666 @@
+#include "samples/modformato.h"
+
+#include "common/SqlText.h"
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/Provider.h"
+#include "data/UserError.h"
+#include "data/dm.h"
+#include "samples/FormatoRotulo.h"
+#include "samples/ServicioFormato.h"
+#include "samples/VistaRotulo.h"
+#include "samples/dmips.h"
+#include "ui/DataGrid.h"
+#include "ui/FieldBinder.h"
+#include "ui/GridFilterSwitch.h"
+#include "ui/GridServices.h"
+#include "ui/GridSettings.h"
+#include "ui/Pantallas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList kEnlace{QStringLiteral("TIDO_COD"), QStringLiteral("PREF_PRE")};
+
+bool editando(const ClientDataSet* ds) {
+    return ds->state() == ClientDataSet::State::Edit || ds->state() == ClientDataSet::State::Insert;
+}
+
+// A combo's item for a stored value the list does not offer, so the value
+// still shows and is kept.
+void conservar(QComboBox* combo, const QString& valor) {
+    if (!valor.isEmpty() && combo->findData(valor) < 0)
+        combo->addItem(valor, valor);
+}
+} // namespace
+
+Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
+    setObjectName(QStringLiteral("Fmodformato"));
+    setWindowTitle(QStringLiteral("Definición de formato del rótulo"));
+
+    // --- the nested set: the format headers, each with its two element sets
+    TFormato_datos_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_datos"), fdm->Zentavo,
+                                                    QStringLiteral("SELECT * FROM FORMATO_DATOS"));
+    TFormato_lineas_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_lineas"), fdm->Zentavo,
+                                                     QStringLiteral("SELECT * FROM FORMATO_LINEAS"));
+    auto* pFormatos = new Provider(QStringLiteral("PFormatos"), fdm->Tformatos, this);
+    CFormatos = new ClientDataSet(QStringLiteral("CFormatos"), this);
+    CFormatos->setProvider(pFormatos);
+    auto* pDatos = new Provider(QStringLiteral("PFormato_datos"), *TFormato_datos_, this);
+    CFormato_datos = new ClientDataSet(QStringLiteral("CFormato_datos"), this);
+    CFormato_datos->setProvider(pDatos);
+    CFormato_datos->setIndexFieldNames(QStringLiteral("DAFO_DATO"));
+    auto* pLineas = new Provider(QStringLiteral("PFormato_lineas"), *TFormato_lineas_, this);
+    CFormato_lineas = new ClientDataSet(QStringLiteral("CFormato_lineas"), this);
+    CFormato_lineas->setProvider(pLineas);
+    CFormato_lineas->setIndexFieldNames(QStringLiteral("FOLI_CADENA"));
+    CFormatos->addDetail(CFormato_datos, kEnlace, kEnlace);
+    CFormatos->addDetail(CFormato_lineas, kEnlace, kEnlace);
+    auto* pTipodoc = new Provider(QStringLiteral("PTipodoc"), fdm->TTipodoc, this);
+    CTipodoc = new ClientDataSet(QStringLiteral("CTipodoc"), this);
+    CTipodoc->setProvider(pTipodoc);
+    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), fdm->QBorrar, this);
+    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
+    CBorrar->setProvider(pBorrar);
+
+    // --- top panel: the header
+    auto* main = new QVBoxLayout(this);
+    auto* cabecera = new QGridLayout;
+    auto editor = [](const char* name, bool soloLectura = false) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(soloLectura);
+        return e;
+    };
+    EDocumento = editor("EDocumento", true);
+    DBEditPrefijo = editor("DBEditPrefijo", true);
+    DBImpresora = new QComboBox;
+    DBImpresora->setObjectName(QStringLiteral("DBImpresora"));
+    DBFont = new QComboBox;
+    DBFont->setObjectName(QStringLiteral("DBFont"));
+    for (QComboBox* c : {DBImpresora, DBFont}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(16);
+    }
+    DBEditFsize = editor("DBEditFsize");
+    DBEditNroitems = editor("DBEditNroitems");
+    DBEditEntrelinea = editor("DBEditEntrelinea");
+    DBCheckPaginas = new QCheckBox(QStringLiteral("Permitir varias páginas"));
+    DBCheckPaginas->setObjectName(QStringLiteral("DBCheckPaginas"));
+    DBEditPapelan = editor("DBEditPapelan");
+    DBEditPapelal = editor("DBEditPapelal");
+    auto etiqueta = [&](const QString& texto, QWidget* w, int fila, int columna) {
+        auto* l = new QLabel(texto);
+        l->setBuddy(w);
+        cabecera->addWidget(l, fila, columna);
+        cabecera->addWidget(w, fila, columna + 1);
+    };
+    etiqueta(QStringLiteral("Documento:"), EDocumento, 0, 0);
+    etiqueta(QStringLiteral("Prefijo:"), DBEditPrefijo, 0, 2);
+    etiqueta(QStringLiteral("Impresora:"), DBImpresora, 0, 4);
+    etiqueta(QStringLiteral("Tipo de letra:"), DBFont, 1, 0);
+    etiqueta(QStringLiteral("Separación vertical:"), DBEditFsize, 1, 2);
+    etiqueta(QStringLiteral("Número de repeticiones items:"), DBEditNroitems, 1, 4);
+    etiqueta(QStringLiteral("Separación horizontal:"), DBEditEntrelinea, 2, 0);
+    cabecera->addWidget(DBCheckPaginas, 3, 1);
+    etiqueta(QStringLiteral("Ancho papel:"), DBEditPapelan, 2, 2);
+    etiqueta(QStringLiteral("Alto papel:"), DBEditPapelal, 2, 4);
+    EDocumento->setMinimumWidth(200);
+    for (QLineEdit* e : {DBEditPrefijo, DBEditFsize, DBEditNroitems, DBEditEntrelinea, DBEditPapelan, DBEditPapelal})
+        e->setFixedWidth(80);
+    cabecera->setColumnStretch(6, 1);
+    main->addLayout(cabecera);
+
+    QWidget* orden[] = {EDocumento,       DBEditPrefijo,  DBImpresora,   DBFont,        DBEditFsize,
+                        DBEditNroitems,   DBEditEntrelinea, DBCheckPaginas, DBEditPapelan, DBEditPapelal};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i)
+        setTabOrder(orden[i], orden[i + 1]);
+
+    // --- the fonts and printers the lists offer
+    fuentes_ = QFontDatabase::families();
+    const QStringList fuentes = fuentes_;
+
+    // --- middle: the data elements
+    servicios = new GridServices(this, GridSettings::modFormato());
+    auto configurarGrid = [this](DataGrid* g) {
+        g->setEditable(true);
+        g->setEnterMovesToNextCell(true);
+        g->setAlternateRows(false);
+        g->setHighlightCurrentRow(true);
+        g->setLocalFiltering(true);
+        g->setTitleClicks(DataGrid::TitleClicks::None); // each grid keeps its own order
+        servicios->attach(g);
+    };
+    GBDatos = new QGroupBox(QStringLiteral("Datos a imprimir"));
+    auto* datos = new QVBoxLayout(GBDatos);
+    DBGridDatos = new DataGrid;
+    DBGridDatos->setObjectName(QStringLiteral("DBGridDatos"));
+    DBGridDatos->setDataSet(CFormato_datos);
+    DBGridDatos->setColumns({GridColumn::text(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"), 130),
+                             GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
+                             GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),
+                             GridColumn::text(QStringLiteral("DAFO_POSY"), QStringLiteral("Pos Y"), 50),
+                             GridColumn::text(QStringLiteral("DAFO_INI"), QStringLiteral("Inicio"), 45),
+                             GridColumn::text(QStringLiteral("DAFO_LONG"), QStringLiteral("Longitud"), 55),
+                             GridColumn::check(QStringLiteral("DAFO_REPITE"), QStringLiteral("Rep."), 40),
+                             GridColumn::text(QStringLiteral("DAFO_FORMATO"), QStringLiteral("Formato"), 70),
+                             GridColumn::pick(QStringLiteral("DAFO_FONT"), QStringLiteral("Font"), fuentes, 120),
+                             GridColumn::text(QStringLiteral("DAFO_FSIZE"), QStringLiteral("Tamaño"), 50),
+                             GridColumn::check(QStringLiteral("DAFO_LIQUIDA"), QStringLiteral("Liq."), 40),
+                             GridColumn::check(QStringLiteral("DAFO_POSYVAR"), QStringLiteral("Y var"), 45)});
+    configurarGrid(DBGridDatos);
+    datos->addWidget(DBGridDatos, 1);
+    auto* pieDatos = new QHBoxLayout;
+    pieDatos->addWidget(construir_navegador(CFormato_datos, DBGridDatos, NavDatos));
+    pieDatos->addStretch();
+    ckfildat = servicios->filterSwitch(DBGridDatos);
+    ckfildat->setObjectName(QStringLiteral("ckfildat"));
+    pieDatos->addWidget(ckfildat);
+    datos->addLayout(pieDatos);
+
+    // --- bottom: the fixed elements, with the picture panel over them
+    GBLineas = new QGroupBox(QStringLiteral("Lineas y cuadros "));
+    auto* lineas = new QVBoxLayout(GBLineas);
+    PLineas = new QStackedWidget;
+    auto* paginaGrid = new QWidget;
+    auto* lg = new QVBoxLayout(paginaGrid);
+    lg->setContentsMargins(0, 0, 0, 0);
+    DBGridLineas = new DataGrid;
+    DBGridLineas->setObjectName(QStringLiteral("DBGridLineas"));
+    DBGridLineas->setDataSet(CFormato_lineas);
+    DBGridLineas->setColumns(
+        {GridColumn::pick(QStringLiteral("FOLI_TIPO"), QStringLiteral("Tipo"),
+                          std::vector<std::pair<QString, QString>>{{QStringLiteral("T"), QStringLiteral("Texto")},
+                                                                   {QStringLiteral("L"), QStringLiteral("Linea")},
+                                                                   {QStringLiteral("C"), QStringLiteral("Cuadro")},
+                                                                   {QStringLiteral("G"), QStringLiteral("Grafico")}},
+                          70),
+         GridColumn::text(QStringLiteral("FOLI_POSX"), QStringLiteral("Pos. X"), 50),
+         GridColumn::text(QStringLiteral("FOLI_POSY"), QStringLiteral("Pos. Y"), 50),
+         GridColumn::text(QStringLiteral("FOLI_X"), QStringLiteral("Long. X"), 55),
+         GridColumn::text(QStringLiteral("FOLI_Y"), QStringLiteral("Long. Y"), 55),
+         GridColumn::text(QStringLiteral("FOLI_CADENA"), QStringLiteral("Texto"), 150),
+         GridColumn::pick(QStringLiteral("FOLI_FONT"), QStringLiteral("Font"), fuentes, 120),
+         GridColumn::text(QStringLiteral("FOLI_FSIZE"), QStringLiteral("Tamaño"), 50),
+         GridColumn::check(QStringLiteral("FOLI_LIQUIDA"), QStringLiteral("Y var"), 45)});
+    configurarGrid(DBGridLineas);
+    lg->addWidget(DBGridLineas, 1);
+    auto* pieLineas = new QHBoxLayout;
+    pieLineas->addWidget(construir_navegador(CFormato_lineas, DBGridLineas, NavLineas));
+    pieLineas->addStretch();
+    ckfiltex = servicios->filterSwitch(DBGridLineas);
+    ckfiltex->setObjectName(QStringLiteral("ckfiltex"));
+    pieLineas->addWidget(ckfiltex);
+    lg->addLayout(pieLineas);
+    PLineas->addWidget(paginaGrid);
+
+    PGrafico = new QGroupBox(QStringLiteral("Gráfico"));
+    PGrafico->setObjectName(QStringLiteral("PGrafico"));
+    auto* pg = new QVBoxLayout(PGrafico);
+    DBImagen = new QLabel;
+    DBImagen->setObjectName(QStringLiteral("DBImagen"));
+    DBImagen->setAlignment(Qt::AlignCenter);
+    DBImagen->setMinimumSize(120, 80);
+    DBImagen->setFrameShape(QFrame::StyledPanel);
+    DBImagen->setCursor(Qt::PointingHandCursor);
+    DBImagen->setToolTip(QStringLiteral("Haga clic para cargar un mapa de bits"));
+    pg->addWidget(DBImagen, 1);
+    auto* pieGrafico = new QHBoxLayout;
+    pieGrafico->addStretch();
+    SBContinuar = new QPushButton(QStringLiteral("Continuar"));
+    pieGrafico->addWidget(SBContinuar);
+    pg->addLayout(pieGrafico);
+    PLineas->addWidget(PGrafico);
+    lineas->addWidget(PLineas);
+
+    // --- the grids on the left, the live label on the right
+    auto* izquierda = new QWidget;
+    auto* il = new QVBoxLayout(izquierda);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->addWidget(GBDatos, 3);
+    il->addWidget(GBLineas, 2);
+    auto* grupoVista = new QGroupBox(QStringLiteral("Rótulo"));
+    auto* vl = new QVBoxLayout(grupoVista);
+    Vista = new VistaRotulo;
+    vl->addWidget(Vista);
+    auto* division = new QSplitter(Qt::Horizontal);
+    division->addWidget(izquierda);
+    division->addWidget(grupoVista);
+    division->setStretchFactor(0, 3);
+    division->setStretchFactor(1, 2);
+    division->setChildrenCollapsible(false);
+    main->addWidget(division, 1);
+
+    // --- buttons
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
+    SBMover = new QPushButton(QStringLiteral("F5: Mover"));
+    SBVista = new QPushButton(QStringLiteral("F8: Vista previa"));
+    SBCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"));
+    for (QPushButton* b : {SBGrabar, SBMover, SBVista, SBCancelar}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        botones->addWidget(b);
+    }
+    main->addLayout(botones);
+
+    // --- keys and actions
+    onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
+    onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
+    onKey(Qt::Key_F5, [this] { SBMoverClick(); });
+    onKey(Qt::Key_F8, [this] { SBVistaClick(); });
+    connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
+    connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
+    connect(SBMover, &QPushButton::clicked, this, [this] { SBMoverClick(); });
+    connect(SBVista, &QPushButton::clicked, this, [this] { SBVistaClick(); });
+    connect(SBContinuar, &QPushButton::clicked, this, [this] { ocultar_grafico(); });
+    CFormato_datos->afterInsert = [this](ClientDataSet& ds) { CFormato_datosAfterInsert(ds); };
+    CFormato_lineas->afterInsert = [this](ClientDataSet& ds) { CFormato_lineasAfterInsert(ds); };
+
+    resize(1100, 720);
+    placeCascaded(8, 6);
+    ready();
+    DataGrid::setSearchDelay(fdm->duracion_busqueda);
+
+    abrir_formato();
+}
+
+Tfmodformato::~Tfmodformato() = default;
+
+QWidget* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid, QToolButton* (&botones)[7]) {
+    auto* barra = new QWidget;
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    const char* textos[7] = {"|◀", "◀", "▶", "▶|", "+", "−", "✕"};
+    const char* ayudas[7] = {"Primero", "Anterior", "Siguiente", "Último", "Insertar", "Borrar", "Cancelar"};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new QToolButton;
+        b->setText(QString::fromUtf8(textos[i]));
+        b->setToolTip(QString::fromUtf8(ayudas[i]));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        l->addWidget(b);
+        botones[i] = b;
+    }
+    auto paso = [this, ds](void (ClientDataSet::*accion)()) {
+        return [this, ds, accion] {
+            if (!ds->active())
+                return;
+            terminar_edicion();
+            fdm->protect([&] { (ds->*accion)(); });
+        };
+    };
+    connect(botones[0], &QToolButton::clicked, this, paso(&ClientDataSet::first));
+    connect(botones[1], &QToolButton::clicked, this, paso(&ClientDataSet::prior));
+    connect(botones[2], &QToolButton::clicked, this, paso(&ClientDataSet::next));
+    connect(botones[3], &QToolButton::clicked, this, paso(&ClientDataSet::last));
+    connect(botones[4], &QToolButton::clicked, this, [this, ds, grid] {
+        if (!ds->active())
+            return;
+        terminar_edicion();
+        if (fdm->protect([ds] { ds->append(); })) {
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(ds->recNo(), 0));
+        }
+    });
+    connect(botones[5], &QToolButton::clicked, this, [this, ds] {
+        if (!ds->active() || ds->isEmpty())
+            return;
+        terminar_edicion();
+        fdm->protect([ds] { ds->remove(); });
+    });
+    connect(botones[6], &QToolButton::clicked, this, [this, ds] {
+        if (!ds->active())
+            return;
+        terminar_edicion();
+        fdm->protect([ds] { ds->cancel(); });
+    });
+    return barra;
+}
+
+// ---------------------------------------------------------------- opening
+
+void Tfmodformato::abrir_formato() {
+    const bool leido = fdm->protect([this] {
+        CTipodoc->setCommandText(QStringLiteral(
+            "select * from tipo_documento where tido_modulo = 'INVENTARIO' order by tido_nomlargo"));
+        CTipodoc->open();
+        CTipodoc->fetchAll();
+        CFormatos->open();
+        CFormatos->fetchAll();
+    });
+    if (!leido) {
+        closeScreen();
+        return;
+    }
+    if (CFormatos->isEmpty()) {
+        UserDialogs::current().information(QStringLiteral("Error.No se encuentra el Formato solicitado"));
+        closeScreen();
+        return;
+    }
+    const int tido = CFormatos->fieldIndex(QStringLiteral("TIDO_COD"));
+    const int pref = CFormatos->fieldIndex(QStringLiteral("PREF_PRE"));
+    int fila = -1;
+    for (int r = 0; r < CFormatos->recordCount() && fila < 0; ++r)
+        if (CFormatos->valueAt(r, tido).toString() == fdm->tipo_formato &&
+            CFormatos->valueAt(r, pref).toString() == fdm->prefijo_formato)
+            fila = r;
+    if (fila < 0) {
+        UserDialogs::current().information(QStringLiteral("Formato no encontrado."));
+        closeScreen();
+        return;
+    }
+    const bool listo = fdm->protect([&] {
+        CFormatos->moveTo(fila);
+        CFormatos->edit();
+        const QString tipo = CFormatos->text(QStringLiteral("TIDO_COD"));
+        for (int r = 0; r < CTipodoc->recordCount(); ++r)
+            if (CTipodoc->valueAt(r, CTipodoc->fieldIndex(QStringLiteral("TIDO_COD"))).toString() == tipo)
+                EDocumento->setText(
+                    CTipodoc->valueAt(r, CTipodoc->fieldIndex(QStringLiteral("TIDO_NOMLARGO"))).toString());
+        EDocumento->setCursorPosition(0);
+        leer_consecutivos();
+    });
+    if (!listo) {
+        closeScreen();
+        return;
+    }
+    llenar_listas();
+    binder_ = new FieldBinder(CFormatos, this);
+    binder_->bind(DBEditPrefijo, QStringLiteral("PREF_PRE"));
+    binder_->bind(DBImpresora, QStringLiteral("FORM_IMPRE"));
+    binder_->bind(DBFont, QStringLiteral("FORM_FONT"));
+    binder_->bind(DBEditFsize, QStringLiteral("FORM_FSIZE"));
+    binder_->bind(DBEditNroitems, QStringLiteral("FORM_NROITEMS"));
+    binder_->bind(DBEditEntrelinea, QStringLiteral("FORM_ENTRELINEA"));
+    binder_->bind(DBCheckPaginas, QStringLiteral("FORM_PAGINAS"));
+    binder_->bind(DBEditPapelan, QStringLiteral("FORM_PAPELAN"));
+    binder_->bind(DBEditPapelal, QStringLiteral("FORM_PAPELAL"));
+    abierto_ = true;
+
+    // the live label follows every change of the header and its elements
+    Vista->setFuente([this] { return FormatoRotulo::desde(*CFormatos, *CFormato_datos, *CFormato_lineas); });
+    for (ClientDataSet* ds : {CFormatos, CFormato_datos, CFormato_lineas}) {
+        connect(ds, &ClientDataSet::rowChanged, Vista, &VistaRotulo::solicitar);
+        connect(ds, &ClientDataSet::rowsAdded, Vista, &VistaRotulo::solicitar);
+        connect(ds, &ClientDataSet::layoutChanged, Vista, &VistaRotulo::solicitar);
+        connect(ds, &ClientDataSet::stateChanged, Vista, &VistaRotulo::solicitar);
+    }
+    cargar_vista();
+}
+
+void Tfmodformato::leer_consecutivos() {
+    // the numbers of the element rows in the database; new rows go on from there
+    const QString condicion = QStringLiteral(" where tido_cod = ") +
+                              QString::number(CFormatos->value(QStringLiteral("TIDO_COD")).toInt()) +
+                              QStringLiteral(" and pref_pre = ") +
+                              sqltext::quoted(CFormatos->text(QStringLiteral("PREF_PRE")));
+    auto maximo = [this](const QString& sql) {
+        CBorrar->close();
+        CBorrar->setCommandText(sql);
+        CBorrar->open();
+        const int valor = CBorrar->isEmpty() ? 0 : int(CBorrar->value(0).toInt());
+        CBorrar->close();
+        return valor;
+    };
+    itemLineas_ = maximo(QStringLiteral("select max(foli_item) from formato_lineas") + condicion);
+    itemDatos_ = maximo(QStringLiteral("select max(dafo_item) from formato_datos") + condicion);
+}
+
+void Tfmodformato::llenar_listas() {
+    DBImpresora->clear();
+    DBImpresora->addItem(QString()); // none: the default printer
+    for (const QString& impresora : QPrinterInfo::availablePrinterNames())
+        DBImpresora->addItem(impresora, impresora);
+    conservar(DBImpresora, CFormatos->text(QStringLiteral("FORM_IMPRE")));
+    DBFont->clear();
+    DBFont->addItem(QString());
+    for (const QString& fuente : fuentes_)
+        DBFont->addItem(fuente, fuente);
+    conservar(DBFont, CFormatos->text(QStringLiteral("FORM_FONT")));
+}
+
+void Tfmodformato::cargar_vista() {
+    // the newest sample's labels, or a made-up one when there is no sample
+    QList<FilaRotulo> filas;
+    ExtrasRotulo extras;
+    fdm->protect([&] {
+        if (const auto muestra = ServicioFormato::ultima_muestra()) {
+            filas = ServicioFormato::filas_muestra(*muestra);
+            extras = ServicioFormato::extras_muestra(*muestra);
+        }
+    });
+    if (filas.isEmpty()) {
+        filas = VistaRotulo::filasEjemplo();
+        extras.fechaRegistro = sqltext::dateText(QDate::currentDate());
+        extras.horaRegistro = sqltext::timeText(QTime::currentTime());
+    }
+    extras.textoFijo = QStringLiteral("TEXTO FIJO");
+    Vista->setFilas(filas);
+    Vista->setExtras(extras);
+    Vista->redibujar();
+}
+
+// ---------------------------------------------------------------- new elements
+
+void Tfmodformato::CFormato_datosAfterInsert(ClientDataSet& ds) {
+    ++itemDatos_;
+    ds.setValue(QStringLiteral("DAFO_ITEM"), Value(itemDatos_));
+    ds.setValue(QStringLiteral("DAFO_INI"), Value(1));
+    ds.setValue(QStringLiteral("DAFO_FONT"), CFormatos->value(QStringLiteral("FORM_FONT")));
+    ds.setValue(QStringLiteral("DAFO_FSIZE"), CFormatos->value(QStringLiteral("FORM_FSIZE")));
+    ds.setValue(QStringLiteral("DAFO_IMPRIME"), Value(QStringLiteral("S")));
+    ds.setValue(QStringLiteral("DAFO_REPITE"), Value(QStringLiteral("N")));
+}
+
+void Tfmodformato::CFormato_lineasAfterInsert(ClientDataSet& ds) {
+    ++itemLineas_;
+    ds.setValue(QStringLiteral("FOLI_ITEM"), Value(itemLineas_));
+    ds.setValue(QStringLiteral("FOLI_TIPO"), Value(QStringLiteral("T")));
+    ds.setValue(QStringLiteral("FOLI_FONT"), CFormatos->value(QStringLiteral("FORM_FONT")));
+    ds.setValue(QStringLiteral("FOLI_FSIZE"), CFormatos->value(QStringLiteral("FORM_FSIZE")));
+}
+
+// ---------------------------------------------------------------- editing
+
+void Tfmodformato::terminar_edicion() {
+    // a cell being typed in holds the focus; its text goes into the record
+    for (DataGrid* grid : {DBGridDatos, DBGridLineas}) {
+        QWidget* editor = grid->focusWidget();
+        if (!editor || !grid->viewport()->isAncestorOf(editor))
+            continue;
+        while (editor->parentWidget() != grid->viewport())
+            editor = editor->parentWidget();
+        QAbstractItemDelegate* delegate = grid->itemDelegate();
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    if (binder_)
+        binder_->flush();
+}
+
+bool Tfmodformato::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && w && isAncestorOf(w)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (enter) {
+            // Enter in a cell being typed in stores it and goes on to the next cell
+            for (DataGrid* grid : {DBGridDatos, DBGridLineas})
+                if (grid->viewport()->isAncestorOf(w)) {
+                    terminar_edicion();
+                    QKeyEvent next(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(grid, &next);
+                    return true;
+                }
+            // the check box among the header's editors passes Enter on too
+            if (w == DBCheckPaginas) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && DBGridLineas && watched == DBGridLineas->viewport()) {
+        const QModelIndex at = DBGridLineas->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (at.isValid() && CFormato_lineas->active()) {
+            fdm->protect([&] {
+                if (CFormato_lineas->recNo() != at.row())
+                    CFormato_lineas->moveTo(at.row());
+            });
+            if (CFormato_lineas->text(QStringLiteral("FOLI_TIPO")) == QStringLiteral("G")) {
+                mostrar_grafico();
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == DBImagen &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        cargar_grafico();
+        return true;
+    }
+    return ScreenBase::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- picture panel
+
+void Tfmodformato::mostrar_imagen() {
+    QImage imagen;
+    if (CFormato_lineas->active() && !CFormato_lineas->isEmpty())
+        imagen = QImage::fromData(CFormato_lineas->value(QStringLiteral("FOLI_IMAGEN")).toBytes());
+    if (imagen.isNull()) {
+        DBImagen->setPixmap(QPixmap());
+        DBImagen->setText(QStringLiteral("(sin imagen)"));
+        return;
+    }
+    QPixmap p = QPixmap::fromImage(imagen);
+    const QSize cabe = DBImagen->size() - QSize(8, 8);
+    if (p.width() > cabe.width() || p.height() > cabe.height())
+        p = p.scaled(cabe, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    DBImagen->setPixmap(p);
+}
+
+void Tfmodformato::mostrar_grafico() {
+    PLineas->setCurrentWidget(PGrafico);
+    mostrar_imagen();
+    SBContinuar->setFocus();
+}
+
+void Tfmodformato::ocultar_grafico() {
+    PLineas->setCurrentIndex(0);
+    DBGridLineas->setFocus();
+}
+
+void Tfmodformato::cargar_grafico() {
+    if (!CFormato_lineas->active() || CFormato_lineas->isEmpty())
+        return;
+    const QString archivo = UserDialogs::current().openFileName(QStringLiteral("Abrir"),
+                                                                QStringLiteral("Archivos de mapas de bits (*.bmp)"));
+    if (archivo.isEmpty())
+        return;
+    fdm->protect([&] {
+        QFile f(archivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw UserError(QStringLiteral("No se pudo abrir el archivo ") + archivo);
+        const QByteArray bytes = f.readAll();
+        // the label printer draws it as a bitmap: anything else is refused here
+        if (QImage::fromData(bytes, "BMP").isNull())
+            throw UserError(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un mapa de bits."));
+        if (!editando(CFormato_lineas))
+            CFormato_lineas->edit();
+        CFormato_lineas->setValue(QStringLiteral("FOLI_IMAGEN"), Value(bytes));
+    });
+    mostrar_imagen();
+}
+
+// ---------------------------------------------------------------- buttons
+
+bool Tfmodformato::enviar_cambios(int errores) {
+    if (!abierto_)
+        return false;
+    terminar_edicion();
+    int rechazados = -1;
+    fdm->protect([&] {
+        for (ClientDataSet* ds : {CFormato_datos, CFormato_lineas})
+            if (editando(ds))
+                ds->post();
+        rechazados = CFormatos->applyUpdates(errores);
+    });
+    // the format stays in edit mode for as long as the screen is open
+    fdm->protect([this] {
+        if (CFormatos->active() && !editando(CFormatos))
+            CFormatos->edit();
+    });
+    return rechazados == 0;
+}
+
+bool Tfmodformato::SBGrabarClick() {
+    // one batch that goes on past refused rows; each one is reported as it comes
+    if (!enviar_cambios(-1))
+        return false; // what was refused stays on screen for a correction
+    closeScreen();
+    return true;
+}
+
+void Tfmodformato::SBCancelarClick() {
+    CFormatos->cancelUpdates();
+    closeScreen();
+}
+
+void Tfmodformato::SBMoverClick() {
+    if (!enviar_cambios(0))
+        return;
+    fdm->tipo_formato = CFormatos->text(QStringLiteral("TIDO_COD"));
+    fdm->prefijo_formato = CFormatos->text(QStringLiteral("PREF_PRE"));
+    pantallas::abrir(QStringLiteral("FMoverforma"), this);
+}
+
+void Tfmodformato::SBVistaClick() {
+    // the label printer reads the format from the database: it gets the edits first
+    if (!enviar_cambios(0))
+        return;
+    QString muestra;
+    const bool leido = fdm->protect([&] {
+        CBorrar->close();
+        CBorrar->setCommandText(QStringLiteral("select max(toma_id) from toma_muestra"));
+        CBorrar->open();
+        muestra = CBorrar->isEmpty() ? QString() : CBorrar->value(0).toString();
+        CBorrar->close();
+    });
+    if (!leido)
+        return;
+    if (muestra.isEmpty()) {
+        UserDialogs::current().information(QStringLiteral("Debe registrar antes al menos una muestra."));
+        return;
+    }
+    Fdmips->id_muestra = muestra;
+    pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
+}
+
+void Tfmodformato::FormClose() {
+    // nothing is stored unless F2, F5 or F8 sent it
+    if (CFormatos->active())
+        CFormatos->cancelUpdates();
+    ScreenBase::FormClose();
+}

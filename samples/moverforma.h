@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/ScreenBase.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// Moves or scales every element of a format at once: the format named by
+// tipo_formato / prefijo_formato, the elements whose vertical position lies
+// between "Empezando en:" and "Terminando en:".
+class TFmoverforma : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit TFmoverforma(ScreenBase* owner = nullptr);
+    ~TFmoverforma() override;
+
+    // "F2: Grabar": runs the chosen action on the database and closes. A text
+    // that is not a whole number is reported and the window stays open.
+    // True when the action ran.
+    bool SBGrabarClick();
+    void SBCancelarClick();
+
+    // The letter the chosen option sends.
+    QChar accion() const;
+
+    QGroupBox* RGOpciones = nullptr;
+    QButtonGroup* opciones = nullptr;
+    QRadioButton* RBOpcion[8] = {};
+    QLineEdit* EPosiciones = nullptr;
+    QLineEdit* EDesde = nullptr;
+    QLineEdit* EHasta = nullptr;
+    QPushButton* SBGrabar = nullptr;
+    QPushButton* SBCancelar = nullptr;
+
+    static constexpr int kAncho = 443, kAlto = 261;
+
+private:
+    void RGOpcionesClick(int opcion);
+};

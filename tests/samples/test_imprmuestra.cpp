@@ -1,0 +1,192 @@
+// The label window end to end: real database, real engine, real outputs. Bar codes are read
+// back from rasterised pages with zbarimg, as a scanner on the bench would.
+#include "ui/ScreenBase.h"
+#include "muestras_fixture.h"
+
+#include "print/ReportSettings.h"
+#include "print/ReportSystem.h"
+#include "samples/imprmuestra.h"
+#include "ui/ScreenBase.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+// The program's standard output (its messages on stderr are left out).
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every bar code zbarimg finds on the pages of a PDF rasterised at `dpi`, page by page.
+QStringList codigos(const QString& pdf, int dpi, const QString& work) {
+    const QString prefix = work + QStringLiteral("/r") + QString::number(dpi);
+    // no anti-aliasing: whole dots, as a thermal label printer puts them
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-aa"),
+                                     QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                     QStringLiteral("-png"), pdf, prefix});
+    QStringList found;
+    QDir d(work);
+    QStringList pages = d.entryList({QStringLiteral("r%1*.png").arg(dpi)}, QDir::Files, QDir::Name);
+    for (const QString& page : pages) {
+        const QString out = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                            QStringLiteral("-Scode39.enable"), d.filePath(page)});
+        found << out.trimmed();
+    }
+    return found;
+}
+
+} // namespace
+
+class ImprmuestraTest : public MuestrasTest {
+protected:
+    void SetUp() override {
+        MuestrasTest::SetUp();
+        Tfimprmuestra::configurar_salida = [this](ReportSystem& s) {
+            ++setups;
+            s.settings() = salida;
+            return aceptar;
+        };
+        // the demo sample with three tubes
+        const QStringList r = rows(QStringLiteral("select toma_id, toma_nit from toma_muestra where toma_nromues = 3"));
+        ASSERT_FALSE(r.isEmpty());
+        muestra = r.first().section(QLatin1Char('|'), 0, 0);
+        nit = r.first().section(QLatin1Char('|'), 1, 1);
+    }
+    void TearDown() override {
+        Tfimprmuestra::configurar_salida = nullptr;
+        MuestrasTest::TearDown();
+    }
+    void imprimir(const QString& textoFijo = {}) {
+        Fdmips->id_muestra = muestra;
+        auto* w = new Tfimprmuestra;
+        w->show();
+        w->EFijo->setText(textoFijo);
+        w->SBImprimirClick();
+        settle();
+    }
+    ReportSettings aPdf(const QString& file) {
+        ReportSettings s;
+        s.destination = ReportSettings::Destination::File;
+        s.fileKind = ReportSettings::FileKind::Renderer;
+        s.rendererIndex = 0;
+        s.outputFileName = file;
+        return s;
+    }
+    void ejecutar(const QString& sql) {
+        FbTransaction tx(dm.Zentavo);
+        FbStatement st(tx, sql);
+        st.execute();
+        tx.commit();
+    }
+
+    ReportSettings salida;
+    bool aceptar = true;
+    int setups = 0;
+    QString muestra, nit;
+};
+
+TEST_F(ImprmuestraTest, DemoFormatToPdfCarriesOneReadableBarCodePerExam) {
+    const QString pdf = dir.filePath(QStringLiteral("rotulos.pdf"));
+    salida = aPdf(pdf);
+    imprimir(QStringLiteral("AYUNO"));
+
+    ASSERT_TRUE(QFile::exists(pdf)) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("144 x 72 pts"))) << info.toStdString(); // 2.00 x 1.00 in
+    EXPECT_TRUE(info.contains(QStringLiteral("MUESTRA ") + nit)) << info.toStdString();
+    for (int dpi : {203, 300}) {
+        QDir(dir.path()).mkdir(QString::number(dpi));
+        EXPECT_EQ(codigos(pdf, dpi, dir.filePath(QString::number(dpi))), QStringList(3, nit)) << "at " << dpi << " dpi";
+    }
+    const QString texto = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("AYUNO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("CC:")));
+    EXPECT_FALSE(texto.contains(QLatin1Char('*') + nit)); // bars, not a bar-code font
+    EXPECT_EQ(setups, 1);
+
+    // a 10-digit identification, the widest the desk sees, still fits with its margins
+    ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues, toma_examen2) "
+                            "values (gen_id(gen_toma_muestra, 1), '1020345678', 'PEREZ GARCIA JULIANA', 1, 2, 2)"));
+    muestra = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
+    const QString pdf10 = dir.filePath(QStringLiteral("rotulos10.pdf"));
+    salida = aPdf(pdf10);
+    imprimir();
+    for (int dpi : {203, 300}) {
+        const QString work = dir.filePath(QStringLiteral("diez") + QString::number(dpi));
+        QDir().mkpath(work);
+        EXPECT_EQ(codigos(pdf10, dpi, work), QStringList(2, QStringLiteral("1020345678"))) << "at " << dpi << " dpi";
+    }
+}
+
+TEST_F(ImprmuestraTest, MissingFormatOrCancelledOptionsPrintNothing) {
+    const QString pdf = dir.filePath(QStringLiteral("nada.pdf"));
+    salida = aPdf(pdf);
+    aceptar = false;
+    imprimir();
+    EXPECT_EQ(setups, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+
+    aceptar = true;
+    ejecutar(QStringLiteral("delete from formato_datos where tido_cod = 99"));
+    ejecutar(QStringLiteral("delete from formato_lineas where tido_cod = 99"));
+    ejecutar(QStringLiteral("delete from formatos where tido_cod = 99"));
+    imprimir();
+    EXPECT_EQ(setups, 1); // the options are not even asked for
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No se encontró el formato de impresión.")});
+    EXPECT_FALSE(QFile::exists(pdf));
+    // the window closed itself both times
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<Tfimprmuestra*>(w) && w->isVisible());
+}
+
+TEST_F(ImprmuestraTest, PrinterMappingSendsTheLabelsToTheMappedQueue) {
+    const QString queue = qEnvironmentVariable("TM_CUPS_QUEUE");
+    const QString spool = qEnvironmentVariable("TM_CUPS_PDF_DIR");
+    if (queue.isEmpty() || spool.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(queue))
+        GTEST_SKIP() << "no CUPS PDF queue (scripts/test starts one)";
+    QFile cfg(dir.filePath(QStringLiteral("impresoras.cfg")));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("ETIQUETAS GRANDES,Otra\nETIQUETAS,");
+    cfg.write(queue.toUtf8());
+    cfg.write("\n");
+    cfg.close();
+    ejecutar(QStringLiteral("update formatos set form_impre = 'ETIQUETAS' where tido_cod = 99 and pref_pre = '0000'"));
+
+    const QDir spoolDir(spool);
+    const QStringList before = spoolDir.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    salida = ReportSettings();
+    salida.destination = ReportSettings::Destination::Printer; // the set-up step chose the default printer
+    imprimir();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+
+    QString nuevo;
+    QElapsedTimer t;
+    t.start();
+    while (nuevo.isEmpty() && t.elapsed() < 60000) {
+        for (const QString& f : spoolDir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!before.contains(f))
+                nuevo = spoolDir.filePath(f);
+        if (nuevo.isEmpty())
+            QThread::msleep(250);
+    }
+    ASSERT_FALSE(nuevo.isEmpty()) << "no PDF arrived from queue " << queue.toStdString();
+    QThread::msleep(500); // cups-pdf renames the file once written
+    QDir(dir.path()).mkdir(QStringLiteral("cups"));
+    EXPECT_EQ(codigos(nuevo, 300, dir.filePath(QStringLiteral("cups"))), QStringList(3, nit));
+}
