@@ -89,6 +89,7 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
         botones->addWidget(b);
     }
     main->addLayout(botones);
+    main->addStretch();
 
     // F2 or Enter prints, Esc closes, whatever Shift, Ctrl or Alt are held.
     keepEnter(EFijo);

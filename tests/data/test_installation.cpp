@@ -89,3 +89,18 @@ TEST(Registry, MissingKeyReadsEmpty) {
     EXPECT_EQ(registry.value(QStringLiteral("Directorio")), QString());
     qunsetenv("TEVANOR_REGISTRY");
 }
+
+// A saved print job that is not one: a Spanish message and a failing exit, no window left open.
+TEST(Installation, PreviewOfABrokenSnapshotSaysWhy) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rotulos.ndr"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("esto no es un reporte");
+    f.close();
+    QProcess program;
+    program.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--vista-preliminar"), file});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("no es un reporte guardado")));
+}
