@@ -66,3 +66,10 @@ ExtrasRotulo ServicioFormato::extras_muestra(qint64 muestra) {
     tx.commit();
     return extras;
 }
+
+QImage ServicioFormato::logo_compania() {
+    if (!fdm || !fdm->CCompania.active() || fdm->CCompania.fieldIndex(QStringLiteral("COMP_LOGO")) < 0)
+        return {};
+    const QByteArray logo = fdm->CCompania.value(QStringLiteral("COMP_LOGO")).toBytes();
+    return logo.isEmpty() ? QImage() : QImage::fromData(logo);
+}

@@ -3,6 +3,7 @@
 #include "samples/FormatoRotulo.h"
 
 #include <QChar>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -26,4 +27,6 @@ public:
     // Date and time the sample was registered (its newest insert in the audit
     // trail), in the program's date and time formats; empty when unknown.
     static ExtrasRotulo extras_muestra(qint64 muestra);
+    // The working company's logo (its company record's picture); null when it has none.
+    static QImage logo_compania();
 };

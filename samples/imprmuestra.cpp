@@ -9,6 +9,7 @@
 #include "print/ReportCanvas.h"
 #include "print/ReportSystem.h"
 #include "samples/RotuloMuestra.h"
+#include "samples/ServicioFormato.h"
 #include "samples/dmips.h"
 #include "samples/dtsetupform.h"
 #include "ui/MdiHost.h"
@@ -241,10 +242,6 @@ ExtrasRotulo Tfimprmuestra::extras() const {
     const Value hora = fdm->valor(QStringLiteral("select audi_hora") + donde);
     if (!hora.isNull())
         e.horaRegistro = hora.toString();
-    if (fdm->CCompania.active()) {
-        const QByteArray logo = fdm->CCompania.value(QStringLiteral("COMP_LOGO")).toBytes();
-        if (!logo.isEmpty())
-            e.logo = QImage::fromData(logo);
-    }
+    e.logo = ServicioFormato::logo_compania();
     return e;
 }

@@ -457,6 +457,7 @@ void Tfmodformato::cargar_vista() {
         extras.horaRegistro = sqltext::timeText(QTime::currentTime());
     }
     extras.textoFijo = QStringLiteral("TEXTO FIJO");
+    extras.logo = ServicioFormato::logo_compania();
     Vista->setFilas(filas);
     Vista->setExtras(extras);
     Vista->redibujar();
