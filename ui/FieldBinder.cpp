@@ -129,6 +129,15 @@ void FieldBinder::bind(QComboBox* combo, const QString& field) {
         write(field, data.isValid() ? Value(data.toString()) : Value());
     };
     connect(combo, qOverload<int>(&QComboBox::activated), this, b.store);
+    if (combo->isEditable()) {
+        // A value typed (or set) in the box counts as soon as it names one of the items, not
+        // only when picked from the list: the user may leave with Tab or the mouse.
+        connect(combo, &QComboBox::currentTextChanged, this, [this, combo, field](const QString& text) {
+            const int i = combo->findText(text.trimmed(), Qt::MatchFixedString);
+            if (i >= 0)
+                write(field, Value(combo->itemData(i).toString()));
+        });
+    }
     bindings_.push_back(b);
     b.show();
 }

@@ -6,6 +6,8 @@
 #include "print/ReportSettings.h"
 #include "print/ReportSystem.h"
 #include "samples/imprmuestra.h"
+#include "samples/registro_muestras.h"
+#include "samples/tomamuest.h"
 #include "ui/ScreenBase.h"
 
 #include <QLineEdit>
@@ -16,7 +18,11 @@
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -189,4 +195,46 @@ TEST_F(ImprmuestraTest, PrinterMappingSendsTheLabelsToTheMappedQueue) {
     QThread::msleep(500); // cups-pdf renames the file once written
     QDir(dir.path()).mkdir(QStringLiteral("cups"));
     EXPECT_EQ(codigos(nuevo, 300, dir.filePath(QStringLiteral("cups"))), QStringList(3, nit));
+}
+
+// The desk as it runs: F2 on the sample-taking screen saves, the label window opens by itself,
+// its F2 prints one label per tube, and a new record is ready.
+TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
+    registrar_pantallas_muestras(); // the real label window, not the recorder of the fixture
+    const QString pdf = dir.filePath(QStringLiteral("toma.pdf"));
+    salida = aPdf(pdf);
+    QPointer<Tftomamuest> toma = new Tftomamuest;
+    toma->show();
+    toma->DBEditNit->setFocus();
+    QTest::keyClicks(toma->DBEditNit, nit);
+    QTest::keyClick(toma->DBEditNit, Qt::Key_Return);
+    toma->CBNromues->setCurrentText(QStringLiteral("2"));
+    for (int fila : {0, 1}) {
+        QComboBox* c = toma->CBExamen[fila];
+        c->setCurrentIndex(c->findData(QString::number(fila + 1)));
+        emit c->activated(c->currentIndex());
+    }
+    int ventanas = 0;
+    // the label window runs its own loop: press its F2 once it shows
+    std::function<void()> imprimir_cuando_abra = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<Tfimprmuestra*>(w); v && v->isVisible()) {
+                ++ventanas;
+                QTest::keyClick(v->EFijo, Qt::Key_F2);
+                return;
+            }
+        QTimer::singleShot(20, imprimir_cuando_abra);
+    };
+    QTimer::singleShot(0, imprimir_cuando_abra);
+    ASSERT_TRUE(toma->SBGrabarClick()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(ventanas, 1);
+    const QString guardada = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
+    EXPECT_EQ(Fdmips->id_muestra, guardada);
+    EXPECT_EQ(rows(QStringLiteral("select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") + guardada),
+              QStringList{QStringLiteral("2|1|2")});
+    QDir().mkpath(dir.filePath(QStringLiteral("toma")));
+    EXPECT_EQ(codigos(pdf, 300, dir.filePath(QStringLiteral("toma"))), QStringList(2, nit));
+    EXPECT_TRUE(toma->DBEditNit->text().isEmpty()); // the next record
+    toma->closeScreen();
 }
