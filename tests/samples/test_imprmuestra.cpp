@@ -220,7 +220,7 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* v = qobject_cast<Tfimprmuestra*>(w); v && v->isVisible()) {
                 ++ventanas;
-                QTest::keyClick(v->EFijo, Qt::Key_F2);
+                QTest::keyClick(v->EFijo, Qt::Key_Return); // Enter prints, as F2 does
                 return;
             }
         QTimer::singleShot(20, imprimir_cuando_abra);
