@@ -3,7 +3,6 @@
 #include "print/PrintError.h"
 #include "print/ReportDocument.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -62,13 +61,6 @@ double baselineInEm(const QString& family)
     return result;
 }
 
-// Size in inches of a bitmap at scale 1: its own resolution, 96 dots per inch when it has none.
-double inchesOf(int pixels, int dotsPerMeter)
-{
-    const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
-    return pixels / dpi;
-}
-
 QString strokeOf(const ReportOp& op)
 {
     if (op.penStyle == Qt::NoPen)
@@ -117,12 +109,9 @@ QString imageElement(const ReportOp& op)
 {
     if (op.image.isNull())
         return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    op.image.save(&buffer, "PNG");
-    const double width = inchesOf(op.image.width(), op.image.dotsPerMeterX()) * op.scaleX;
-    const double height = inchesOf(op.image.height(), op.image.dotsPerMeterY()) * op.scaleY;
+    const QByteArray png = op.bitmapPng();
+    const double width = op.bitmapSize().width();
+    const double height = op.bitmapSize().height();
     return QStringLiteral("<img alt=\"\" style=\"left:%1in;top:%2in;width:%3in;height:%4in\" src=\"data:image/png;base64,%5\">")
         .arg(num(op.x1), num(op.y1), num(width), num(height), QString::fromLatin1(png.toBase64()));
 }

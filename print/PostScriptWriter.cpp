@@ -113,11 +113,8 @@ private:
             QPainter painter(&rgb);
             painter.drawImage(0, 0, op.image);
         }
-        const double inchesPerMeter = 39.37007874015748;
-        const double dpiX = op.image.dotsPerMeterX() > 0 ? op.image.dotsPerMeterX() / inchesPerMeter : 96.0;
-        const double dpiY = op.image.dotsPerMeterY() > 0 ? op.image.dotsPerMeterY() / inchesPerMeter : 96.0;
-        const double w = rgb.width() / dpiX * op.scaleX;
-        const double h = rgb.height() / dpiY * op.scaleY;
+        const double w = op.bitmapSize().width();
+        const double h = op.bitmapSize().height();
         const QByteArray width = QByteArray::number(rgb.width());
         const QByteArray height = QByteArray::number(rgb.height());
         m_out += "gsave " + x(op.x1) + " " + y(op.y1 + h) + " translate " + num(w * 72.0) + " " + num(h * 72.0)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <qnamespace.h>
 
@@ -24,4 +26,10 @@ struct ReportOp {
     double fontSize = 0;        // Text, in points
     QImage image;               // Bitmap
     double scaleX = 1, scaleY = 1;  // Bitmap
+
+    // Bitmap: the size it is drawn at, in inches: the image's own resolution (96 dots per inch
+    // when the file gives none) times the scale. Every output draws pictures this size.
+    QSizeF bitmapSize() const;
+    // Bitmap: the image as PNG bytes, for the outputs that embed pictures in their text.
+    QByteArray bitmapPng() const;
 };

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kInchesPerMeter = 39.37007874015748;
-
 QPen penFor(const ReportOp& op, double dpi)
 {
     QPen pen(Qt::black);
@@ -59,11 +57,8 @@ void ReportPainter::drawPage(QPainter& painter, const ReportDocument::Page& page
         case ReportOp::Kind::Bitmap: {
             if (op.image.isNull())
                 break;
-            const double dpmX = op.image.dotsPerMeterX() > 0 ? op.image.dotsPerMeterX() : 96 * kInchesPerMeter;
-            const double dpmY = op.image.dotsPerMeterY() > 0 ? op.image.dotsPerMeterY() : 96 * kInchesPerMeter;
-            const double widthInches = op.image.width() / dpmX * kInchesPerMeter * op.scaleX;
-            const double heightInches = op.image.height() / dpmY * kInchesPerMeter * op.scaleY;
-            const QRectF target(px(op.x1), py(op.y1), px(widthInches), py(heightInches));
+            const QSizeF inches = op.bitmapSize();
+            const QRectF target(px(op.x1), py(op.y1), px(inches.width()), py(inches.height()));
             painter.drawImage(target, op.image);
             break;
         }

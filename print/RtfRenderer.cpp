@@ -3,7 +3,6 @@
 #include "print/PrintError.h"
 #include "print/ReportDocument.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -63,12 +62,6 @@ FontMeasure measure(const QString& family, const QString& text)
     return result;
 }
 
-// Size in inches of a bitmap at scale 1: its own resolution, 96 dots per inch when it has none.
-double inchesOf(int pixels, int dotsPerMeter)
-{
-    const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
-    return pixels / dpi;
-}
 
 QByteArray property(const char* name, long long value)
 {
@@ -168,12 +161,9 @@ private:
     {
         if (op.image.isNull())
             return;
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        op.image.save(&buffer, "PNG");
-        const double width = inchesOf(op.image.width(), op.image.dotsPerMeterX()) * op.scaleX;
-        const double height = inchesOf(op.image.height(), op.image.dotsPerMeterY()) * op.scaleY;
+        const QByteArray png = op.bitmapPng();
+        const double width = op.bitmapSize().width();
+        const double height = op.bitmapSize().height();
         m_out += "{" + frame(op.x1, op.y1, width + 0.02) + "\\fs2 {\\pict\\pngblip\\picw"
             + number(op.image.width()) + "\\pich" + number(op.image.height()) + "\\picwgoal" + number(twips(width))
             + "\\pichgoal" + number(twips(height)) + '\n';
