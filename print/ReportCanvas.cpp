@@ -40,43 +40,43 @@ void ReportCanvas::moveTo(double x, double y)
     m_y = y;
 }
 
-void ReportCanvas::lineTo(double x, double y)
+namespace {
+
+ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2)
 {
     ReportOp op;
-    op.kind = ReportOp::Kind::Line;
-    op.x1 = m_x;
-    op.y1 = m_y;
-    op.x2 = x;
-    op.y2 = y;
+    op.kind = kind;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    return op;
+}
+
+} // namespace
+
+void ReportCanvas::addStroked(ReportOp op)
+{
     op.penWidth = m_penWidth;
     op.penStyle = m_penStyle;
     m_document.add(op);
+}
+
+void ReportCanvas::lineTo(double x, double y)
+{
+    addStroked(shape(ReportOp::Kind::Line, m_x, m_y, x, y));
     m_x = x;
     m_y = y;
 }
 
 void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
 {
-    ReportOp op;
-    op.kind = ReportOp::Kind::Rect;
-    op.x1 = x1;
-    op.y1 = y1;
-    op.x2 = x2;
-    op.y2 = y2;
-    op.penWidth = m_penWidth;
-    op.penStyle = m_penStyle;
-    m_document.add(op);
+    addStroked(shape(ReportOp::Kind::Rect, x1, y1, x2, y2));
 }
 
 void ReportCanvas::fillRect(double x1, double y1, double x2, double y2)
 {
-    ReportOp op;
-    op.kind = ReportOp::Kind::FillRect;
-    op.x1 = x1;
-    op.y1 = y1;
-    op.x2 = x2;
-    op.y2 = y2;
-    m_document.add(op);
+    m_document.add(shape(ReportOp::Kind::FillRect, x1, y1, x2, y2));
 }
 
 void ReportCanvas::printBitmap(double x, double y, double scaleX, double scaleY, const QImage& image)

@@ -41,6 +41,9 @@ public:
     std::function<void(int)> onNewPage;
 
 private:
+    // Adds a line or box drawn with the pen in force.
+    void addStroked(ReportOp op);
+
     ReportDocument& m_document;
     QString m_fontName;
     double m_fontSize = 10;
