@@ -8,10 +8,11 @@
 #include <QString>
 #include <optional>
 
-// The database work of the label format screens that is not a plain read or
-// save of their datasets: moving or scaling every element of a format at
-// once, and the label rows the format editor's live preview draws. Errors
-// travel as exceptions to the caller's error handling.
+// The database work of the label screens that is not a plain read or save of
+// their datasets: moving or scaling every element of a format at once, and
+// what a sample's labels print (its rows, its registration date and time, the
+// company logo), read alike by the label window and the editor's live label.
+// Errors travel as exceptions to the caller's error handling.
 class ServicioFormato {
 public:
     // Runs MOVER_FORMATO on the format TIPO / PREFI: moves (R, L, U, D) by

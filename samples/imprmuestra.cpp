@@ -24,16 +24,17 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 std::function<bool(ReportSystem&)> Tfimprmuestra::configurar_salida;
 
 namespace {
 
-// Only a sample number goes into the statements: anything else is refused before SQL.
-QString numero_muestra(const QString& texto) {
+// The sample handed over by the caller, when it is a number.
+std::optional<qint64> numero_muestra(const QString& texto) {
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
-    return ok ? QString::number(n) : QString();
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 bool dialogo_opciones(ReportSystem& system) {
@@ -48,7 +49,6 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fimprmuestra"));
     setWindowTitle(QStringLiteral("Imprimir rótulo muestra"));
 
-    QImprmuestra_ = new QueryObject(QStringLiteral("QImpr_muestra"), fdm->Zentavo);
     TFormatos_ = new QueryObject(QStringLiteral("TFormatos"), fdm->Zentavo,
                                  QStringLiteral("select * from formatos where tido_cod = 99 and pref_pre = '0000'"));
     TFormatoDatos_ = new QueryObject(
@@ -64,7 +64,6 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
         c->setProvider(p);
         return c;
     };
-    CImprmuestra = conjunto(QStringLiteral("Imprmuestra"), *QImprmuestra_);
     CFormatos = conjunto(QStringLiteral("Formatos"), *TFormatos_);
     CFormatoDatos = conjunto(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
     CFormatoLineas = conjunto(QStringLiteral("FormatoLineas"), *TFormatoLineas_);
@@ -121,11 +120,9 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
 
 Tfimprmuestra::~Tfimprmuestra() {
     // the datasets go before the statements they read through
-    delete CImprmuestra;
     delete CFormatos;
     delete CFormatoDatos;
     delete CFormatoLineas;
-    delete QImprmuestra_;
     delete TFormatos_;
     delete TFormatoDatos_;
     delete TFormatoLineas_;
@@ -133,21 +130,18 @@ Tfimprmuestra::~Tfimprmuestra() {
 
 void Tfimprmuestra::SBImprimirClick() {
     fdm->protect([this] { imprimir(); });
-    for (ClientDataSet* c : {CImprmuestra, CFormatos, CFormatoDatos, CFormatoLineas})
+    for (ClientDataSet* c : {CFormatos, CFormatoDatos, CFormatoLineas})
         c->close();
     closeScreen();
 }
 
 bool Tfimprmuestra::imprimir() {
-    const QString numero = numero_muestra(muestra_);
-    if (numero.isEmpty()) {
+    const std::optional<qint64> muestra = numero_muestra(muestra_);
+    if (!muestra) {
         UserDialogs::current().error(QStringLiteral("No hay una muestra para imprimir."));
         return false;
     }
-    CImprmuestra->close();
-    CImprmuestra->setCommandText(QStringLiteral("select * from impr_muestra(") + numero + QStringLiteral(")"));
-    CImprmuestra->open();
-    CImprmuestra->fetchAll();
+    const QList<FilaRotulo> rotulos = ServicioFormato::filas_muestra(*muestra);
 
     // the format is read again on every print, so the editor's last save is what prints
     CFormatos->close();
@@ -164,8 +158,10 @@ bool Tfimprmuestra::imprimir() {
     CFormatoLineas->fetchAll();
 
     const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
-    const QList<FilaRotulo> rotulos = filas();
-    RotuloMuestra rotulo(formato, rotulos, extras());
+    ExtrasRotulo extras = ServicioFormato::extras_muestra(*muestra);
+    extras.textoFijo = EFijo->text();
+    extras.logo = ServicioFormato::logo_compania();
+    RotuloMuestra rotulo(formato, rotulos, extras);
 
     ReportSystem system;
     system.onSetup = configurar_salida ? configurar_salida : dialogo_opciones;
@@ -204,44 +200,4 @@ void Tfimprmuestra::antes_de_imprimir(ReportSystem& system, const FormatoRotulo&
     if (formato.papelAncho && formato.papelAlto)
         system.setPaperSize(*formato.papelAncho, *formato.papelAlto);
     system.setTitle(QStringLiteral("MUESTRA ") + (rotulos.isEmpty() ? QString() : rotulos.first().nit));
-}
-
-QList<FilaRotulo> Tfimprmuestra::filas() const {
-    QList<FilaRotulo> lista;
-    ClientDataSet& c = *CImprmuestra;
-    const auto col = [&](const char* nombre) { return c.fieldIndex(QLatin1String(nombre)); };
-    const int nit = col("NIT"), nombre = col("NOMBRE"), idhis = col("IDHIS"), codexa = col("CODEXA"),
-              nomexa = col("NOMEXA"), obs = col("OBS"), fecha = col("FECHA"), recibio = col("RECIBIO");
-    const auto v = [&](int row, int field) { return field < 0 ? Value() : c.valueAt(row, field); };
-    for (int row = 0; row < c.recordCount(); ++row) {
-        FilaRotulo f;
-        f.nit = v(row, nit).toString();
-        f.nombre = v(row, nombre).toString();
-        f.idhis = v(row, idhis).toString();
-        if (const Value x = v(row, codexa); !x.isNull())
-            f.codexa = int(x.toInt());
-        f.nomexa = v(row, nomexa).toString();
-        f.obs = QString::fromUtf8(v(row, obs).toBytes());
-        if (const Value x = v(row, fecha); !x.isNull())
-            f.fecha = x.toDate();
-        f.recibio = v(row, recibio).toString();
-        lista << f;
-    }
-    return lista;
-}
-
-ExtrasRotulo Tfimprmuestra::extras() const {
-    ExtrasRotulo e;
-    e.textoFijo = EFijo->text();
-    const QString numero = numero_muestra(muestra_);
-    const QString donde = QStringLiteral(" from auditoria where tido_cod = 99 and audi_oper = 'I' and audi_iddoc = ") +
-                          numero + QStringLiteral(" order by audi_id desc");
-    const Value fecha = fdm->valor(QStringLiteral("select audi_fecha") + donde);
-    if (!fecha.isNull())
-        e.fechaRegistro = fecha.toString(); // mm/dd/yyyy, as every date of the program
-    const Value hora = fdm->valor(QStringLiteral("select audi_hora") + donde);
-    if (!hora.isNull())
-        e.horaRegistro = hora.toString();
-    e.logo = ServicioFormato::logo_compania();
-    return e;
 }

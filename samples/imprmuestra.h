@@ -35,19 +35,15 @@ public:
     QLineEdit* EFijo = nullptr;
     QPushButton* SBImprimir = nullptr;
     QPushButton* SBSalir = nullptr;
-    ClientDataSet* CImprmuestra = nullptr;
     ClientDataSet* CFormatos = nullptr;
     ClientDataSet* CFormatoDatos = nullptr;
     ClientDataSet* CFormatoLineas = nullptr;
 
 private:
     bool imprimir();
-    QList<FilaRotulo> filas() const;
-    ExtrasRotulo extras() const;
     void antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato, const QList<FilaRotulo>& filas);
 
     QString muestra_;
-    QueryObject* QImprmuestra_ = nullptr;
     QueryObject* TFormatos_ = nullptr;
     QueryObject* TFormatoDatos_ = nullptr;
     QueryObject* TFormatoLineas_ = nullptr;

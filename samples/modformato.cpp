@@ -641,21 +641,14 @@ void Tfmodformato::SBVistaClick() {
     // the label printer reads the format from the database: it gets the edits first
     if (!enviar_cambios(0))
         return;
-    QString muestra;
-    const bool leido = fdm->protect([&] {
-        CBorrar->close();
-        CBorrar->setCommandText(QStringLiteral("select max(toma_id) from toma_muestra"));
-        CBorrar->open();
-        muestra = CBorrar->isEmpty() ? QString() : CBorrar->value(0).toString();
-        CBorrar->close();
-    });
-    if (!leido)
+    std::optional<qint64> muestra;
+    if (!fdm->protect([&] { muestra = ServicioFormato::ultima_muestra(); }))
         return;
-    if (muestra.isEmpty()) {
+    if (!muestra) {
         UserDialogs::current().information(QStringLiteral("Debe registrar antes al menos una muestra."));
         return;
     }
-    Fdmips->id_muestra = muestra;
+    Fdmips->id_muestra = QString::number(*muestra);
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
 }
 
