@@ -1,12 +1,11 @@
 #include "print/HtmlRenderer.h"
 
-#include "print/PrintError.h"
+#include "print/OutputFile.h"
 #include "print/ReportDocument.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -183,7 +182,5 @@ QString HtmlRenderer::html(const ReportDocument& document)
 
 void HtmlRenderer::write(const ReportDocument& document, const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html(document).toUtf8()) < 0 || !file.commit())
-        throw PrintError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(fileName, file.errorString()));
+    outputfile::write(fileName, html(document).toUtf8());
 }

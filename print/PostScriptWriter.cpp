@@ -1,12 +1,10 @@
 #include "print/PostScriptWriter.h"
 
-#include "print/PrintError.h"
+#include "print/OutputFile.h"
 #include "print/ReportDocument.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -256,12 +254,5 @@ QByteArray PostScriptWriter::toPostScript(const ReportDocument& document, const 
 
 void PostScriptWriter::write(const ReportDocument& document, const QString& fileName, const ReportSettings& settings)
 {
-    const QByteArray program = toPostScript(document, settings);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PrintError(QStringLiteral("No se pudo crear el archivo %1: %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    if (file.write(program) != program.size() || !file.commit())
-        throw PrintError(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    outputfile::write(fileName, toPostScript(document, settings));
 }

@@ -1,11 +1,10 @@
 #include "print/RtfRenderer.h"
 
-#include "print/PrintError.h"
+#include "print/OutputFile.h"
 #include "print/ReportDocument.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QStringList>
 #include <cmath>
 
@@ -221,7 +220,5 @@ QByteArray RtfRenderer::rtf(const ReportDocument& document) { return Writer(docu
 
 void RtfRenderer::write(const ReportDocument& document, const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf(document)) < 0 || !file.commit())
-        throw PrintError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(fileName, file.errorString()));
+    outputfile::write(fileName, rtf(document));
 }

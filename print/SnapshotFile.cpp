@@ -1,11 +1,11 @@
 #include "print/SnapshotFile.h"
 
+#include "print/OutputFile.h"
 #include "print/PrintError.h"
 
 #include <QColorSpace>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -95,10 +95,8 @@ bool readOp(QDataStream& in, ReportOp& op)
 
 void SnapshotFile::write(const ReportDocument& document, const QString& fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PrintError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(fileName, file.errorString()));
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out << magic << currentVersion;
     out.setVersion(streamVersion);
     out << document.pageSize().width() << document.pageSize().height() << document.title()
@@ -108,8 +106,7 @@ void SnapshotFile::write(const ReportDocument& document, const QString& fileName
         for (const ReportOp& op : page)
             writeOp(out, op);
     }
-    if (out.status() != QDataStream::Ok || !file.commit())
-        throw PrintError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(fileName, file.errorString()));
+    outputfile::write(fileName, bytes);
 }
 
 ReportDocument SnapshotFile::read(const QString& fileName)

@@ -1,9 +1,8 @@
 #include "print/TextRenderer.h"
 
-#include "print/PrintError.h"
+#include "print/OutputFile.h"
 #include "print/ReportDocument.h"
 
-#include <QSaveFile>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -67,7 +66,5 @@ QString TextRenderer::text(const ReportDocument& document)
 
 void TextRenderer::write(const ReportDocument& document, const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text(document).toUtf8()) < 0 || !file.commit())
-        throw PrintError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(fileName, file.errorString()));
+    outputfile::write(fileName, text(document).toUtf8());
 }
