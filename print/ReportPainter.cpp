@@ -1,9 +1,17 @@
 #include "print/ReportPainter.h"
 
+#include "print/PrintError.h"
+
 #include <QFont>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,4 +73,28 @@ void ReportPainter::drawPage(QPainter& painter, const ReportDocument::Page& page
         }
     }
     painter.restore();
+}
+
+QPageLayout ReportPainter::pageLayout(const ReportDocument& document)
+{
+    const QSizeF size = document.pageSize();
+    if (size.width() <= 0 || size.height() <= 0)
+        throw PrintError(QStringLiteral("El tamaño de página del documento no es válido."));
+    const QPageSize pageSize(size, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    return QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+}
+
+int ReportPainter::drawDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& document,
+                                double dotsPerInch, const std::function<void(int)>& progress)
+{
+    const int pages = std::max(1, document.pageCount());
+    for (int i = 0; i < pages; ++i) {
+        if (progress)
+            progress(i + 1);
+        if (i > 0 && !device.newPage())
+            return i + 1;
+        if (i < document.pageCount())
+            drawPage(painter, document.page(i), dotsPerInch, dotsPerInch);
+    }
+    return 0;
 }
