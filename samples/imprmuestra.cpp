@@ -12,18 +12,13 @@
 #include "samples/ServicioFormato.h"
 #include "samples/dmips.h"
 #include "samples/dtsetupform.h"
-#include "ui/MdiHost.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <cmath>
 #include <optional>
 
 std::function<bool(ReportSystem&)> Tfimprmuestra::configurar_salida;
@@ -103,15 +98,7 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
     connect(SBImprimir, &QPushButton::clicked, this, [this] { SBImprimirClick(); });
     connect(SBSalir, &QPushButton::clicked, this, [this] { closeScreen(); });
 
-    // 324 x 179, centred on the main window's client area less 125 by 120 (rounded up).
-    resize(324, 179);
-    QRect area;
-    if (auto* host = MdiHost::instance(); host && host->mdiArea())
-        area = QRect(host->mdiArea()->mapToGlobal(QPoint(0, 0)), host->clientSize());
-    else if (QScreen* s = QGuiApplication::primaryScreen())
-        area = s->availableGeometry();
-    move(area.x() + int(std::ceil((area.width() - 125 - 324) / 2.0)),
-         area.y() + int(std::ceil((area.height() - 120 - 179) / 2.0)));
+    placeDialog(324, 179);
 
     muestra_ = Fdmips ? Fdmips->id_muestra : QString();
     ready();

@@ -164,7 +164,8 @@ void ScreenBase::placeDialog(int width, int height) {
         area = QRect(host->mdiArea()->mapToGlobal(QPoint(0, 0)), host->clientSize());
     else if (QScreen* s = QGuiApplication::primaryScreen())
         area = s->availableGeometry();
-    move(area.x() + (area.width() - 125 - width) / 2, area.y() + (area.height() - 120 - height) / 2);
+    move(area.x() + int(std::ceil((area.width() - 125 - width) / 2.0)),
+         area.y() + int(std::ceil((area.height() - 120 - height) / 2.0)));
 }
 
 void ScreenBase::FormClose() {

@@ -45,7 +45,8 @@ public:
     // Placement on the main window's client area.
     void placeCentered(int width, int height);
     void placeCascaded(int a, int b);
-    // Dialog centred in the client area less 120 by 125 pixels.
+    // Modal window centred in the client area less 125 pixels of width and 120 of
+    // height, rounded up.
     void placeDialog(int width, int height);
 
     ScreenBase* owner() const { return owner_; }
