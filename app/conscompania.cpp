@@ -53,7 +53,7 @@ Tfconscompania::Tfconscompania(ScreenBase* owner)
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
 
     PCompania.onUpdateError = [](Provider& p, ClientDataSet& ds, const std::exception& e) {
-        return fdm->ManejarError(&p, &ds, e);
+        fdm->ManejarError(&p, &ds, e);
     };
     CCompania.setProvider(&PCompania);
     const QString codigo = Fprincipal ? Fprincipal->cod_compania : QString();

@@ -1,6 +1,7 @@
 #include "agenda/dmcrm.h"
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
+#include "common/GuardedApplication.h"
 #include "data/FbEnvironment.h"
 #include "data/Installation.h"
 #include "data/dm.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "Instalación creada en " << args.at(init + 1) << '\n';
         return 0;
     }
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Toma de muestras laboratorio"));
     // --vista-preliminar FILE.ndr shows a saved print job again, without logging in.
     if (const int vista = args.indexOf(QStringLiteral("--vista-preliminar")); vista >= 0) {

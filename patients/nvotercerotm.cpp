@@ -130,7 +130,6 @@ bool Tfnvotercerotm::SBGrabarClick() {
         }
         if (!enviar())
             return; // refused and reported; the record stays to be sent again
-        crear_roles();
         guardado = true;
     });
     if (!guardado) {

@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/UserError.h"
+#include "data/UnitOfWork.h"
 #include "data/dm.h"
 #include "samples/FormatoRotulo.h"
 #include "samples/ServicioFormato.h"
@@ -606,7 +607,11 @@ bool Tfmodformato::enviar_cambios(int errores) {
         for (ClientDataSet* ds : {CFormato_datos, CFormato_lineas})
             if (editando(ds))
                 ds->post();
-        rechazados = CFormatos->applyUpdates(errores);
+        // The format with its data and line rows: one save, its refusals told
+        // once it has ended.
+        UnitOfWork uow(CFormatos->provider()->query().connection());
+        rechazados = uow.apply(*CFormatos, errores);
+        uow.commit();
     });
     // the format stays in edit mode for as long as the screen is open
     fdm->protect([this] {
@@ -617,7 +622,7 @@ bool Tfmodformato::enviar_cambios(int errores) {
 }
 
 bool Tfmodformato::SBGrabarClick() {
-    // one batch that goes on past refused rows; each one is reported as it comes
+    // one batch that goes on past refused rows; each one is reported after it
     if (!enviar_cambios(-1))
         return false; // what was refused stays on screen for a correction
     closeScreen();

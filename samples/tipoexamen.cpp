@@ -145,7 +145,7 @@ bool Tftipoexamen::SBGrabarClick() {
         return false;
     terminar_celda();
     int rechazados = -1;
-    // one batch that goes on past refused rows; each one is reported as it comes
+    // one batch that goes on past refused rows; each one is reported after it
     fdm->protect([&] { rechazados = CTipoexamen->applyUpdates(-1); });
     if (rechazados != 0)
         return false; // the refused changes stay pending for a correction

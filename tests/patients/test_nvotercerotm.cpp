@@ -353,6 +353,31 @@ TEST_F(NuevoPaciente, SaveRefusedByTheDatabaseKeepsWhatWasTyped) {
     EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
+// The record and its roles are one save: a role row the database refuses
+// leaves no third party behind, and the record stays to be sent again.
+TEST_F(NuevoPaciente, ARoleThatFailsTakesTheRecordBackWithIt) {
+    ajustar(QStringLiteral("CODIGO DE GRUPO PROVEEDORES"), QStringLiteral("GRUPO-DEMASIADO-LARGO"));
+    abrir();
+    escribir(nuevo->DBEditNit, QStringLiteral("900777888"));
+    escribir(nuevo->DBEditNom, QStringLiteral("PROVEEDOR A MEDIAS"));
+    nuevo->CTerceros->setValue(QStringLiteral("TERC_CLIE"), Value(QStringLiteral("S")));
+    nuevo->CTerceros->setValue(QStringLiteral("TERC_PROV"), Value(QStringLiteral("S")));
+    EXPECT_FALSE(nuevo->SBGrabarClick());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    for (const char* tabla : {"terceros", "clientes", "proveedores"})
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'").arg(QLatin1String(tabla))), 0)
+            << tabla;
+    EXPECT_NE(nuevo->CTerceros->state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(nuevo->DBEditNom->text(), QStringLiteral("PROVEEDOR A MEDIAS"));
+
+    // with the setting corrected the same record goes in whole
+    ajustar(QStringLiteral("CODIGO DE GRUPO PROVEEDORES"), QStringLiteral("01"));
+    EXPECT_TRUE(nuevo->SBGrabarClick());
+    for (const char* tabla : {"terceros", "clientes", "proveedores"})
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'").arg(QLatin1String(tabla))), 1)
+            << tabla;
+}
+
 TEST_F(NuevoPaciente, EscapeDropsTheRecordWithoutAQuestion) {
     abrir();
     const qint64 antes = cuantos(QStringLiteral("select count(*) from terceros"));
