@@ -121,7 +121,10 @@ int main(int argc, char** argv) {
     }
     const QString host = qEnvironmentVariable("TM_FB_SERVER");
     const QString password = qEnvironmentVariable("TM_FB_SYSDBA_PASSWORD");
-    qint64 pid = qEnvironmentVariable("TM_FB_PID").toLongLong();
+    // the pid file is the newest word: an earlier run may have started the server again
+    QFile pidFile(servicios() + QStringLiteral("/fb/pid"));
+    qint64 pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong()
+                                                   : qEnvironmentVariable("TM_FB_PID").toLongLong();
     if (host.isEmpty() || password.isEmpty()) {
         fallar("no private Firebird server (TM_FB_SERVER, TM_FB_SYSDBA_PASSWORD)");
         return 77;
@@ -295,6 +298,9 @@ int main(int argc, char** argv) {
         desks, saves, kills, static_cast<long long>(reportadas), segundos, reportadas / segundos, fallas,
         static_cast<long long>(peor));
     std::printf("%s\n", bien ? "PASS" : "FAIL");
-    QFile::remove(file);
+    if (bien)
+        QFile::remove(file);
+    else
+        std::printf("database kept for a look: %s\n", qPrintable(path));
     return bien ? 0 : 1;
 }

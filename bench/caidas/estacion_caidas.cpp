@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
             exam->setCurrentIndex(i % exam->count());
             emit exam->activated(exam->currentIndex());
         }
+        // typed into the observation and left, as Tab or Enter leaves it
         screen->DBObs->setPlainText(tag);
+        QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(screen->DBObs, &salida);
         const qint64 desde = ahora();
         for (;;) {
             if (screen->SBGrabarClick()) {
