@@ -34,8 +34,7 @@ void ReportSystem::selectPrinter(int index)
 
 void ReportSystem::setPaperSize(double widthInches, double heightInches)
 {
-    if (widthInches > 0 && heightInches > 0 && widthInches <= ReportDocument::largestPage
-        && heightInches <= ReportDocument::largestPage)
+    if (widthInches > 0 && heightInches > 0)
         m_paperSize = QSizeF(widthInches, heightInches);
 }
 
