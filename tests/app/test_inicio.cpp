@@ -199,8 +199,11 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
     agenda->click();
     EXPECT_EQ(abiertas, 1);
     // the inert entries of the wider suite are disabled
-    for (QAction* menu : principal->menuBar()->actions())
-        if (menu->text() == QStringLiteral("Pacientes") || menu->text() == QStringLiteral("Ayuda"))
-            for (QAction* a : menu->menu()->actions())
-                EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    for (QAction* menu : principal->menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("Pacientes") && menu->text() != QStringLiteral("Ayuda"))
+            continue;
+        for (QAction* a : menu->menu()->actions()) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        }
+    }
 }
