@@ -21,11 +21,6 @@ public:
     qint64 cambie_id_tomamues();
     // Whether a sample with this number is stored.
     bool muestra_guardada(qint64 id);
-
-    QString nit_medico;    // identification of the logged-in doctor, empty otherwise
-    QString nit_enfermera; // identification of the logged-in nurse
-    bool usa_camara = false;
-    QString id_muestra; // the sample whose labels are to be printed
 };
 
 extern TFdmips* Fdmips;
