@@ -38,7 +38,7 @@ void quita_copia(FbConnection& conexion, const QString& base, const QString& car
 } // namespace
 
 Tfnvacompania::Tfnvacompania(ScreenBase* owner)
-    : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), fdm->TCompania, this),
+    : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), services().TCompania, this),
       CCompania(QStringLiteral("CCompania"), this) {
     setObjectName(QStringLiteral("fnvacompania"));
     setWindowTitle(QStringLiteral("Nueva compañía"));
@@ -79,8 +79,8 @@ Tfnvacompania::Tfnvacompania(ScreenBase* owner)
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
 
     // The COMPANIA rows are not needed here, only their columns and a new row.
-    PCompania.onUpdateError = [](Provider& p, ClientDataSet& ds, const std::exception& e) {
-        fdm->ManejarError(&p, &ds, e);
+    PCompania.onUpdateError = [this](Provider& p, ClientDataSet& ds, const std::exception& e) {
+        services().ManejarError(&p, &ds, e);
     };
     CCompania.setProvider(&PCompania);
     CCompania.setCommandText(QStringLiteral("select * from compania where 1 = 0"));
@@ -89,7 +89,7 @@ Tfnvacompania::Tfnvacompania(ScreenBase* owner)
             valida_codigo();
     };
     Ficha->enlaza(&CCompania);
-    fdm->protect([this] {
+    services().protect([this] {
         CCompania.open();
         CCompania.append();
     });
@@ -141,14 +141,14 @@ void Tfnvacompania::valida_codigo() {
             rechaza(QStringLiteral("El código debe incluir tres dígitos o letras."));
             return;
         }
-    if (!fdm->valor(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo),
-                    &fdm->ConGeneral)
+    if (!services().valor(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo),
+                    &session().general())
              .isNull())
         rechaza(QStringLiteral("Error, compañía ya registrada."));
 }
 
 void Tfnvacompania::SBGrabarClick() {
-    fdm->protect([this] { grabar(); });
+    services().protect([this] { grabar(); });
 }
 
 void Tfnvacompania::grabar() {
@@ -195,22 +195,22 @@ void Tfnvacompania::grabar() {
     QFile(base).setPermissions(QFile(base).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     FbConnection conexion(QStringLiteral("ConCompania"));
-    const QString usuario = fdm->cod_usuario;
+    const QString usuario = session().cod_usuario;
     bool guardada = false;
     try {
         progreso(QStringLiteral("Abriendo la base de datos de la compañía ") + codigo + QStringLiteral("..."));
-        const QString servidor = Fprincipal ? Fprincipal->servidor : QString();
+        const QString servidor = Fprincipal ? session().servidor : QString();
         conexion.setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/") + codigo +
                                                           QStringLiteral("/zentavo.fdb"));
         conexion.setParam(QStringLiteral("User_Name"), usuario);
-        conexion.setParam(QStringLiteral("password"), Fprincipal ? Fprincipal->clave : QString());
+        conexion.setParam(QStringLiteral("password"), Fprincipal ? session().clave : QString());
         conexion.open();
 
         progreso(QStringLiteral("Registrando usuario y accesos ..."));
         // The new company's rows and the general database's COMPANIA row and
         // user link: one save over both databases.
         UnitOfWork uow(conexion);
-        uow.addConnection(fdm->ConGeneral);
+        uow.addConnection(session().general());
         const QString ajuste = QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "
                                               "conf_categoria = 'GENERAL' and conf_propiedad = ?");
         uow.execute(ajuste, &conexion, {Value(nombre), Value(QStringLiteral("GENERAL")), Value(QStringLiteral("NOMBRE COMPAÑIA"))});
@@ -223,13 +223,13 @@ void Tfnvacompania::grabar() {
                     &conexion, {Value(nit), Value(nombre), Value(direccion), Value(telefonos)});
         // The creating user's profile in the new company.
         const Value usuaCod = uow.value(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ?"),
-                                        &fdm->ConGeneral, {Value(usuario)});
+                                        &session().general(), {Value(usuario)});
         uow.execute(QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (?, 2006, 1)"),
                     &conexion, {Value(usuaCod.toString())});
         // The COMPANIA row goes in before the user's link (the link refers to it).
         if (uow.apply(CCompania, 0) == 0)
             uow.execute(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (?, ?)"),
-                        &fdm->ConGeneral, {Value(codigo), Value(usuario)});
+                        &session().general(), {Value(codigo), Value(usuario)});
         guardada = uow.commit(); // a refused COMPANIA row is told once this has ended
         conexion.close();
     } catch (...) {
@@ -250,7 +250,7 @@ void Tfnvacompania::grabar() {
 }
 
 void Tfnvacompania::SBSalirClick() {
-    fdm->protect([this] {
+    services().protect([this] {
         if (CCompania.active()) {
             CCompania.cancel();
             CCompania.cancelUpdates();

@@ -19,11 +19,8 @@ public:
 
     // A new sample number: one no earlier call returned.
     qint64 cambie_id_tomamues();
-
-    QString nit_medico;    // identification of the logged-in doctor, empty otherwise
-    QString nit_enfermera; // identification of the logged-in nurse
-    bool usa_camara = false;
-    QString id_muestra; // the sample whose labels are to be printed
+    // Whether a sample with this number is stored.
+    bool muestra_guardada(qint64 id);
 };
 
 extern TFdmips* Fdmips;
