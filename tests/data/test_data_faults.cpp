@@ -166,7 +166,7 @@ TEST(ExceptionNet, EscapingExceptionIsLoggedShownAndSurvived) {
     ScriptedDialogs dialogs;
     Tfdm dm;
     dm.diraplicacion = [&] { return dir.path(); };
-    dm.cod_usuario = QStringLiteral("RECEPCION");
+    dm.session.cod_usuario = QStringLiteral("RECEPCION");
     Throwing target;
     for (int i = 0; i < 2; ++i) {
         QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
