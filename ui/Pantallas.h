@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class ScreenBase;
@@ -18,6 +19,10 @@ void registrar(const QString& name, Opener opener);
 // False when no screen of that name is registered.
 bool abrir(const QString& name, ScreenBase* owner = nullptr);
 bool registrada(const QString& name);
+// Every registered name, sorted. (Each one has a line in the table of
+// tests/ui/test_screen_access.cpp, which checks how screen readers and the
+// keyboard meet the screen.)
+QStringList registradas();
 void olvidar_todas();
 
 } // namespace pantallas
