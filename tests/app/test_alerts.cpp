@@ -13,6 +13,7 @@
 #include "patients/dmter.h"
 #include "samples/dmips.h"
 #include "samples/tomamuest.h"
+#include "tests/support/ScreenAccess.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/AlertWindow.h"
 
@@ -163,6 +164,16 @@ protected:
 };
 
 } // namespace
+
+// The message window as a screen reader meets it; the addressee comes first.
+TEST_F(Alertas, MessageWindowAnnouncesItsFields) {
+    Tfmensaje* w = abreMensaje();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    asentar();
+    EXPECT_EQ(acceso::campoConFoco(w), w->DBLPara->objectName());
+    acceso::revisarEditores(w);
+}
 
 // ADMIN writes two messages to RECEPCION; RECEPCION's message alert lists them,
 // marks the one clicked, shows the rest at the next check and answers it.

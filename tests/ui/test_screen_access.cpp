@@ -12,6 +12,7 @@
 #include "patients/registro_ficha.h"
 #include "samples/dmips.h"
 #include "samples/registro_muestras.h"
+#include "tests/support/ScreenAccess.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/MdiHost.h"
 #include "ui/Pantallas.h"
@@ -101,65 +102,6 @@ const Pantalla kPantallas[] = {
 
 // ---------------------------------------------------------------------------
 
-QString nombreAccesible(QWidget* w) {
-    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-    return i ? i->text(QAccessible::Name) : QString();
-}
-
-// What the user types into or picks from, as a screen reader sees it.
-bool esEditor(QWidget* w) {
-    if (qobject_cast<QLineEdit*>(w))
-        return !qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget());
-    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-           qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
-}
-
-QString sinMnemonico(QString texto) {
-    texto.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    texto.remove(QLatin1Char('&'));
-    texto.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return texto;
-}
-
-// The label a sighted user reads as the editor's, found on the screen as
-// drawn: the nearest thing to the editor's left on its line, or, when nothing
-// stands there, the nearest thing right above its left edge, if that is a
-// label.
-QLabel* etiquetaAlLado(QWidget* pantalla, QWidget* editor, const QList<QWidget*>& visibles) {
-    const auto rect = [pantalla](QWidget* w) { return QRect(w->mapTo(pantalla, QPoint(0, 0)), w->size()); };
-    const QRect e = rect(editor);
-    QWidget* izquierda = nullptr;
-    int distancia = 41;
-    for (QWidget* w : visibles) {
-        const QRect r = rect(w);
-        if (w == editor || w->isAncestorOf(editor) || editor->isAncestorOf(w) || r.right() >= e.left())
-            continue;
-        const int medio = r.center().y();
-        if (medio < e.top() || medio > e.bottom())
-            continue;
-        if (e.left() - r.right() < distancia) {
-            distancia = e.left() - r.right();
-            izquierda = w;
-        }
-    }
-    if (izquierda)
-        return qobject_cast<QLabel*>(izquierda);
-    QWidget* arriba = nullptr;
-    distancia = 13;
-    for (QWidget* w : visibles) {
-        const QRect r = rect(w);
-        if (w == editor || w->isAncestorOf(editor) || editor->isAncestorOf(w) || r.bottom() >= e.top())
-            continue;
-        if (std::abs(r.left() - e.left()) > 12)
-            continue;
-        if (e.top() - r.bottom() < distancia) {
-            distancia = e.top() - r.bottom();
-            arriba = w;
-        }
-    }
-    return qobject_cast<QLabel*>(arriba);
-}
-
 class ScreenAccess : public ::testing::TestWithParam<Pantalla> {
 protected:
     void SetUp() override {
@@ -214,10 +156,8 @@ protected:
                 ADD_FAILURE() << "no se abrió";
                 return;
             }
-            QWidget* ventana = nueva->subWindow() ? static_cast<QWidget*>(nueva->subWindow()) : nueva;
             EXPECT_TRUE(QTest::qWaitForWindowActive(nueva->window()));
             QApplication::processEvents();
-            (void)ventana;
             revisar(nueva);
             nueva->closeScreen();
         });
@@ -250,47 +190,8 @@ TEST(ScreenAccessTable, EveryRegisteredScreenHasALine) {
 TEST_P(ScreenAccess, EditorsAnnouncedByTheirLabelsAndFocusOnTheFirstField) {
     const Pantalla& p = GetParam();
     conPantalla(p, [&](ScreenBase* pantalla) {
-        // the field its users start in
-        QWidget* foco = QApplication::focusWidget();
-        EXPECT_TRUE(foco && pantalla->isAncestorOf(foco)) << "el foco no está en la pantalla";
-        if (foco && qobject_cast<QComboBox*>(foco->parentWidget()))
-            foco = foco->parentWidget();
-        EXPECT_EQ(foco ? foco->objectName() : QString(), QString::fromLatin1(p.foco));
-
-        QList<QWidget*> visibles;
-        for (QWidget* w : pantalla->findChildren<QWidget*>())
-            if (w->isVisible() && w->window() == pantalla->window() && (qobject_cast<QLabel*>(w) || esEditor(w) ||
-                                                                         w->focusPolicy() != Qt::NoFocus))
-                visibles << w;
-        int editores = 0;
-        for (QWidget* w : visibles) {
-            if (!esEditor(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled())
-                continue;
-            ++editores;
-            const QString nombre = nombreAccesible(w);
-            SCOPED_TRACE(w->objectName().toStdString() + " (" + w->metaObject()->className() + ")");
-            EXPECT_FALSE(nombre.trimmed().isEmpty());
-            if (QLabel* etiqueta = etiquetaAlLado(pantalla, w, visibles)) {
-                EXPECT_EQ(nombre, sinMnemonico(etiqueta->text()));
-                EXPECT_EQ(etiqueta->buddy(), w); // its mnemonic reaches the editor
-            }
-            // a grid announces each column by its title
-            if (auto* vista = qobject_cast<QAbstractItemView*>(w); vista && vista->model()) {
-                QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-                QAccessibleTableInterface* tabla = i ? i->tableInterface() : nullptr;
-                if (!tabla)
-                    continue;
-                auto* cabecera = qobject_cast<QTableView*>(vista) ? qobject_cast<QTableView*>(vista)->horizontalHeader()
-                                                                    : nullptr;
-                for (int c = 0; c < vista->model()->columnCount(); ++c) {
-                    if (cabecera && cabecera->isSectionHidden(c))
-                        continue;
-                    EXPECT_EQ(tabla->columnDescription(c), vista->model()->headerData(c, Qt::Horizontal).toString());
-                    EXPECT_FALSE(tabla->columnDescription(c).trimmed().isEmpty()) << "columna " << c;
-                }
-            }
-        }
-        EXPECT_GT(editores, 0);
+        EXPECT_EQ(acceso::campoConFoco(pantalla), QString::fromLatin1(p.foco)); // where its users start
+        acceso::revisarEditores(pantalla);
     });
 }
 
