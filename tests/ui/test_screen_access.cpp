@@ -12,7 +12,9 @@
 #include "patients/registro_ficha.h"
 #include "samples/dmips.h"
 #include "samples/registro_muestras.h"
+#include "tests/support/CompanyTest.h"
 #include "tests/support/ScreenAccess.h"
+#include "tests/support/TestMdiHost.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/MdiHost.h"
 #include "ui/Pantallas.h"
@@ -42,32 +44,6 @@
 
 namespace {
 
-class Host : public QMainWindow, public MdiHost {
-public:
-    Host() {
-        setCentralWidget(area = new QMdiArea);
-        resize(1100, 800);
-        show();
-        MdiHost::setInstance(this);
-    }
-    ~Host() override { MdiHost::setInstance(nullptr); }
-    QMdiArea* mdiArea() const override { return area; }
-    QSize clientSize() const override { return area->viewport()->size(); }
-    int childCount() const override { return int(area->subWindowList().size()); }
-    QMdiArea* area;
-};
-
-struct Entorno {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Host host;
-    Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
-};
-
 // ---------------------------------------------------------------------------
 // The screens. Every screen registered in ui/Pantallas has one line here: the
 // name it is registered under, the object that has the focus when it opens
@@ -78,7 +54,7 @@ struct Entorno {
 struct Pantalla {
     const char* nombre;
     const char* foco;
-    std::function<void(Entorno&)> antes = nullptr;
+    std::function<void(Tfdm&, HandOver&)> antes = nullptr;
 };
 
 const Pantalla kPantallas[] = {
@@ -86,50 +62,42 @@ const Pantalla kPantallas[] = {
     {"Ftipoexamen", "DBGrid"},
     {"Fbuscmuestra", "DBGrid"},
     {"Fimprmuestra", "EFijo",
-     [](Entorno& e) { e.ips.id_muestra = e.dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toString(); }},
+     [](Tfdm& dm, HandOver& h) { h.id_muestra = dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toString(); }},
     {"Fmodformato", "EDocumento",
-     [](Entorno& e) {
-         e.dm.tipo_formato = QStringLiteral("99");
-         e.dm.prefijo_formato = QStringLiteral("0000");
+     [](Tfdm&, HandOver& h) {
+         h.tipo_formato = QStringLiteral("99");
+         h.prefijo_formato = QStringLiteral("0000");
      }},
     {"FMoverforma", "EPosiciones"},
-    {"Ftercerostm", "DBGridEh1", [](Entorno& e) { e.dm.solo_consulta = true; }},
+    {"Ftercerostm", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
     {"Fciudades", "DBGrid1"},
     {"Fpaises", "DBGrid1"},
     {"Fnvotercerotm", "DBEditNit"},
-    {"Fmodtercerotm", "DBEditNom", [](Entorno& e) { e.ter.nit_modificar = QStringLiteral("900123456"); }},
+    {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
 };
 
 // ---------------------------------------------------------------------------
 
-class ScreenAccess : public ::testing::TestWithParam<Pantalla> {
+class ScreenAccess : public CompanyTest, public ::testing::WithParamInterface<Pantalla> {
 protected:
     void SetUp() override {
-        pantallas::olvidar_todas();
+        CompanyTest::SetUp();
         registrar_busqueda_pacientes();
         registrar_ficha_pacientes();
         registrar_pantallas_muestras();
-        e.dm.diraplicacion = [this] { return e.dir.path(); };
-        e.dm.cod_usuario = QStringLiteral("RECEPCION");
-        e.dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(e.dir));
-        e.dm.Zentavo.setParam(QStringLiteral("User_Name"), e.dm.cod_usuario);
-        e.dm.Zentavo.open();
-        e.dm.cargue_configuracion();
     }
     void TearDown() override {
-        for (QMdiSubWindow* w : e.host.area->subWindowList())
-            w->close();
+        host.closeAll();
         while (QWidget* m = QApplication::activeModalWidget())
             m->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pantallas::olvidar_todas();
+        CompanyTest::TearDown();
     }
 
     // Opens the screen by name, runs `revisar` on it once it is up (inside its
     // own event loop when it is modal), then closes it.
     void conPantalla(const Pantalla& p, const std::function<void(ScreenBase*)>& revisar) {
         QList<QPointer<ScreenBase>> antes;
-        for (ScreenBase* s : e.host.findChildren<ScreenBase*>())
+        for (ScreenBase* s : host.findChildren<ScreenBase*>())
             antes << s;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* s = qobject_cast<ScreenBase*>(w))
@@ -142,7 +110,7 @@ protected:
         QObject::connect(timer, &QTimer::timeout, [&, timer] {
             ScreenBase* nueva = nullptr;
             QList<QWidget*> candidatas = QApplication::topLevelWidgets();
-            for (ScreenBase* s : e.host.findChildren<ScreenBase*>())
+            for (ScreenBase* s : host.findChildren<ScreenBase*>())
                 candidatas << s;
             for (QWidget* w : candidatas)
                 if (auto* s = qobject_cast<ScreenBase*>(w); s && s->isVisible() && !antes.contains(s))
@@ -163,13 +131,13 @@ protected:
         });
         timer->start();
         if (p.antes)
-            p.antes(e);
+            p.antes(dm, handOver());
         EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return revisada; }, 15000));
         QApplication::processEvents();
     }
 
-    Entorno e;
+    TestMdiHost host{QSize(1100, 800)};
 };
 
 } // namespace
