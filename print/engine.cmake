@@ -5,6 +5,7 @@ target_sources(tm_print PRIVATE
     ReportRenderer.cpp
     ReportPainter.cpp
     BarcodeCode39.cpp
+    BarcodeCode128.h BarcodeCode128.cpp
     PdfRenderer.h PdfRenderer.cpp
     PostScriptWriter.h PostScriptWriter.cpp
     ReportPrinter.h ReportPrinter.cpp

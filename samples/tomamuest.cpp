@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
 #include "data/Provider.h"
+#include "data/StatusBarHost.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 #include "samples/dmips.h"
@@ -289,11 +290,16 @@ bool Tftomamuest::SBGrabarClick() {
     });
     if (!guardada)
         return false;
+    const QString numero = Fdmips->id_muestra;
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
     fdm->protect([this] {
         nuevo_registro();
         CBNromuesChange(CBNromues->currentText());
     });
+    // said after the label window, whose reads clear the bar's notices; a
+    // warning on the bar stays until its time is up
+    if (StatusBarHost* barra = fdm->statusBar(); barra && !fdm->advertencia_activa())
+        barra->setNoticeText(QStringLiteral("Muestra %1 grabada").arg(numero));
     DBEditNit->setFocus();
     return true;
 }
