@@ -4,7 +4,7 @@
 // bundled scripts with the demo rows, filled with 1,000,000 samples of the
 // demo patients (exam types 1 to 17 in turn, dates over the last nine years,
 // numbers and audit rows from the database's own triggers). It is made once
-// under build/bench-data/ and kept; a file with fewer samples is made again.
+// under the build directory's bench-data/ and kept; a file with fewer samples is made again.
 // Forced writes are off while it is filled and on again afterwards, as a
 // company database has them.
 
@@ -27,7 +27,7 @@
 #include <vector>
 
 #ifndef TM_BENCH_DATA_DIR
-#define TM_BENCH_DATA_DIR "build/bench-data"
+#error "TM_BENCH_DATA_DIR names the build directory's bench-data/ (set by bench/CMakeLists.txt)"
 #endif
 
 namespace muestras_bench {
