@@ -157,7 +157,7 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     DBGridDatos = new DataGrid;
     DBGridDatos->setObjectName(QStringLiteral("DBGridDatos"));
     DBGridDatos->setDataSet(CFormato_datos);
-    DBGridDatos->setColumns({GridColumn::pick(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
+    DBGridDatos->setColumns({GridColumn::suggest(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
                                               RotuloMuestra::nombres_datos(), 130),
                              GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
                              GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),

@@ -173,6 +173,14 @@ TEST_F(FormatEditor, NewElementsTakeTheNextRunningNumbersAndTheHeadersFont) {
     open();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->item_datos(), 7);
+    // the Dato column offers every name that prints, the sample number's two among them, and
+    // still takes any name typed (below)
+    QStringList ofrecidos;
+    for (const auto& [clave, texto] : screen->DBGridDatos->columns().front().items)
+        ofrecidos << clave;
+    EXPECT_TRUE(ofrecidos.contains(QStringLiteral("NUMERO MUESTRA")));
+    EXPECT_TRUE(ofrecidos.contains(QStringLiteral("BARRAS MUESTRA")));
+    EXPECT_TRUE(ofrecidos.contains(QStringLiteral("BARRAS")));
     for (int expected : {8, 9}) {
         newElement(screen->NavDatos);
         EXPECT_EQ(datos()->state(), ClientDataSet::State::Insert);
