@@ -102,6 +102,11 @@ QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cual
             break;
         }
     }
+    // Every word is common. One word alone: the list in order soon shows enough of them. Several:
+    // together they may be rare, and walking the list in order would read most of it; the
+    // longest word's third parties are read instead, the others checked on the same rows.
+    if (guia.isEmpty() && palabras.size() > 1 && orden.first().size() >= 3)
+        guia = orden.first();
     if (guia.isEmpty())
         return directa;
     QString candidatos = QStringLiteral("(select distinct p.terc_nit ") + palabrasDe + QStringLiteral(" and v.palabra like ") + patron(guia);

@@ -49,7 +49,7 @@ public:
     // looked for anywhere in the name or the contact are first looked up in
     // the third parties' word index, driven by a word few third parties have,
     // so the database reads those third parties only instead of walking the
-    // whole list in order; otherwise (or when every word is common, and the
+    // whole list in order; otherwise (or when a single word is common, and the
     // list in order soon shows enough of them) it is sentencia_busqueda's.
     static QString sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion);
     // Third parties at most, beyond which a word counts as common.
