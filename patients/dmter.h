@@ -37,9 +37,6 @@ public:
     // (a column or a parameter); the name index is built on the very same.
     static QString nombre_normalizado(const QString& texto);
 
-    QString nit_pendiente; // identification handed to the next screen
-    QString nit_modificar; // third party a modification screen opens on
-
 private:
     Provider PConsulta;
     ClientDataSet CConsulta; // result of the last service call, open until the next

@@ -85,7 +85,8 @@ void ServicioFormato::registrar_impresion(qint64 muestra, const QString& destino
     FbTransaction tx(fdm->Zentavo);
     FbStatement st(tx, QStringLiteral("insert into impresion_rotulos (toma_id, imro_usuario, imro_destino, imro_copias, "
                                       "imro_motivo) values (?, ?, ?, ?, ?)"));
-    st.execute({Value(muestra), fdm->cod_usuario.isEmpty() ? Value() : Value(fdm->cod_usuario.left(31)),
+    const QString usuario = fdm->session.cod_usuario;
+    st.execute({Value(muestra), usuario.isEmpty() ? Value() : Value(usuario.left(31)),
                 Value(destino.left(100)), Value(std::max(1, copias)),
                 motivo.isEmpty() ? Value() : Value(motivo.left(200))});
     tx.commit();

@@ -39,7 +39,7 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     auto* pTipoexamen = new Provider(QStringLiteral("PTipoexamen"), Fdmips->TTipoexamen, this);
     CTipoexamen = new ClientDataSet(QStringLiteral("CTipoexamen"), this);
     CTipoexamen->setProvider(pTipoexamen);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), fdm->QBorrar, this);
+    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
     CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
     CBorrar->setProvider(pBorrar);
 
@@ -135,7 +135,7 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
     auto buscarPaciente = [this] {
-        fdm->solo_consulta = false;
+        handOver().solo_consulta = false;
         pantallas::abrir(QStringLiteral("Ftercerostm"), this);
     };
     connect(SBPaciente, &QToolButton::clicked, this, buscarPaciente);
@@ -148,8 +148,8 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     placeCentered(508, 428);
     ready();
 
-    fdm->protect([this] { cargar_tipos(); });
-    fdm->protect([this] {
+    services().protect([this] { cargar_tipos(); });
+    services().protect([this] {
         CTomamuest->setParam(QStringLiteral("ID"), Value(QStringLiteral("0")));
         CTomamuest->open();
     });
@@ -167,7 +167,7 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
             if (f.name == QStringLiteral("TOMA_NIT") && !limpiando_)
                 buscar_identificacion();
         };
-        fdm->protect([this] { nuevo_registro(); });
+        services().protect([this] { nuevo_registro(); });
     }
 }
 
@@ -175,7 +175,7 @@ Tftomamuest::~Tftomamuest() = default;
 
 bool Tftomamuest::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBEditNit && event->type() == QEvent::MouseButtonDblClick) {
-        fdm->solo_consulta = false;
+        handOver().solo_consulta = false;
         pantallas::abrir(QStringLiteral("Ftercerostm"), this);
         return true;
     }
@@ -249,7 +249,7 @@ void Tftomamuest::buscar_identificacion() {
         return;
     }
     if (UserDialogs::current().confirm(QStringLiteral("Identificación no encontrada. Crear paciente?"))) {
-        fdmter->nit_pendiente = nit;
+        handOver().nit_pendiente = nit;
         pantallas::abrir(QStringLiteral("Fnvotercerotm"), this);
         return;
     }
@@ -261,10 +261,9 @@ void Tftomamuest::buscar_identificacion() {
 }
 
 void Tftomamuest::FormActivate() {
-    if (!fdmter->nit_pendiente.isEmpty() && CTomamuest->active()) {
-        const QString nit = fdmter->nit_pendiente;
-        fdmter->nit_pendiente.clear();
-        fdm->protect([&] { poner_identificacion(nit); });
+    if (!handOver().nit_pendiente.value().isEmpty() && CTomamuest->active()) {
+        const QString nit = handOver().nit_pendiente.take();
+        services().protect([&] { poner_identificacion(nit); });
     }
     DBEditNit->setFocus();
 }
@@ -274,7 +273,7 @@ bool Tftomamuest::SBGrabarClick() {
         return false;
     binder_->flush();
     bool guardada = false;
-    fdm->protect([&] {
+    services().protect([&] {
         // a new number for every attempt; a refused one is not reused
         const qint64 id = Fdmips->cambie_id_tomamues();
         if (CTomamuest->state() == ClientDataSet::State::Browse)
@@ -285,20 +284,20 @@ bool Tftomamuest::SBGrabarClick() {
             CTomamuest->edit();
             return;
         }
-        Fdmips->id_muestra = QString::number(id);
+        handOver().id_muestra = QString::number(id);
         guardada = true;
     });
     if (!guardada)
         return false;
-    const QString numero = Fdmips->id_muestra;
+    const QString numero = handOver().id_muestra.value();
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
-    fdm->protect([this] {
+    services().protect([this] {
         nuevo_registro();
         CBNromuesChange(CBNromues->currentText());
     });
     // said after the label window, whose reads clear the bar's notices; a
     // warning on the bar stays until its time is up
-    if (StatusBarHost* barra = fdm->statusBar(); barra && !fdm->advertencia_activa())
+    if (StatusBarHost* barra = services().statusBar(); barra && !services().advertencia_activa())
         barra->setNoticeText(QStringLiteral("Muestra %1 grabada").arg(numero));
     DBEditNit->setFocus();
     return true;

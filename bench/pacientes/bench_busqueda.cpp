@@ -293,8 +293,8 @@ class Bench {
 public:
     Bench(const QString& path, int runs) : runs_(runs) {
         dm_.diraplicacion = [this] { return logDir_.path(); };
-        dm_.cod_usuario = Installation::adminUser();
-        dm_.es_administrador = [] { return true; };
+        dm_.session.cod_usuario = Installation::adminUser();
+        dm_.session.es_administrador = true;
         dm_.Zentavo.setParam(QStringLiteral("Database"), path);
         dm_.Zentavo.setParam(QStringLiteral("User_Name"), Installation::adminUser());
         dm_.Zentavo.setParam(QStringLiteral("password"), Installation::adminPassword());
@@ -345,7 +345,7 @@ public:
 private:
     // Opening the search: construction to the first rows in the grid's model.
     Line opening(bool maintenance) {
-        dm_.solo_consulta = maintenance;
+        dm_.session.handOver.solo_consulta = maintenance;
         {
             Tftercerostm s;
             compare(s, att_, !maintenance);
@@ -374,7 +374,7 @@ private:
     // Words in any position: sbBuscarClick (the statement the list reads) against the search
     // statement itself, run by the raw client.
     Line searching(Tftercerostm::Columna columna, const QString& words) {
-        dm_.solo_consulta = true;
+        dm_.session.handOver.solo_consulta = true;
         Tftercerostm s;
         s.RGBuscar->button(columna)->setChecked(true);
         s.CkDesorden->setChecked(true);

@@ -82,7 +82,7 @@ protected:
         MuestrasTest::TearDown();
     }
     void imprimir(const QString& textoFijo = {}) {
-        Fdmips->id_muestra = muestra;
+        fdm->session.handOver.id_muestra = muestra;
         auto* w = new Tfimprmuestra;
         w->show();
         w->EFijo->setText(textoFijo);
@@ -201,14 +201,16 @@ TEST_F(ImprmuestraTest, PrinterMappingSendsTheLabelsToTheMappedQueue) {
     QElapsedTimer t;
     t.start();
     while (nuevo.isEmpty() && t.elapsed() < 60000) {
+        // other tests print to the same queue at the same time: ours carries the sample's title
         for (const QString& f : spoolDir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(f))
+            if (!before.contains(f) && run(QStringLiteral("pdfinfo"), {spoolDir.filePath(f)})
+                                           .contains(QStringLiteral("MUESTRA ") + nit))
                 nuevo = spoolDir.filePath(f);
         if (nuevo.isEmpty())
             QThread::msleep(250);
     }
     ASSERT_FALSE(nuevo.isEmpty()) << "no PDF arrived from queue " << queue.toStdString();
-    QThread::msleep(500); // cups-pdf renames the file once written
+    QThread::msleep(500); // the backend may still be closing the file
     QDir(dir.path()).mkdir(QStringLiteral("cups"));
     EXPECT_EQ(codigos(nuevo, 300, dir.filePath(QStringLiteral("cups"))), QStringList(3, ambos(nit, muestra)));
 }
@@ -259,7 +261,7 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
 
     EXPECT_EQ(ventanas, 1);
     const QString guardada = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
-    EXPECT_EQ(Fdmips->id_muestra, guardada);
+    EXPECT_EQ(fdm->session.handOver.id_muestra.value(), guardada);
     EXPECT_EQ(rows(QStringLiteral("select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") + guardada),
               QStringList{QStringLiteral("2|1|2")});
     QDir().mkpath(dir.filePath(QStringLiteral("toma")));
@@ -283,7 +285,7 @@ TEST_F(ImprmuestraTest, SampleWithoutExamsPrintsNoBlankLabel) {
     const QString pdf = dir.filePath(QStringLiteral("vacio.pdf"));
     salida = aPdf(pdf);
     const QString aviso = QStringLiteral("La muestra no tiene exámenes: no hay rótulos para imprimir.");
-    Fdmips->id_muestra = muestra;
+    fdm->session.handOver.id_muestra = muestra;
     QPointer<Tfimprmuestra> w = new Tfimprmuestra;
     w->show();
     EXPECT_EQ(w->LMensaje->text(), aviso);
