@@ -12,6 +12,7 @@
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
 #include "samples/dmips.h"
+#include "ui/Accessibility.h"
 #include "ui/Pantallas.h"
 
 #include <QApplication>
@@ -116,6 +117,7 @@ TFprincipal::TFprincipal(QWidget* parent) : QMainWindow(parent) {
     grid->setColumnStretch(1, 1);
     buildMenu();
     buildStatusBar();
+    accessibility::pairLabels(this); // the company and user fields of the header
 
     avisos_ = new Avisos(this);
     timerCompromisos.setInterval(1000);
