@@ -274,13 +274,29 @@ bool Tftomamuest::SBGrabarClick() {
     binder_->flush();
     bool guardada = false;
     services().protect([&] {
+        // A save cut off (the server went away) may have been committed before its answer was
+        // lost: when its number is stored, that save is done and is not stored twice.
+        if (intento_) {
+            const qint64 anterior = *intento_;
+            if (Fdmips->muestra_guardada(anterior)) {
+                intento_.reset();
+                CTomamuest->cancelUpdates();
+                handOver().id_muestra = QString::number(anterior);
+                guardada = true;
+                return;
+            }
+            intento_.reset();
+        }
         // a new number for every attempt; a refused one is not reused
         const qint64 id = Fdmips->cambie_id_tomamues();
         if (CTomamuest->state() == ClientDataSet::State::Browse)
             CTomamuest->edit(); // a record kept from a save that could not be sent
         CTomamuest->setValue(QStringLiteral("TOMA_ID"), Value(id));
         CTomamuest->post();
-        if (CTomamuest->applyUpdates(0) > 0) {
+        intento_ = id;
+        const int rechazos = CTomamuest->applyUpdates(0);
+        intento_.reset();
+        if (rechazos > 0) {
             CTomamuest->edit();
             return;
         }
