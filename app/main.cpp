@@ -5,6 +5,7 @@
 #include "data/Installation.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
+#include "masters/registro_cuentas.h"
 #include "patients/dmter.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintError.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     registrar_busqueda_pacientes();
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
+    registrar_cuentas();
     // --usuario, --clave and --servidor fill the login dialog; --entrar
     // presses "F2: &Entrar"; --medir-inicio prints the time from start to the
     // main window with its company and user, then ends.

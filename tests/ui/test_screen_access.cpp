@@ -7,6 +7,7 @@
 #include "common/ScriptedDialogs.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
+#include "masters/registro_cuentas.h"
 #include "patients/dmter.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
@@ -74,6 +75,7 @@ const Pantalla kPantallas[] = {
     {"Fpaises", "DBGrid1"},
     {"Fnvotercerotm", "DBEditNit"},
     {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
+    {"Fcuentas", "DBGrid1"},
 };
 
 // ---------------------------------------------------------------------------
@@ -85,6 +87,7 @@ protected:
         registrar_busqueda_pacientes();
         registrar_ficha_pacientes();
         registrar_pantallas_muestras();
+        registrar_cuentas();
     }
     void TearDown() override {
         host.closeAll();
@@ -147,6 +150,7 @@ TEST(ScreenAccessTable, EveryRegisteredScreenHasALine) {
     registrar_busqueda_pacientes();
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
+    registrar_cuentas();
     QStringList conLinea;
     for (const Pantalla& p : kPantallas)
         conLinea << QString::fromLatin1(p.nombre);
