@@ -7,6 +7,7 @@
 #include "data/Installation.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
+#include "masters/registro_cuentas.h"
 #include "patients/dmter.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintError.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     registrar_busqueda_pacientes();
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
+    registrar_cuentas();
     // --usuario and --servidor fill the login dialog, and the password comes
     // from the environment variable TM_CLAVE or, with --clave-stdin, from the
     // first line of the standard input (never from the command line, which

@@ -7,6 +7,7 @@
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
+#include "ui/Accessibility.h"
 #include "ui/FieldBinder.h"
 #include "ui/Pantallas.h"
 
@@ -174,6 +175,7 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     gu->addWidget(etiqueta(QStringLiteral("Aniversario:")), 4, 2);
     gu->addWidget(DBFechaAniv, 4, 3);
     gu->addLayout(filaPais, 1, 2, 1, 2); // no label: beside the city
+    accessibility::name(DBLookupPais, QStringLiteral("País"));
     gu->setColumnStretch(1, 1);
     gu->setColumnStretch(3, 1);
     main->addWidget(GBUbicacion);

@@ -8,6 +8,7 @@
 #include "data/UnitOfWork.h"
 #include "data/dm.h"
 #include "samples/FormatoRotulo.h"
+#include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
 #include "samples/VistaRotulo.h"
 #include "samples/dmips.h"
@@ -157,7 +158,8 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     DBGridDatos = new DataGrid;
     DBGridDatos->setObjectName(QStringLiteral("DBGridDatos"));
     DBGridDatos->setDataSet(CFormato_datos);
-    DBGridDatos->setColumns({GridColumn::text(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"), 130),
+    DBGridDatos->setColumns({GridColumn::suggest(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
+                                              RotuloMuestra::nombres_datos(), 130),
                              GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
                              GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),
                              GridColumn::text(QStringLiteral("DAFO_POSY"), QStringLiteral("Pos Y"), 50),

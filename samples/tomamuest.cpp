@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
 #include "data/Provider.h"
+#include "data/StatusBarHost.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 #include "samples/dmips.h"
@@ -304,11 +305,16 @@ bool Tftomamuest::SBGrabarClick() {
     });
     if (!guardada)
         return false;
+    const QString numero = handOver().id_muestra.value();
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
     services().protect([this] {
         nuevo_registro();
         CBNromuesChange(CBNromues->currentText());
     });
+    // said after the label window, whose reads clear the bar's notices; a
+    // warning on the bar stays until its time is up
+    if (StatusBarHost* barra = services().statusBar(); barra && !services().advertencia_activa())
+        barra->setNoticeText(QStringLiteral("Muestra %1 grabada").arg(numero));
     DBEditNit->setFocus();
     return true;
 }
