@@ -135,6 +135,9 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
         services().protect([&] { ubicar([&](const QString& c) { return c.startsWith(buscada); }); }, PCuentas);
     for (QPushButton* b : {SBNuevo, SBBorrar, SBModificar})
         b->setVisible(!selector_);
+    // New and modify wait for their screens.
+    SBNuevo->setEnabled(pantallas::registrada(QStringLiteral("Fnvacuenta")));
+    SBModificar->setEnabled(pantallas::registrada(QStringLiteral("Fmodcuenta")));
     placeCascaded(8, 6);
 }
 
@@ -228,13 +231,13 @@ void Tfcuentas::SBBuscarClick() {
 }
 
 void Tfcuentas::SBNuevoClick() {
-    if (selector_)
+    if (selector_ || !SBNuevo->isEnabled())
         return;
     pantallas::abrir(QStringLiteral("Fnvacuenta"), this);
 }
 
 void Tfcuentas::SBModificarClick() {
-    if (selector_)
+    if (selector_ || !SBModificar->isEnabled())
         return;
     const QString codigo = codigoActual();
     if (codigo.isEmpty())

@@ -28,6 +28,11 @@ bool Tfdmcnt::valide_cuenta(const QString& codigo) {
     switch (error) {
     case Valida: return true;
     case NoExiste:
+        // Without the new-account screen in this program there is nothing to offer.
+        if (!pantallas::registrada(QStringLiteral("Fnvacuenta"))) {
+            dialogos.information(QStringLiteral("La cuenta especificada no existe."));
+            return false;
+        }
         if (!dialogos.confirm(QStringLiteral("La cuenta especificada no existe. Desea Crearla?")))
             return false;
         fdm->session.handOver.codigo_cuenta = codigo;

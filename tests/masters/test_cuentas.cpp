@@ -111,6 +111,24 @@ TEST_F(Cuentas, AMissingAccountIsOfferedForCreation) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from cuentas where cuen_cod = '110599'")), 0);
 }
 
+// Until the account screens exist in the program, nothing offers them: the
+// check says the account is missing, and new and modify are disabled.
+TEST_F(Cuentas, WithoutTheAccountScreensNothingOffersThem) {
+    pantallas::olvidar_todas();
+    registrar_cuentas();
+    EXPECT_FALSE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta especificada no existe.")});
+    Tfcuentas* lista = mantenimiento();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_FALSE(lista->SBNuevo->isEnabled());
+    EXPECT_FALSE(lista->SBModificar->isEnabled());
+    QTest::keyClick(lista->DBGrid1, Qt::Key_F5);
+    QTest::keyClick(lista->DBGrid1, Qt::Key_F4);
+    EXPECT_TRUE(nuevas.isEmpty());
+    EXPECT_TRUE(modificadas.isEmpty());
+}
+
 // The picker opens on the first code beginning with the text searched,
 // returns the current code on Enter or a double click and nothing on Esc.
 TEST_F(Cuentas, ThePickerReturnsTheCodeOnEnterOrDoubleClickAndNothingOnEsc) {
