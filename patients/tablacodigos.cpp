@@ -107,7 +107,7 @@ bool TfTablaCodigos::SBGrabarClick() {
         [this, &grabado] {
             DBGrid1->commitEditedCell(); // the cell being typed counts
             if (seguirTrasRechazo_) {
-                // one batch that goes on past refused rows; each one is reported as it comes
+                // one batch that goes on past refused rows; each one is reported after it
                 grabado = filas->applyUpdates(-1) == 0;
                 return;
             }

@@ -3,6 +3,7 @@
 #include "samples/FormatoRotulo.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 class ReportCanvas;
@@ -27,6 +28,8 @@ public:
     static double escala(double paginaPulgadas, int unidades);
     // The value of DAFO_DATO for a label row; "" for names that print nothing.
     QString valor(const QString& dato, const FilaRotulo& fila) const;
+    // Every DAFO_DATO name that prints something, as the format editor offers them.
+    static QStringList nombres_datos();
 
     double escalaX() const { return m_escalaX; }
     double escalaY() const { return m_escalaY; }

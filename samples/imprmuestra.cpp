@@ -32,6 +32,18 @@ std::optional<qint64> numero_muestra(const QString& texto) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+const QString kSinRotulos = QStringLiteral("La muestra no tiene exámenes: no hay rótulos para imprimir.");
+
+// Where a run went, as the print log keeps it.
+QString destino(const ReportSettings& s) {
+    switch (s.destination) {
+    case ReportSettings::Destination::Preview: return QStringLiteral("Vista preliminar");
+    case ReportSettings::Destination::File: return QStringLiteral("Archivo ") + s.outputFileName;
+    case ReportSettings::Destination::Printer: break;
+    }
+    return QStringLiteral("Impresora ") + (s.printerName.isEmpty() ? QStringLiteral("predeterminada") : s.printerName);
+}
+
 bool dialogo_opciones(ReportSystem& system) {
     TdtSetupForm dialogo(system);
     dialogo.setWindowTitle(QStringLiteral("Opciones"));
@@ -96,6 +108,12 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
 
     muestra_ = handOver().id_muestra.value();
     ready();
+    // a sample without exams has nothing to print: the window says so at once
+    if (const std::optional<qint64> n = numero_muestra(muestra_))
+        services().protect([&] {
+            if (ServicioFormato::filas_muestra(*n).isEmpty())
+                LMensaje->setText(kSinRotulos);
+        });
     EFijo->setFocus();
 }
 
@@ -123,6 +141,11 @@ bool Tfimprmuestra::imprimir() {
         return false;
     }
     const QList<FilaRotulo> rotulos = ServicioFormato::filas_muestra(*muestra);
+    if (rotulos.isEmpty()) {
+        // no blank label: there is no exam to put on one
+        UserDialogs::current().information(kSinRotulos);
+        return false;
+    }
 
     // the format is read again on every print, so the editor's last save is what prints
     CFormatos->close();
@@ -138,6 +161,20 @@ bool Tfimprmuestra::imprimir() {
     CFormatoLineas->open();
     CFormatoLineas->fetchAll();
 
+    // a reprint may have to say why
+    QString motivo;
+    if (ServicioFormato::reimpresion_requiere_motivo() && ServicioFormato::impresiones(*muestra) > 0) {
+        const std::optional<QString> respuesta = UserDialogs::current().askText(
+            QStringLiteral("Reimpresión de rótulos"), QStringLiteral("Motivo de la reimpresión:"));
+        if (!respuesta)
+            return false;
+        motivo = respuesta->simplified();
+        if (motivo.isEmpty()) {
+            UserDialogs::current().information(QStringLiteral("Sin motivo no se reimprimen los rótulos."));
+            return false;
+        }
+    }
+
     const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
     ExtrasRotulo extras = ServicioFormato::extras_muestra(*muestra);
     extras.textoFijo = EFijo->text();
@@ -152,11 +189,14 @@ bool Tfimprmuestra::imprimir() {
         rotulo.imprime(canvas);
     };
     try {
-        return system.execute();
+        if (!system.execute())
+            return false;
     } catch (const PrintError& e) {
         UserDialogs::current().error(e.message());
         return false;
     }
+    ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, motivo);
+    return true;
 }
 
 void Tfimprmuestra::antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato,

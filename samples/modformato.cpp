@@ -5,8 +5,10 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/UserError.h"
+#include "data/UnitOfWork.h"
 #include "data/dm.h"
 #include "samples/FormatoRotulo.h"
+#include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
 #include "samples/VistaRotulo.h"
 #include "samples/dmips.h"
@@ -147,7 +149,8 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     DBGridDatos = new DataGrid;
     DBGridDatos->setObjectName(QStringLiteral("DBGridDatos"));
     DBGridDatos->setDataSet(CFormato_datos);
-    DBGridDatos->setColumns({GridColumn::text(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"), 130),
+    DBGridDatos->setColumns({GridColumn::suggest(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
+                                              RotuloMuestra::nombres_datos(), 130),
                              GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
                              GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),
                              GridColumn::text(QStringLiteral("DAFO_POSY"), QStringLiteral("Pos Y"), 50),
@@ -543,7 +546,11 @@ bool Tfmodformato::enviar_cambios(int errores) {
         for (ClientDataSet* ds : {CFormato_datos, CFormato_lineas})
             if (editando(ds))
                 ds->post();
-        rechazados = CFormatos->applyUpdates(errores);
+        // The format with its data and line rows: one save, its refusals told
+        // once it has ended.
+        UnitOfWork uow(CFormatos->provider()->query().connection());
+        rechazados = uow.apply(*CFormatos, errores);
+        uow.commit();
     });
     // the format stays in edit mode for as long as the screen is open
     services().protect([this] {
@@ -554,7 +561,7 @@ bool Tfmodformato::enviar_cambios(int errores) {
 }
 
 bool Tfmodformato::SBGrabarClick() {
-    // one batch that goes on past refused rows; each one is reported as it comes
+    // one batch that goes on past refused rows; each one is reported after it
     if (!enviar_cambios(-1))
         return false; // what was refused stays on screen for a correction
     closeScreen();
