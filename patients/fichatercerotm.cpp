@@ -53,21 +53,11 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     setObjectName(name);
     setWindowTitle(caption);
 
-    auto* pTerceros = new Provider(QStringLiteral("PTerceros"), fdmter->TTercero, this);
-    CTerceros = new ClientDataSet(QStringLiteral("CTerceros"), this);
-    CTerceros->setProvider(pTerceros);
-    auto* pCiudades = new Provider(QStringLiteral("PCiudades"), fdmter->TCiudades, this);
-    CCiudades = new ClientDataSet(QStringLiteral("CCiudades"), this);
-    CCiudades->setProvider(pCiudades);
-    auto* pPaises = new Provider(QStringLiteral("PPaises"), fdmter->TPaises, this);
-    CPaises = new ClientDataSet(QStringLiteral("CPaises"), this);
-    CPaises->setProvider(pPaises);
-    auto* pTipoid = new Provider(QStringLiteral("Ptipoid"), fdmter->Ttipoid, this);
-    Ctipoid = new ClientDataSet(QStringLiteral("Ctipoid"), this);
-    Ctipoid->setProvider(pTipoid);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(pBorrar);
+    CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->TTercero);
+    CCiudades = makeDataSet(QStringLiteral("Ciudades"), fdmter->TCiudades);
+    CPaises = makeDataSet(QStringLiteral("Paises"), fdmter->TPaises);
+    Ctipoid = makeDataSet(QStringLiteral("tipoid"), fdmter->Ttipoid);
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
     auto linea = [](const char* objeto) {
         auto* e = new QLineEdit;

@@ -6,7 +6,7 @@
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
-#include "patients/navegador.h"
+#include "ui/RecordNavigator.h"
 #include "ui/DataGrid.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridModel.h"
@@ -129,12 +129,10 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Ftercerostm"));
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
 
-    PTerceros = new Provider(QStringLiteral("PTerceros"), fdmter->QTerceros, this);
-    CTerceros = new ClientDataSet(QStringLiteral("CTerceros"), this);
-    CTerceros->setProvider(PTerceros);
-    PBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(PBorrar);
+    CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->QTerceros);
+    PTerceros = CTerceros->provider();
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
+    PBorrar = CBorrar->provider();
 
     // --- search bar
     auto* main = new QVBoxLayout(this);
@@ -199,7 +197,7 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
     texto->addWidget(ckfiltro, 1, 2);
     main->addWidget(DBGridEh1, 1);
 
-    navegador = new Navegador(CTerceros, Navegador::Movimiento);
+    navegador = new RecordNavigator(CTerceros, DBGridEh1, RecordNavigator::Moves);
     main->addWidget(navegador);
     main->addWidget(new QLabel(QStringLiteral(
         "Para ubicar un tercero seleccione la columna por la que desea buscar y digite parte del dato a ubicar.")));

@@ -8,7 +8,7 @@ class ClientDataSet;
 class DataGrid;
 class GridFilterSwitch;
 class GridServices;
-class Navegador;
+class RecordNavigator;
 class Provider;
 class QButtonGroup;
 class QCheckBox;
@@ -78,7 +78,7 @@ public:
     QPushButton* sbBuscar = nullptr;
     GridFilterSwitch* ckfiltro = nullptr;
     DataGrid* DBGridEh1 = nullptr;
-    Navegador* navegador = nullptr;
+    RecordNavigator* navegador = nullptr;
     GridServices* servicios = nullptr;
     QPushButton* SBNuevo = nullptr;
     QPushButton* SBModificar = nullptr;

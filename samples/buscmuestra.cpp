@@ -76,9 +76,7 @@ Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fbuscmuestra"));
     setWindowTitle(QStringLiteral("Búsqueda de muestras"));
 
-    auto* pMuestras = new Provider(QStringLiteral("PMuestras"), Fdmips->QMuestras, this);
-    CMuestras = new ClientDataSet(QStringLiteral("CMuestras"), this);
-    CMuestras->setProvider(pMuestras);
+    CMuestras = makeDataSet(QStringLiteral("Muestras"), Fdmips->QMuestras);
 
     // --- top panel: the criteria
     auto* main = new QVBoxLayout(this);

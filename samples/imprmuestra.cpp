@@ -65,15 +65,9 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
         QStringLiteral("TFormato_lineas"), session().company(),
         QStringLiteral("select * from formato_lineas where tido_cod = 99 and pref_pre = '0000' order by foli_item"));
 
-    const auto conjunto = [this](const QString& stem, QueryObject& query) {
-        auto* p = new Provider(QStringLiteral("P") + stem, query, this);
-        auto* c = new ClientDataSet(QStringLiteral("C") + stem, this);
-        c->setProvider(p);
-        return c;
-    };
-    CFormatos = conjunto(QStringLiteral("Formatos"), *TFormatos_);
-    CFormatoDatos = conjunto(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
-    CFormatoLineas = conjunto(QStringLiteral("FormatoLineas"), *TFormatoLineas_);
+    CFormatos = makeDataSet(QStringLiteral("Formatos"), *TFormatos_);
+    CFormatoDatos = makeDataSet(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
+    CFormatoLineas = makeDataSet(QStringLiteral("FormatoLineas"), *TFormatoLineas_);
 
     auto* main = new QVBoxLayout(this);
     LMensaje = new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir para generar el rótulo"));

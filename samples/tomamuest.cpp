@@ -33,15 +33,9 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Ftomamuest"));
     setWindowTitle(QStringLiteral("Toma de muestras"));
 
-    auto* pTomamuest = new Provider(QStringLiteral("PTomamuest"), Fdmips->TTomamuest, this);
-    CTomamuest = new ClientDataSet(QStringLiteral("CTomamuest"), this);
-    CTomamuest->setProvider(pTomamuest);
-    auto* pTipoexamen = new Provider(QStringLiteral("PTipoexamen"), Fdmips->TTipoexamen, this);
-    CTipoexamen = new ClientDataSet(QStringLiteral("CTipoexamen"), this);
-    CTipoexamen->setProvider(pTipoexamen);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(pBorrar);
+    CTomamuest = makeDataSet(QStringLiteral("Tomamuest"), Fdmips->TTomamuest);
+    CTipoexamen = makeDataSet(QStringLiteral("Tipoexamen"), Fdmips->TTipoexamen);
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
     // --- layout
     auto* main = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "ui/ScreenBase.h"
 
 #include "data/ClientDataSet.h"
+#include "data/Provider.h"
 #include "data/dm.h"
 #include "ui/Accessibility.h"
 #include "ui/MdiHost.h"
@@ -37,6 +38,13 @@ ScreenBase::~ScreenBase() {
 }
 
 Tfdm& ScreenBase::services() const { return session_->services(); }
+
+ClientDataSet* ScreenBase::makeDataSet(const QString& stem, QueryObject& query) {
+    auto* provider = new Provider(QStringLiteral("P") + stem, query, this);
+    auto* dataset = new ClientDataSet(QStringLiteral("C") + stem, this);
+    dataset->setProvider(provider);
+    return dataset;
+}
 
 void ScreenBase::ready() {
     if (configure_ && session_)

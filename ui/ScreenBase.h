@@ -10,6 +10,7 @@
 
 class QMdiSubWindow;
 class ClientDataSet;
+class QueryObject;
 class Tfdm;
 
 // The base of every screen: keyboard conventions, placement, ownership and
@@ -62,6 +63,11 @@ public:
     Session& session() const { return *session_; }
     Tfdm& services() const;
     HandOver& handOver() const { return session_->handOver; }
+
+    // The provider "P" + stem over `query` and the client dataset "C" + stem
+    // it feeds, both owned by the screen; returns the dataset (its provider
+    // is dataset->provider()).
+    ClientDataSet* makeDataSet(const QString& stem, QueryObject& query);
 
     ScreenBase* owner() const { return owner_; }
     QMdiSubWindow* subWindow() const { return sub_; }

@@ -103,7 +103,7 @@ TEST_F(Acceso, SinNombreDeUsuarioNoSeEntra) {
         QTest::keyClick(a->Tusua, Qt::Key_Escape);
     });
     principal->secuencia_inicio();
-    EXPECT_TRUE(fdm->cod_usuario.isEmpty());
+    EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
     EXPECT_FALSE(QFile::exists(raiz + QStringLiteral("/conexion.cfg")));
 }
 

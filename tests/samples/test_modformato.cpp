@@ -4,6 +4,7 @@
 #include "common/SqlText.h"
 #include "samples/VistaRotulo.h"
 #include "samples/modformato.h"
+#include "ui/RecordNavigator.h"
 #include "samples/moverforma.h"
 #include "samples/registro_muestras.h"
 #include "tests/samples/muestras_fixture.h"
@@ -73,7 +74,7 @@ protected:
             QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    void newElement(QToolButton* const (&nav)[7]) { QTest::mouseClick(nav[4], Qt::LeftButton); }
+    void newElement(RecordNavigator* nav) { QTest::mouseClick(nav->insert, Qt::LeftButton); }
     qint64 addSample(const QString& nit, const QString& name) {
         if (dm.valor(QStringLiteral("select count(*) from terceros where terc_nit = ") + sqltext::quoted(nit)).toInt() == 0)
             dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom) values (%1, %2)")
@@ -230,7 +231,7 @@ TEST_F(FormatEditor, F2SendsHeaderAndElementsInOneBatchAndCloses) {
     enterInCell(screen->DBGridDatos, QStringLiteral("175"));
     goTo(screen->DBGridDatos, rowOf(datos(), QStringLiteral("DAFO_DATO"), QStringLiteral("OBSERVACION")),
          QStringLiteral("DAFO_DATO"));
-    QTest::mouseClick(screen->NavDatos[5], Qt::LeftButton);
+    QTest::mouseClick(screen->NavDatos->remove, Qt::LeftButton);
     newElement(screen->NavDatos);
     enterInCell(screen->DBGridDatos, QStringLiteral("USUARIO REGISTRO"));
     goTo(screen->DBGridLineas, rowOf(lineas(), QStringLiteral("FOLI_CADENA"), QStringLiteral("HC:")),
