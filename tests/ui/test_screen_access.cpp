@@ -60,7 +60,7 @@ struct Pantalla {
 
 const Pantalla kPantallas[] = {
     {"Ftomamuest", "DBEditNit"},
-    {"Ftipoexamen", "DBGrid"},
+    {"Ftipoexamen", "DBGrid1"},
     {"Fbuscmuestra", "DBGrid"},
     {"Fimprmuestra", "EFijo",
      [](Tfdm& dm, HandOver& h) { h.id_muestra = dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toString(); }},
