@@ -181,9 +181,9 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
     DBGridEh1->setDataSet(CTerceros);
     DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setHighlightCurrentRow(true);
-    // the titles sort the loaded rows; the filter row does not filter them
+    // the titles sort the loaded rows and the filter row filters them
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
-    DBGridEh1->setLocalFiltering(false);
+    DBGridEh1->setLocalFiltering(true);
     // inactive third parties are written in red
     DBGridEh1->setCellStyleHook([this](int row, int, CellStyle& style) {
         const int estado = CTerceros->fieldIndex(QStringLiteral("TERC_ESTADO"));
@@ -229,8 +229,6 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
         else
             SBSelecClick();
     });
-    // typing in the filter row only reads the list again
-    connect(DBGridEh1, &DataGrid::filterChanged, this, [this] { releer(); });
 
     onKey(Qt::Key_F3, [this] { SBBorrarClick(); });
     onKey(Qt::Key_F4, [this] { SBModificarClick(); });

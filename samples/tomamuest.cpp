@@ -85,9 +85,13 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
         LExamen[i] = new QLabel(QStringLiteral("Tipo exámen %1:").arg(i + 1));
         CBExamen[i] = new QComboBox;
         CBExamen[i]->setObjectName(QStringLiteral("CBExamen%1").arg(i + 1));
-        CBExamen[i]->setMinimumWidth(120);
-        CBExamen[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        CBExamen[i]->setMinimumContentsLength(12);
+        // wide enough for the longest exam name; hidden rows keep their room
+        CBExamen[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (QWidget* w : {static_cast<QWidget*>(LExamen[i]), static_cast<QWidget*>(CBExamen[i])}) {
+            QSizePolicy p = w->sizePolicy();
+            p.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(p);
+        }
         datos->addWidget(LExamen[i], (i % 4) + 1, (i / 4) * 2);
         datos->addWidget(CBExamen[i], (i % 4) + 1, (i / 4) * 2 + 1);
     }
@@ -138,11 +142,13 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     DBEditNit->installEventFilter(this);
     connect(CBNromues, &QComboBox::currentTextChanged, this, &Tftomamuest::CBNromuesChange);
 
-    resize(508, 428);
-    placeCentered(508, 428);
     ready();
 
     services().protect([this] { cargar_tipos(); });
+    // 508 x 428, or wider where the exam names need it
+    const QSize needed = minimumSizeHint().expandedTo(QSize(508, 428));
+    resize(needed);
+    placeCentered(needed.width(), needed.height());
     services().protect([this] {
         CTomamuest->setParam(QStringLiteral("ID"), Value(QStringLiteral("0")));
         CTomamuest->open();
