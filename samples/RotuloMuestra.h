@@ -31,12 +31,12 @@ public:
     // Every DAFO_DATO name that prints something, as the format editor offers them.
     static QStringList nombres_datos();
 
-    double escalaX() const { return m_escalaX; }
-    double escalaY() const { return m_escalaY; }
+    double escalaX() const { return escalaX_; }
+    double escalaY() const { return escalaY_; }
 
 private:
-    FormatoRotulo m_formato;
-    QList<FilaRotulo> m_filas;
-    ExtrasRotulo m_extras;
-    double m_escalaX = 0, m_escalaY = 0;
+    FormatoRotulo formato_;
+    QList<FilaRotulo> filas_;
+    ExtrasRotulo extras_;
+    double escalaX_ = 0, escalaY_ = 0;
 };
