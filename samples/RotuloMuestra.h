@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ReportCanvas;
 
@@ -28,6 +29,9 @@ public:
     // The value of DAFO_DATO for a label row; "" for names that print nothing.
     QString valor(const QString& dato, const FilaRotulo& fila) const;
 
+    // The bar-code texts left out because Code 39 cannot carry them, once each.
+    QStringList barrasRechazadas() const { return m_barrasRechazadas; }
+
     double escalaX() const { return m_escalaX; }
     double escalaY() const { return m_escalaY; }
 
@@ -36,4 +40,5 @@ private:
     QList<FilaRotulo> m_filas;
     ExtrasRotulo m_extras;
     double m_escalaX = 0, m_escalaY = 0;
+    QStringList m_barrasRechazadas;
 };
