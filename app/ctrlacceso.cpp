@@ -2,6 +2,7 @@
 
 #include "app/principal.h"
 #include "common/Registry.h"
+#include "common/ConfigFiles.h"
 #include "common/SqlText.h"
 #include "data/dm.h"
 
@@ -179,30 +180,11 @@ Tfacceso::Tfacceso(QWidget*) : ScreenBase(nullptr, false) {
 
 Tfacceso::~Tfacceso() = default;
 
-// One location per line, read byte by byte: a carriage return or a line feed
-// ends the line (an empty line gives an empty item) and the byte after a
-// carriage return is dropped (the line feed of the pair). A last line without
-// an end is not taken. Lines keep at most 255 characters.
 QStringList Tfacceso::lee_servidores(const QString& path) {
-    QStringList lineas;
     QFile archivo(path);
     if (!archivo.open(QIODevice::ReadOnly))
-        return lineas;
-    QByteArray linea;
-    char c = 0;
-    while (archivo.getChar(&c)) {
-        if (c == '\r' || c == '\n') {
-            lineas << QString::fromUtf8(linea).left(255);
-            linea.clear();
-            if (c == '\r') {
-                char siguiente = 0;
-                archivo.getChar(&siguiente);
-            }
-        } else {
-            linea.append(c);
-        }
-    }
-    return lineas;
+        return {};
+    return configfiles::servidores(archivo);
 }
 
 void Tfacceso::FormActivate() { Tusua->setFocus(); }

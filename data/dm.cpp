@@ -1,5 +1,6 @@
 #include "data/dm.h"
 
+#include "common/ConfigFiles.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/DataSetError.h"
@@ -11,7 +12,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QTextStream>
 
 Tfdm* fdm = nullptr;
 
@@ -240,15 +240,7 @@ void Tfdm::nombre_impresora(const QString& logical, QString& result) {
         UserDialogs::current().error(QStringLiteral("Error abriendo el archivo") + path);
         return;
     }
-    result.clear();
-    QTextStream in(&file);
-    const QString key = logical + QLatin1Char(',');
-    while (result.isEmpty() && !in.atEnd()) {
-        const QString line = in.readLine();
-        const int at = line.indexOf(key);
-        if (at >= 0)
-            result = line.mid(at + key.size());
-    }
+    result = configfiles::impresora(file, logical);
 }
 
 // ---------------------------------------------------------------- ad-hoc statements

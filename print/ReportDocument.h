@@ -12,6 +12,9 @@ class ReportDocument {
 public:
     using Page = QList<ReportOp>;
 
+    // No output takes paper longer than this on either side, in inches.
+    static constexpr double largestPage = 1000;
+
     QSizeF pageSize() const { return m_pageSize; }  // inches
     void setPageSize(QSizeF inches) { m_pageSize = inches; }
 

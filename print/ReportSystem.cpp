@@ -22,7 +22,8 @@ void ReportSystem::selectPrinter(int index) {
 }
 
 void ReportSystem::setPaperSize(double widthInches, double heightInches) {
-    if (widthInches > 0 && heightInches > 0)
+    if (widthInches > 0 && heightInches > 0 && widthInches <= ReportDocument::largestPage &&
+        heightInches <= ReportDocument::largestPage)
         m_paperSize = QSizeF(widthInches, heightInches);
 }
 

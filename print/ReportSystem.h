@@ -35,6 +35,7 @@ public:
     // --- what the before-print hook may set ---
     // Index into QPrinterInfo::availablePrinterNames(); -1 leaves the default printer.
     void selectPrinter(int index);
+    // Sizes of 0 or less, or beyond ReportDocument::largestPage, keep the paper in force.
     void setPaperSize(double widthInches, double heightInches);
     QSizeF paperSize() const { return m_paperSize; }
     void setTitle(const QString& title) { m_title = title; }

@@ -6,6 +6,10 @@
 #include <QColorSpace>
 #include <QDataStream>
 #include <QFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +37,13 @@ void writeImage(QDataStream& out, const QImage& image)
     out << qCompress(pixels);
 }
 
+// Bytes of the pixels of a width × height image of the format, without allocating it.
+qint64 pixelBytes(qint32 width, qint32 height, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(width) * depth + 7) / 8 * height;
+}
+
 bool readImage(QDataStream& in, QImage& image)
 {
     qint32 format = 0;
@@ -42,22 +53,39 @@ bool readImage(QDataStream& in, QImage& image)
         return in.status() == QDataStream::Ok;
     }
     qint32 width = 0, height = 0, dpmX = 0, dpmY = 0;
-    QList<QRgb> colors;
+    in >> width >> height >> dpmX >> dpmY;
+    if (in.status() != QDataStream::Ok || format < 1 || format >= QImage::NImageFormats || width < 1
+        || height < 1 || width > largestSide || height > largestSide || dpmX < 0 || dpmY < 0)
+        return false;
+    const qint64 bytes = pixelBytes(width, height, QImage::Format(format));
+    if (bytes <= 0 || bytes > SnapshotFile::largestImageBytes)
+        return false;
+    // The colour table as QDataStream writes a list, read here so that its count is checked
+    // before anything is allocated: an image has at most 256 colours.
+    quint32 colorCount = 0;
+    in >> colorCount;
+    if (in.status() != QDataStream::Ok || colorCount > 256)
+        return false;
+    QList<QRgb> colors(colorCount);
+    for (QRgb& c : colors)
+        in >> c;
     QByteArray iccProfile;
     QByteArray packed;
-    in >> width >> height >> dpmX >> dpmY >> colors >> iccProfile >> packed;
-    if (in.status() != QDataStream::Ok || format < 1 || format >= QImage::NImageFormats || width < 1
-        || height < 1 || width > largestSide || height > largestSide)
+    in >> iccProfile >> packed;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    // qCompress puts the uncompressed size in front; it must be that of the pixels.
+    if (packed.size() < 4 || qFromBigEndian<quint32>(packed.constData()) != quint64(bytes))
+        return false;
+    const QByteArray pixels = qUncompress(packed);
+    if (pixels.size() != bytes)
         return false;
     image = QImage(width, height, QImage::Format(format));
     if (image.isNull())
         return false;
-    const QByteArray pixels = qUncompress(packed);
-    const int bytes = rowBytes(image);
-    if (pixels.size() != qsizetype(bytes) * height)
-        return false;
+    const int rowLength = rowBytes(image);
     for (int y = 0; y < height; ++y)
-        memcpy(image.scanLine(y), pixels.constData() + qsizetype(bytes) * y, size_t(bytes));
+        memcpy(image.scanLine(y), pixels.constData() + qsizetype(rowLength) * y, size_t(rowLength));
     image.setDotsPerMeterX(dpmX);
     image.setDotsPerMeterY(dpmY);
     if (!colors.isEmpty())
@@ -67,6 +95,27 @@ bool readImage(QDataStream& in, QImage& image)
         if (!colorSpace.isValid())
             return false;
         image.setColorSpace(colorSpace);
+    }
+    return true;
+}
+
+bool within(double v, double limit) { return std::isfinite(v) && std::abs(v) <= limit; }
+
+// Values every output can draw: finite positions near the page, sizes and scales in reason,
+// a picture no larger than the farthest position.
+bool drawable(const ReportOp& op)
+{
+    constexpr double far = SnapshotFile::farthest;
+    if (!within(op.x1, far) || !within(op.y1, far) || !within(op.x2, far) || !within(op.y2, far))
+        return false;
+    if (!within(op.penWidth, 1000) || op.penWidth < 0 || !within(op.fontSize, SnapshotFile::largestFontSize))
+        return false;
+    if (!within(op.scaleX, 1000) || !within(op.scaleY, 1000))
+        return false;
+    if (op.kind == ReportOp::Kind::Bitmap && !op.image.isNull()) {
+        const QSizeF size = op.bitmapSize();
+        if (!within(size.width(), far) || !within(size.height(), far))
+            return false;
     }
     return true;
 }
@@ -88,7 +137,7 @@ bool readOp(QDataStream& in, ReportOp& op)
         return false;
     op.kind = ReportOp::Kind(kind);
     op.penStyle = Qt::PenStyle(penStyle);
-    return readImage(in, op.image);
+    return readImage(in, op.image) && drawable(op);
 }
 
 } // namespace
@@ -114,7 +163,12 @@ ReportDocument SnapshotFile::read(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw PrintError(QStringLiteral("No se pudo abrir el archivo \"%1\": %2").arg(fileName, file.errorString()));
-    QDataStream in(&file);
+    return read(file, fileName);
+}
+
+ReportDocument SnapshotFile::read(QIODevice& device, const QString& fileName)
+{
+    QDataStream in(&device);
     quint32 fileMagic = 0;
     quint16 version = 0;
     in >> fileMagic >> version;
@@ -130,17 +184,18 @@ ReportDocument SnapshotFile::read(const QString& fileName)
     QString title;
     qint32 pageCount = 0;
     in >> width >> height >> title >> pageCount;
-    if (in.status() != QDataStream::Ok || pageCount < 0)
+    if (in.status() != QDataStream::Ok || pageCount < 0 || !(width > 0 && width <= ReportDocument::largestPage)
+        || !(height > 0 && height <= ReportDocument::largestPage))
         throw damaged;
     ReportDocument document;
     document.setPageSize(QSizeF(width, height));
     document.setTitle(title);
     for (qint32 p = 0; p < pageCount; ++p) {
-        document.addPage();
         qint32 opCount = 0;
         in >> opCount;
         if (in.status() != QDataStream::Ok || opCount < 0)
             throw damaged;
+        document.addPage();
         for (qint32 i = 0; i < opCount; ++i) {
             ReportOp op;
             if (!readOp(in, op))

@@ -122,8 +122,9 @@ void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
             canvas.newPage();
             n = 0;
         }
+        // in floating point: the grid values are any integers a format may hold
         const auto ancla = [&](std::optional<int> posx, std::optional<int> posy) {
-            return QPointF((cero(posx) + hsep * n) * m_escalaX, (cero(posy) + vsep) * m_escalaY);
+            return QPointF((double(cero(posx)) + double(hsep) * n) * m_escalaX, (double(cero(posy)) + vsep) * m_escalaY);
         };
 
         for (qsizetype i = 0; i < m_formato.lineas.size(); ++i) {

@@ -21,6 +21,9 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 ReportOp text(double x, double y, const QString& value, const QString& font = QStringLiteral("Arial"), double size = 10)
@@ -379,6 +382,44 @@ TEST(SnapshotFile, RefusesFilesItCannotTrust)
     }
 
     EXPECT_THROW(SnapshotFile::read(dir.filePath(QStringLiteral("no-existe.ndr"))), PrintError);
+}
+
+TEST(SnapshotFile, RefusesValuesNoOutputCanDraw)
+{
+    // what a few changed bytes can turn a number into: every output would choke on it
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("raro.ndr"));
+    ReportOp text;
+    text.kind = ReportOp::Kind::Text;
+    text.text = QStringLiteral("x");
+    text.fontSize = 10;
+    struct Case {
+        const char* name;
+        std::function<void(ReportDocument&, ReportOp&)> change;
+    };
+    const QList<Case> cases{
+        {"posición NaN", [](ReportDocument&, ReportOp& op) { op.x1 = std::nan(""); }},
+        {"posición infinita", [](ReportDocument&, ReportOp& op) { op.y2 = HUGE_VAL; }},
+        {"posición lejana", [](ReportDocument&, ReportOp& op) { op.x1 = 1e9; }},
+        {"letra enorme", [](ReportDocument&, ReportOp& op) { op.fontSize = 1e9; }},
+        {"pluma negativa", [](ReportDocument&, ReportOp& op) { op.penWidth = -1; }},
+        {"escala enorme", [](ReportDocument&, ReportOp& op) { op.scaleX = 1e12; }},
+        {"página enorme", [](ReportDocument& d, ReportOp&) { d.setPageSize(QSizeF(5000, 11)); }},
+        {"página vacía", [](ReportDocument& d, ReportOp&) { d.setPageSize(QSizeF(8.5, 0)); }},
+    };
+    for (const Case& c : cases) {
+        ReportDocument document;
+        ReportOp op = text;
+        c.change(document, op);
+        document.add(op);
+        SnapshotFile::write(document, file);
+        try {
+            SnapshotFile::read(file);
+            ADD_FAILURE() << c.name << ": leído sin error";
+        } catch (const PrintError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("está dañado o incompleto"))) << c.name;
+        }
+    }
 }
 
 TEST(FileOutputs, AnUnwritableFileIsAPrintError)

@@ -667,14 +667,15 @@ TEST(ReportSystem, PrinterDestinationReachesTheQueue)
     clock.start();
     while (arrived.isEmpty() && clock.elapsed() < 30000) {
         QThread::msleep(250);
+        // Other tests print to the same queue at the same time: ours is the one with our title.
         for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(name) && QFileInfo(QDir(outDir).filePath(name)).size() > 0)
+            if (!before.contains(name) && QFileInfo(QDir(outDir).filePath(name)).size() > 0 &&
+                pdfInfo(QDir(outDir).filePath(name), QStringLiteral("Title")).contains(title))
                 arrived = QDir(outDir).filePath(name);
     }
-    ASSERT_FALSE(arrived.isEmpty()) << "no PDF from the queue within 30 s";
+    ASSERT_FALSE(arrived.isEmpty()) << "no PDF titled " << qPrintable(title) << " from the queue within 30 s";
     QThread::msleep(500);   // the backend may still be closing the file
-    // The queue's PDF carries the job title, the label's size and a bar code that scans.
-    EXPECT_TRUE(pdfInfo(arrived, QStringLiteral("Title")).contains(title)) << qPrintable(arrived);
+    // The queue's PDF carries the label's size and a bar code that scans.
     EXPECT_EQ(pdfInfo(arrived, QStringLiteral("Page size")), QStringLiteral("144 x 72 pts"));
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("queue.pdf"));

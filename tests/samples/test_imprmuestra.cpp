@@ -184,14 +184,16 @@ TEST_F(ImprmuestraTest, PrinterMappingSendsTheLabelsToTheMappedQueue) {
     QElapsedTimer t;
     t.start();
     while (nuevo.isEmpty() && t.elapsed() < 60000) {
+        // other tests print to the same queue at the same time: ours carries the sample's title
         for (const QString& f : spoolDir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(f))
+            if (!before.contains(f) && run(QStringLiteral("pdfinfo"), {spoolDir.filePath(f)})
+                                           .contains(QStringLiteral("MUESTRA ") + nit))
                 nuevo = spoolDir.filePath(f);
         if (nuevo.isEmpty())
             QThread::msleep(250);
     }
     ASSERT_FALSE(nuevo.isEmpty()) << "no PDF arrived from queue " << queue.toStdString();
-    QThread::msleep(500); // cups-pdf renames the file once written
+    QThread::msleep(500); // the backend may still be closing the file
     QDir(dir.path()).mkdir(QStringLiteral("cups"));
     EXPECT_EQ(codigos(nuevo, 300, dir.filePath(QStringLiteral("cups"))), QStringList(3, nit));
 }

@@ -4,6 +4,7 @@
 #include "samples/RotuloMuestra.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -108,6 +109,22 @@ TEST(RotuloMuestra, NoLabelsPerPageMovesEveryLabelToPageTwo) {
         ASSERT_EQ(p2.size(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_DOUBLE_EQ(p2[i].x1, 400 * i * 0.002);
+    }
+}
+
+TEST(RotuloMuestra, LargestGridValuesDoNotWrapAround) {
+    // positions and separations may be any integer a format holds; far labels stay far
+    constexpr int mayor = std::numeric_limits<int>::max();
+    FormatoRotulo f;
+    f.nroItems = 5;
+    f.entrelinea = mayor;
+    f.fsize = mayor;
+    f.datos = {dato(QStringLiteral("NIT"), mayor, mayor, 8)};
+    const QList<ReportOp> t = textos(imprimir(f, {fila("1"), fila("2"), fila("3")}).page(0));
+    ASSERT_EQ(t.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(t[i].x1, (double(mayor) + double(mayor) * i) * 0.002);
+        EXPECT_DOUBLE_EQ(t[i].y1, 2.0 * mayor * 0.001);
     }
 }
 
