@@ -9,10 +9,6 @@ class Tfdmcrm : public QObject {
 public:
     explicit Tfdmcrm(QObject* parent = nullptr);
     ~Tfdmcrm() override;
-
-    QString nit_compromiso;
-    QString id_compromiso;
-    bool modifica_compromiso = false;
 };
 
 extern Tfdmcrm* fdmcrm;

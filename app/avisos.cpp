@@ -113,7 +113,7 @@ void Avisos::verificar_mensajes() {
     std::vector<Aviso> avisos;
     recorrer(fdm->QMensajes,
              QStringLiteral("select mens_id, mens_autor, mens_mensaje, mens_nivel from MENSAJERIA where mens_destino = ") +
-                 sqltext::quoted(fdm->cod_usuario) + QStringLiteral(" and mens_leido = 'N'"),
+                 sqltext::quoted(principal_->session().cod_usuario) + QStringLiteral(" and mens_leido = 'N'"),
              [&](const ClientDataSet& rows, int row) {
                  QColor color;
                  switch (rows.valueAt(row, rows.fieldIndex(QStringLiteral("MENS_NIVEL"))).toString().toInt()) {
@@ -157,8 +157,8 @@ void Avisos::AlertaMensajesPopupClick() {
     const QString id = id_mensaje(indice_mensaje);
     if (id.isEmpty())
         return;
-    fdm->id_respuesta = id;
-    fdm->autor_respuesta =
+    principal_->session().handOver.id_respuesta = id;
+    principal_->session().handOver.autor_respuesta =
         fdm->valor(QStringLiteral("select mens_autor from MENSAJERIA where mens_id = ") + id).toString();
     fdm->ejecutar(QStringLiteral("update MENSAJERIA set mens_leido = 'S' where mens_id = ") + id);
     mensajes_->hideAlert();
@@ -175,7 +175,7 @@ void Avisos::AlertaMensajesPreviousClick() { indice_mensaje = std::max(mensajes_
 // ---------------------------------------------------------------- appointments
 
 void Avisos::verificar_citas() {
-    if (!Fdmips || Fdmips->nit_medico.isEmpty())
+    if (!Fdmips || principal_->session().nit_medico.isEmpty())
         return;
     const QDateTime ahora = reloj();
     const QTime desde = ahora.time();
@@ -190,7 +190,7 @@ void Avisos::verificar_citas() {
              QStringLiteral("SELECT t.terc_nom, td.tido_nomlargo, p.prci_horaini  FROM PROGRAMA_CITAS P, terceros t, "
                             "tipo_documento td WHERE PRCI_HORAINI >= ") +
                  sqltext::quotedTime(desde) + QStringLiteral(" AND PRCI_HORAINI <= ") + sqltext::quotedTime(hasta) +
-                 QStringLiteral(" AND P.TERC_MEDI = ") + sqltext::quoted(Fdmips->nit_medico) +
+                 QStringLiteral(" AND P.TERC_MEDI = ") + sqltext::quoted(principal_->session().nit_medico) +
                  QStringLiteral(" AND PRCI_FECHA = ") + sqltext::quotedDate(ahora.date()) +
                  QStringLiteral(" and t.terc_nit = p.terc_nit and td.tido_cod = p.tido_cod"),
              [&](const ClientDataSet& rows, int row) {
@@ -210,7 +210,7 @@ void Avisos::verificar_compromisos() {
         return; // the timer keeps trying until the company database is open
     principal_->timerCompromisos.stop();
     compromisos_->clear();
-    const QString asesor = principal_->cod_asesor.trimmed();
+    const QString asesor = principal_->session().cod_asesor.trimmed();
     if (asesor.isEmpty())
         return;
     // The adviser code goes into the statement as a number: anything else
@@ -236,11 +236,11 @@ void Avisos::verificar_compromisos() {
                  const QString prioridad = texto(rows, row, "CRCO_PRIORIDAD").trimmed();
                  QColor color;
                  if (prioridad == QLatin1String("A"))
-                     color = principal_->color_prioridad_alta;
+                     color = principal_->session().color_prioridad_alta;
                  else if (prioridad == QLatin1String("M"))
-                     color = principal_->color_prioridad_media;
+                     color = principal_->session().color_prioridad_media;
                  else if (prioridad == QLatin1String("N"))
-                     color = principal_->color_prioridad_normal;
+                     color = principal_->session().color_prioridad_normal;
                  avisos.push_back({QStringLiteral("<b>") + marca(texto(rows, row, "CRTE_NOMBRE")) +
                                        QStringLiteral(" ") + marca(texto(rows, row, "TERC_NOM")) +
                                        QStringLiteral("</b><br>") + marca(texto(rows, row, "CRCO_OBS")) +
@@ -257,7 +257,7 @@ void Avisos::verificar_compromisos() {
 
 void Avisos::AlertaCompromisosClick() {
     if (fdmcrm)
-        fdmcrm->id_compromiso = compromiso_guardado;
+        principal_->session().handOver.id_compromiso = compromiso_guardado;
     principal_->SBAgendaClick();
     compromisos_->hideAlert();
 }

@@ -38,8 +38,8 @@ const Columna kColumnas[] = {{"COMP_COD", "Código", 60},     {"COM_NOMBRE", "No
 } // namespace
 
 Tfcompanias::Tfcompanias(QWidget*)
-    : ScreenBase(nullptr, false), PCompanias(QStringLiteral("PCompanias"), fdm->TCompania, this),
-      PUsuario(QStringLiteral("PUsuario"), fdm->QAcceso, this), CCompanias(QStringLiteral("CCompanias"), this),
+    : ScreenBase(nullptr, false), PCompanias(QStringLiteral("PCompanias"), services().TCompania, this),
+      PUsuario(QStringLiteral("PUsuario"), services().QAcceso, this), CCompanias(QStringLiteral("CCompanias"), this),
       CUsuario(QStringLiteral("CUsuario"), this) {
     setObjectName(QStringLiteral("fcompanias"));
     setWindowTitle(QStringLiteral("Compañías de trabajo"));
@@ -111,8 +111,8 @@ Tfcompanias::Tfcompanias(QWidget*)
     });
 
     // Creation: the user's companies and the user's rights.
-    fdm->protect([this] {
-        const QString usuario = sqltext::quoted(fdm->cod_usuario);
+    services().protect([this] {
+        const QString usuario = sqltext::quoted(session().cod_usuario);
         CCompanias.setCommandText(QStringLiteral("select * from compania where comp_cod in (select comp_cod from "
                                                  "compania_usuario where usua_cod = ") +
                                   usuario + QLatin1Char(')'));
@@ -154,7 +154,7 @@ QString Tfcompanias::codigo_actual() const {
 }
 
 void Tfcompanias::refresca() {
-    fdm->protect([this] {
+    services().protect([this] {
         CCompanias.close();
         CCompanias.open();
     });
@@ -173,7 +173,7 @@ void Tfcompanias::SBNuevoClick() {
 void Tfcompanias::SBModificarClick() {
     if (!usua_admin_ || !Fprincipal)
         return;
-    Fprincipal->cod_compania = codigo_actual();
+    session().cod_compania = codigo_actual();
     {
         Tfconscompania ficha;
         ficha.execModal();
@@ -205,9 +205,9 @@ void Tfcompanias::borra_compania() {
         if (nombreSeguro && QFile::remove(datos + codigo + QStringLiteral("/zentavo.fdb")))
             QDir().rmdir(datos + codigo);
     }
-    fdm->protect([&] {
+    services().protect([&] {
         // Links and company go together: a failure leaves both in place.
-        FbTransaction tx(fdm->ConGeneral);
+        FbTransaction tx(session().general());
         FbStatement(tx, QStringLiteral("delete from compania_usuario where comp_cod = ") + sqltext::quoted(codigo))
             .execute();
         FbStatement(tx, QStringLiteral("delete from compania where comp_cod = ") + sqltext::quoted(codigo)).execute();
@@ -219,7 +219,7 @@ void Tfcompanias::borra_compania() {
 void Tfcompanias::SBSelecClick() {
     if (!Fprincipal)
         return;
-    Fprincipal->cod_compania = codigo_actual();
+    session().cod_compania = codigo_actual();
     Fprincipal->NomCia->setText(CCompanias.active() && !CCompanias.isEmpty()
                                     ? CCompanias.text(QStringLiteral("COM_NOMBRE"))
                                     : QString());
@@ -234,6 +234,6 @@ void Tfcompanias::SBSalirClick() {
     }
     Fprincipal->conectar_compania = false;
     closeScreen();
-    if (Fprincipal->cod_compania.isEmpty())
+    if (session().cod_compania.isEmpty())
         Fprincipal->terminar();
 }

@@ -18,7 +18,7 @@ constexpr int kAlto = 340;
 } // namespace
 
 Tfconscompania::Tfconscompania(ScreenBase* owner)
-    : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), fdm->TCompania, this),
+    : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), services().TCompania, this),
       CCompania(QStringLiteral("CCompania"), this) {
     setObjectName(QStringLiteral("fconscompania"));
     setWindowTitle(QStringLiteral("Consulta de compañías"));
@@ -52,14 +52,14 @@ Tfconscompania::Tfconscompania(ScreenBase* owner)
     onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
 
-    PCompania.onUpdateError = [](Provider& p, ClientDataSet& ds, const std::exception& e) {
-        return fdm->ManejarError(&p, &ds, e);
+    PCompania.onUpdateError = [this](Provider& p, ClientDataSet& ds, const std::exception& e) {
+        return services().ManejarError(&p, &ds, e);
     };
     CCompania.setProvider(&PCompania);
-    const QString codigo = Fprincipal ? Fprincipal->cod_compania : QString();
+    const QString codigo = Fprincipal ? session().cod_compania : QString();
     CCompania.setCommandText(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo));
     Ficha->enlaza(&CCompania);
-    fdm->protect([this] {
+    services().protect([this] {
         CCompania.open();
         if (!CCompania.isEmpty())
             CCompania.edit();
@@ -77,7 +77,7 @@ Tfconscompania::Tfconscompania(ScreenBase* owner)
 Tfconscompania::~Tfconscompania() = default;
 
 void Tfconscompania::SBGrabarClick() {
-    fdm->protect([this] {
+    services().protect([this] {
         Ficha->guarda();
         if (!CCompania.active())
             return;
@@ -90,7 +90,7 @@ void Tfconscompania::SBGrabarClick() {
 }
 
 void Tfconscompania::SBSalirClick() {
-    fdm->protect([this] {
+    services().protect([this] {
         if (CCompania.active()) {
             CCompania.cancel();
             CCompania.cancelUpdates();

@@ -8,7 +8,7 @@ class QPushButton;
 class Tfichacompania;
 
 // "Consulta de compañías": the COMPANIA record of the company in
-// Fprincipal->cod_compania, every field editable (the code too). "F2: &Grabar"
+// session().cod_compania, every field editable (the code too). "F2: &Grabar"
 // stores the changes and closes; a change the database refuses is reported
 // and the dialog stays open with it.
 class Tfconscompania : public ScreenBase {

@@ -205,12 +205,12 @@ void Tfacceso::SBEntrarClick() {
     // 1-3. The server proves the user and the password by letting us in.
     muestra_panel(true);
     const QString servidor = Servidor->currentText();
-    const bool conectado = fdm->protect([&] {
-        fdm->ConGeneral.close();
-        fdm->ConGeneral.setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/general.fdb"));
-        fdm->ConGeneral.setParam(QStringLiteral("User_Name"), Tusua->text());
-        fdm->ConGeneral.setParam(QStringLiteral("password"), TClave->text());
-        fdm->ConGeneral.open();
+    const bool conectado = services().protect([&] {
+        session().general().close();
+        session().general().setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/general.fdb"));
+        session().general().setParam(QStringLiteral("User_Name"), Tusua->text());
+        session().general().setParam(QStringLiteral("password"), TClave->text());
+        session().general().open();
     });
     if (!conectado)
         return; // the panel stays up; the user corrects and tries again
@@ -223,22 +223,22 @@ void Tfacceso::SBEntrarClick() {
     if (!conexion.open(QIODevice::WriteOnly | QIODevice::Truncate) || conexion.write(linea) != linea.size() ||
         !conexion.flush()) {
         const QString motivo = conexion.errorString();
-        fdm->ENoManejada(this, std::runtime_error(
+        services().ENoManejada(this, std::runtime_error(
                                    QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, motivo).toStdString()));
         return;
     }
     conexion.close();
     // 6-8. The login context, the display name, and "OK".
     const QString usuario = Tusua->text().toUpper();
-    const bool listo = fdm->protect([&] {
-        fdm->cod_usuario = usuario;
+    const bool listo = services().protect([&] {
+        session().cod_usuario = usuario;
         if (Fprincipal) {
-            Fprincipal->clave = TClave->text();
-            Fprincipal->servidor = servidor;
+            session().clave = TClave->text();
+            session().servidor = servidor;
         }
-        const QString nombre = fdm->valor(QStringLiteral("select usua_nombre from usuario where usua_cod = ") +
+        const QString nombre = services().valor(QStringLiteral("select usua_nombre from usuario where usua_cod = ") +
                                               sqltext::quoted(usuario),
-                                          &fdm->ConGeneral)
+                                          &session().general())
                                    .toString();
         if (Fprincipal)
             Fprincipal->EUsuario->setText(nombre);

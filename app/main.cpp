@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     QObject::connect(&principal, &TFprincipal::sesionIniciada, &principal, [&] {
         for (int i = 0; i + 1 < args.size(); ++i)
             if (args.at(i) == QStringLiteral("--abrir"))
-                pantallas::abrir(args.at(i + 1));
+                fdm->protect([&] { pantallas::abrir(args.at(i + 1)); });
     });
     if (args.contains(QStringLiteral("--medir-inicio"))) {
         QObject::connect(&principal, &TFprincipal::sesionIniciada, &principal, [&] {

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 Tfmensaje::Tfmensaje(ScreenBase* owner)
-    : ScreenBase(owner), PUsermensaje(QStringLiteral("PUsermensaje"), fdm->QUsermensaje, this),
-      CUsermensaje(QStringLiteral("CUsermensaje"), this), PMensajes(QStringLiteral("PMensajes"), fdm->TMensajes, this),
+    : ScreenBase(owner), PUsermensaje(QStringLiteral("PUsermensaje"), services().QUsermensaje, this),
+      CUsermensaje(QStringLiteral("CUsermensaje"), this), PMensajes(QStringLiteral("PMensajes"), services().TMensajes, this),
       CMensajes(QStringLiteral("CMensajes"), this) {
     setObjectName(QStringLiteral("fmensaje"));
     setWindowTitle(QStringLiteral("Mensaje instantáneo"));
@@ -85,7 +85,7 @@ void Tfmensaje::created() {
     CUsermensaje.setCommandText(
         QStringLiteral("SELECT C.USUA_COD, USUA_NOMBRE FROM USUARIO U, COMPANIA_USUARIO C WHERE U.USUA_COD = "
                        "C.USUA_COD AND C.COMP_COD = ") +
-        sqltext::quoted(Fprincipal ? Fprincipal->cod_compania : QString()));
+        sqltext::quoted(Fprincipal ? session().cod_compania : QString()));
     CUsermensaje.open();
     CUsermensaje.fetchAll();
     const int cod = CUsermensaje.fieldIndex(QStringLiteral("USUA_COD"));
@@ -109,12 +109,12 @@ void Tfmensaje::created() {
 
     // An answer: addressed to the author, linked to the message answered. The
     // context is used once, so a later message is not taken for an answer.
-    if (!fdm->autor_respuesta.isEmpty())
-        CMensajes.setValue(QStringLiteral("MENS_DESTINO"), Value(fdm->autor_respuesta));
-    if (!fdm->id_respuesta.isEmpty())
-        CMensajes.setValue(QStringLiteral("MENS_RESPUESTA"), Value(fdm->id_respuesta));
-    fdm->autor_respuesta.clear();
-    fdm->id_respuesta.clear();
+    const QString autor = handOver().autor_respuesta.take();
+    const QString respuesta = handOver().id_respuesta.take();
+    if (!autor.isEmpty())
+        CMensajes.setValue(QStringLiteral("MENS_DESTINO"), Value(autor));
+    if (!respuesta.isEmpty())
+        CMensajes.setValue(QStringLiteral("MENS_RESPUESTA"), Value(respuesta));
     muestra_registro();
     if (DBLPara->currentIndex() >= 0)
         DBMMensaje->setFocus();
@@ -164,7 +164,7 @@ void Tfmensaje::limita_texto() {
 }
 
 void Tfmensaje::SBEnviarClick() {
-    fdm->protect([this] {
+    services().protect([this] {
         if (!CMensajes.active())
             return;
         guarda_registro();
@@ -178,7 +178,7 @@ void Tfmensaje::SBEnviarClick() {
 }
 
 void Tfmensaje::SBCancelarClick() {
-    fdm->protect([this] {
+    services().protect([this] {
         if (CMensajes.active())
             CMensajes.cancelUpdates();
     });

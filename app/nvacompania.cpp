@@ -37,7 +37,7 @@ void quita_copia(FbConnection& conexion, const QString& base, const QString& car
 } // namespace
 
 Tfnvacompania::Tfnvacompania(ScreenBase* owner)
-    : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), fdm->TCompania, this),
+    : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), services().TCompania, this),
       CCompania(QStringLiteral("CCompania"), this) {
     setObjectName(QStringLiteral("fnvacompania"));
     setWindowTitle(QStringLiteral("Nueva compañía"));
@@ -78,8 +78,8 @@ Tfnvacompania::Tfnvacompania(ScreenBase* owner)
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
 
     // The COMPANIA rows are not needed here, only their columns and a new row.
-    PCompania.onUpdateError = [](Provider& p, ClientDataSet& ds, const std::exception& e) {
-        return fdm->ManejarError(&p, &ds, e);
+    PCompania.onUpdateError = [this](Provider& p, ClientDataSet& ds, const std::exception& e) {
+        return services().ManejarError(&p, &ds, e);
     };
     CCompania.setProvider(&PCompania);
     CCompania.setCommandText(QStringLiteral("select * from compania where 1 = 0"));
@@ -88,7 +88,7 @@ Tfnvacompania::Tfnvacompania(ScreenBase* owner)
             valida_codigo();
     };
     Ficha->enlaza(&CCompania);
-    fdm->protect([this] {
+    services().protect([this] {
         CCompania.open();
         CCompania.append();
     });
@@ -140,14 +140,14 @@ void Tfnvacompania::valida_codigo() {
             rechaza(QStringLiteral("El código debe incluir tres dígitos o letras."));
             return;
         }
-    if (!fdm->valor(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo),
-                    &fdm->ConGeneral)
+    if (!services().valor(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo),
+                    &session().general())
              .isNull())
         rechaza(QStringLiteral("Error, compañía ya registrada."));
 }
 
 void Tfnvacompania::SBGrabarClick() {
-    fdm->protect([this] { grabar(); });
+    services().protect([this] { grabar(); });
 }
 
 void Tfnvacompania::grabar() {
@@ -194,31 +194,31 @@ void Tfnvacompania::grabar() {
     QFile(base).setPermissions(QFile(base).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     FbConnection conexion(QStringLiteral("ConCompania"));
-    const QString usuario = fdm->cod_usuario;
+    const QString usuario = session().cod_usuario;
     try {
         progreso(QStringLiteral("Abriendo la base de datos de la compañía ") + codigo + QStringLiteral("..."));
-        const QString servidor = Fprincipal ? Fprincipal->servidor : QString();
+        const QString servidor = Fprincipal ? session().servidor : QString();
         conexion.setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/") + codigo +
                                                           QStringLiteral("/zentavo.fdb"));
         conexion.setParam(QStringLiteral("User_Name"), usuario);
-        conexion.setParam(QStringLiteral("password"), Fprincipal ? Fprincipal->clave : QString());
+        conexion.setParam(QStringLiteral("password"), Fprincipal ? session().clave : QString());
         conexion.open();
 
         progreso(QStringLiteral("Registrando usuario y accesos ..."));
-        fdm->ejecutar(QStringLiteral("update configuracion set conf_valor = ") + sqltext::quoted(nombre) +
+        services().ejecutar(QStringLiteral("update configuracion set conf_valor = ") + sqltext::quoted(nombre) +
                           QStringLiteral(" where conf_modulo = 'GENERAL' and conf_categoria = 'GENERAL' and "
                                          "conf_propiedad = 'NOMBRE COMPAÑIA'"),
                       &conexion);
-        fdm->ejecutar(QStringLiteral("update configuracion set conf_valor = ") + sqltext::quoted(nit) +
+        services().ejecutar(QStringLiteral("update configuracion set conf_valor = ") + sqltext::quoted(nit) +
                           QStringLiteral(" where conf_modulo = 'CONTABILIDAD' and conf_categoria = 'GENERAL' and "
                                          "conf_propiedad = 'NIT COMPAÑIA'"),
                       &conexion);
-        fdm->ejecutar(QStringLiteral("insert into sucursales(sucu_id, sucu_nombre, sucu_direccion, sucu_telefonos) "
+        services().ejecutar(QStringLiteral("insert into sucursales(sucu_id, sucu_nombre, sucu_direccion, sucu_telefonos) "
                                      "values (1, ") +
                           sqltext::quoted(nombre) + QLatin1Char(',') + sqltext::quoted(direccion) + QLatin1Char(',') +
                           sqltext::quoted(telefonos) + QLatin1Char(')'),
                       &conexion);
-        fdm->ejecutar(QStringLiteral("insert into terceros(terc_nit, terc_nom, terc_dir, terc_tel, ciud_cod, "
+        services().ejecutar(QStringLiteral("insert into terceros(terc_nit, terc_nom, terc_dir, terc_tel, ciud_cod, "
                                      "terc_clie, terc_prov, terc_empl, terc_exento) values (") +
                           sqltext::quoted(nit) + QLatin1Char(',') + sqltext::quoted(nombre) + QLatin1Char(',') +
                           sqltext::quoted(direccion) + QLatin1Char(',') + sqltext::quoted(telefonos) +
@@ -226,11 +226,11 @@ void Tfnvacompania::grabar() {
                       &conexion);
 
         // The creating user's profile in the new company.
-        const QString usuaCod = fdm->valor(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ") +
+        const QString usuaCod = services().valor(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ") +
                                                sqltext::quoted(usuario),
-                                           &fdm->ConGeneral)
+                                           &session().general())
                                     .toString();
-        fdm->ejecutar(QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (") +
+        services().ejecutar(QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (") +
                           sqltext::quoted(usuaCod) + QStringLiteral(", 2006, 1)"),
                       &conexion);
         conexion.close();
@@ -259,14 +259,14 @@ void Tfnvacompania::grabar() {
         return;
     }
     try {
-        fdm->ejecutar(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (") +
+        services().ejecutar(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (") +
                           sqltext::quoted(codigo) + QStringLiteral(", ") + sqltext::quoted(usuario) + QLatin1Char(')'),
-                      &fdm->ConGeneral);
+                      &session().general());
     } catch (...) {
         // Take the company back out and let the row be pending again.
         try {
-            fdm->ejecutar(QStringLiteral("delete from compania where comp_cod = ") + sqltext::quoted(codigo),
-                          &fdm->ConGeneral);
+            services().ejecutar(QStringLiteral("delete from compania where comp_cod = ") + sqltext::quoted(codigo),
+                          &session().general());
         } catch (...) {
         }
         quita_copia(conexion, base, carpeta, carpetaCreada);
@@ -293,7 +293,7 @@ void Tfnvacompania::grabar() {
 }
 
 void Tfnvacompania::SBSalirClick() {
-    fdm->protect([this] {
+    services().protect([this] {
         if (CCompania.active()) {
             CCompania.cancel();
             CCompania.cancelUpdates();

@@ -91,10 +91,9 @@ TFprincipal::TFprincipal(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Toma de muestras laboratorio"));
     MdiHost::setInstance(this);
     primera_activacion = true;
-    fdm->modulo = QStringLiteral("CARTERA");
+    fdm->session.modulo = QStringLiteral("CARTERA");
     fdm->setStatusBar(this);
     fdm->diraplicacion = [] { return ::diraplicacion(); };
-    fdm->es_administrador = [this] { return es_administrador; };
     // Numbers with "." decimals and "," thousands; dates and times are always
     // written with explicit formats (mm/dd/yyyy, HH:mm:ss).
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -226,12 +225,16 @@ void TFprincipal::buildMenu() {
 
     // Entries of the wider suite that have no action in this program.
     QMenu* pacientes = menuBar()->addMenu(QStringLiteral("Pacientes"));
+    // They stay visible but disabled.
     pacientes->addAction(QStringLiteral("Registro"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     pacientes->addAction(QStringLiteral("Busqueda de pacientes"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     QMenu* mant = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
     for (const char* e : {"Numeracion HC.", "Motivo conocimiento", "Criterios HC", "Criterios HC conyugue",
                           "Tipos de procedimiento", "Importacion"})
         mant->addAction(QString::fromUtf8(e));
+    for (QMenu* inert : {pacientes, mant})
+        for (QAction* a : inert->actions())
+            a->setEnabled(false);
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
     connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {
@@ -272,7 +275,7 @@ void TFprincipal::buildMenu() {
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
     for (const char* e : {"&Evento soporte", "&Informe visita", "&Acerca de"})
-        ayuda->addAction(QString::fromUtf8(e));
+        ayuda->addAction(QString::fromUtf8(e))->setEnabled(false);
 }
 
 void TFprincipal::buildStatusBar() {
@@ -337,7 +340,7 @@ void TFprincipal::SBPacientesClick() {
     localiza_ventana();
     if (ventana_encontrada)
         return;
-    fdm->solo_consulta = true;
+    fdm->session.handOver.solo_consulta = true;
     fdm->protect([] { pantallas::abrir(QStringLiteral("Ftercerostm")); });
 }
 
@@ -354,6 +357,11 @@ void TFprincipal::SBMensajeriaClick() {
         fdm->protect(abrir_mensajeria);
 }
 
+void TFprincipal::actualizar_botones() {
+    // The agenda's screen may not be part of this program yet.
+    buttons_[3]->setEnabled(abrir_agenda || pantallas::registrada(QStringLiteral("Fbusccompromhc")));
+}
+
 void TFprincipal::SBAgendaClick() {
     if (abrir_agenda)
         fdm->protect(abrir_agenda);
@@ -362,8 +370,8 @@ void TFprincipal::SBAgendaClick() {
 }
 
 void TFprincipal::SBFormatoClick() {
-    fdm->tipo_formato = QStringLiteral("99");
-    fdm->prefijo_formato = QStringLiteral("0000");
+    fdm->session.handOver.tipo_formato = QStringLiteral("99");
+    fdm->session.handOver.prefijo_formato = QStringLiteral("0000");
     fdm->protect([] { pantallas::abrir(QStringLiteral("Fmodformato")); });
 }
 
@@ -372,6 +380,8 @@ void TFprincipal::SBFormatoClick() {
 bool TFprincipal::event(QEvent* e) {
     // The first activation starts the sequence; being shown counts as well,
     // for desktops that never activate a window by themselves.
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
+        actualizar_botones();
     if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && primera_activacion && !running_)
         QTimer::singleShot(0, this, [this] {
             if (primera_activacion && !running_)
@@ -425,10 +435,10 @@ bool TFprincipal::correrPasos() {
     if (!registry.keyExists()) {
         conectar_compania = true;
         UserDialogs::current().error(QStringLiteral("No se encontró la clave de registro HKLM\\Software\\Quorvel\\Tevanor"));
-        cod_compania.clear();
+        fdm->session.cod_compania.clear();
     } else {
-        cod_compania = registry.value(QStringLiteral("Compania"));
-        if (!cod_compania.isEmpty()) {
+        fdm->session.cod_compania = registry.value(QStringLiteral("Compania"));
+        if (!fdm->session.cod_compania.isEmpty()) {
             conectar_compania = true;
         } else {
             conectar_compania = false;
@@ -443,47 +453,47 @@ bool TFprincipal::correrPasos() {
         return false;
     // 4. company database
     fdm->Zentavo.close();
-    fdm->Zentavo.setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/") + cod_compania +
+    fdm->Zentavo.setParam(QStringLiteral("Database"), fdm->session.servidor + QStringLiteral("/datos/") + fdm->session.cod_compania +
                                                           QStringLiteral("/zentavo.fdb"));
-    fdm->Zentavo.setParam(QStringLiteral("User_Name"), fdm->cod_usuario);
-    fdm->Zentavo.setParam(QStringLiteral("password"), clave);
+    fdm->Zentavo.setParam(QStringLiteral("User_Name"), fdm->session.cod_usuario);
+    fdm->Zentavo.setParam(QStringLiteral("password"), fdm->session.clave);
     fdm->Zentavo.open();
     // 5. settings
     fdm->cargue_configuracion();
     NomCia->setText(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("NOMBRE COMPAÑIA")));
-    fdm->color_ventana = fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
+    fdm->session.color_ventana = fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
                                             QStringLiteral("COLOR VENTANA PRINCIPAL"));
-    color_prioridad_normal = colorDesdeTexto(fdm->configuracion(
+    fdm->session.color_prioridad_normal = colorDesdeTexto(fdm->configuracion(
         QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"), QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD NORMAL")));
-    color_prioridad_media = colorDesdeTexto(fdm->configuracion(
+    fdm->session.color_prioridad_media = colorDesdeTexto(fdm->configuracion(
         QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"), QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD MEDIA")));
-    color_prioridad_alta = colorDesdeTexto(fdm->configuracion(
+    fdm->session.color_prioridad_alta = colorDesdeTexto(fdm->configuracion(
         QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"), QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD ALTA")));
     // 6. general database with the user's own login
     fdm->ConGeneral.close();
-    fdm->ConGeneral.setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/general.fdb"));
-    fdm->ConGeneral.setParam(QStringLiteral("User_Name"), fdm->cod_usuario);
-    fdm->ConGeneral.setParam(QStringLiteral("password"), clave);
+    fdm->ConGeneral.setParam(QStringLiteral("Database"), fdm->session.servidor + QStringLiteral("/datos/general.fdb"));
+    fdm->ConGeneral.setParam(QStringLiteral("User_Name"), fdm->session.cod_usuario);
+    fdm->ConGeneral.setParam(QStringLiteral("password"), fdm->session.clave);
     fdm->ConGeneral.open();
     // 7. administrator flag
-    es_administrador = fdm->valor(QStringLiteral("select usua_admin from usuario where usua_cod = ") +
-                                      sqltext::quoted(fdm->cod_usuario),
+    fdm->session.es_administrador = fdm->valor(QStringLiteral("select usua_admin from usuario where usua_cod = ") +
+                                      sqltext::quoted(fdm->session.cod_usuario),
                                   &fdm->ConGeneral)
                            .toString() == QStringLiteral("S");
     // 8. company logo
     fdm->CCompania.close();
     fdm->CCompania.open();
-    logo_compania = QImage();
-    if (fdm->CCompania.locate({QStringLiteral("COMP_COD")}, {Value(cod_compania)})) {
+    fdm->session.logo_compania = QImage();
+    if (fdm->CCompania.locate({QStringLiteral("COMP_COD")}, {Value(fdm->session.cod_compania)})) {
         const QByteArray logo = fdm->CCompania.value(QStringLiteral("COMP_LOGO")).toBytes();
         if (!logo.isEmpty())
-            logo_compania = QImage::fromData(logo);
+            fdm->session.logo_compania = QImage::fromData(logo);
     }
     // 9.
     fdm->ConGeneral.close();
     // 10. display name from the login
-    fdm->nom_usuario = EUsuario->text();
-    if (fdm->nom_usuario.isEmpty()) {
+    fdm->session.nom_usuario = EUsuario->text();
+    if (fdm->session.nom_usuario.isEmpty()) {
         UserDialogs::current().error(QStringLiteral("Usuario no registrado."));
         primera_activacion = false;
         terminar();
@@ -493,7 +503,7 @@ bool TFprincipal::correrPasos() {
     ClientDataSet perfil(QStringLiteral("CUsracceso"));
     Provider pperfil(QStringLiteral("PUsracceso"), fdm->TUsracceso);
     perfil.setProvider(&pperfil);
-    perfil.setCommandText(QStringLiteral("select * from usuario where user_cod = ") + sqltext::quoted(fdm->cod_usuario));
+    perfil.setCommandText(QStringLiteral("select * from usuario where user_cod = ") + sqltext::quoted(fdm->session.cod_usuario));
     perfil.open();
     if (perfil.isEmpty()) {
         perfil.close();
@@ -502,22 +512,22 @@ bool TFprincipal::correrPasos() {
         terminar();
         return false;
     }
-    Fdmips->usa_camara = perfil.text(QStringLiteral("USER_CAMARA")) == QStringLiteral("S");
-    fdm->sucursal = int(perfil.value(QStringLiteral("SUCU_ID")).toInt());
-    EUsuario->setText(fdm->nom_usuario);
-    cod_asesor = perfil.value(QStringLiteral("VEND_COD")).toString();
-    fdmcnt->ano_contable = perfil.text(QStringLiteral("USER_ANOCNT"));
-    Fdmips->nit_medico = fdm->valor(QStringLiteral("SELECT TERC_NIT FROM MEDICOS WHERE MDCO_USUARIO = ") +
-                                    sqltext::quoted(fdm->cod_usuario))
+    fdm->session.usa_camara = perfil.text(QStringLiteral("USER_CAMARA")) == QStringLiteral("S");
+    fdm->session.sucursal = int(perfil.value(QStringLiteral("SUCU_ID")).toInt());
+    EUsuario->setText(fdm->session.nom_usuario);
+    fdm->session.cod_asesor = perfil.value(QStringLiteral("VEND_COD")).toString();
+    fdm->session.ano_contable = perfil.text(QStringLiteral("USER_ANOCNT"));
+    fdm->session.nit_medico = fdm->valor(QStringLiteral("SELECT TERC_NIT FROM MEDICOS WHERE MDCO_USUARIO = ") +
+                                    sqltext::quoted(fdm->session.cod_usuario))
                              .toString();
     avisos_->verificar_mensajes();
     avisos_->verificar_citas();
-    if (Fdmips->nit_medico.isEmpty())
-        Fdmips->nit_enfermera = fdm->valor(QStringLiteral("SELECT TERC_NIT FROM ENFERMERAS WHERE ENFE_USUARIO = ") +
-                                           sqltext::quoted(fdm->cod_usuario))
+    if (fdm->session.nit_medico.isEmpty())
+        fdm->session.nit_enfermera = fdm->valor(QStringLiteral("SELECT TERC_NIT FROM ENFERMERAS WHERE ENFE_USUARIO = ") +
+                                           sqltext::quoted(fdm->session.cod_usuario))
                                     .toString();
-    fdmcnt->periodo_contable = int(perfil.value(QStringLiteral("USER_PERCNT")).toInt());
-    fdm->duracion_busqueda = int(Value(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+    fdm->session.periodo_contable = int(perfil.value(QStringLiteral("USER_PERCNT")).toInt());
+    fdm->session.duracion_busqueda = int(Value(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                                                           QStringLiteral("DURACION DE LAS BUSQUEDAS")))
                                      .toInt()) *
                              1000;
@@ -528,3 +538,5 @@ bool TFprincipal::correrPasos() {
     primera_activacion = false;
     return true;
 }
+
+Session& TFprincipal::session() const { return fdm->session; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Session.h"
 #include "data/StatusBarHost.h"
 #include "ui/MdiHost.h"
 
@@ -28,14 +29,8 @@ public:
     explicit TFprincipal(QWidget* parent = nullptr);
     ~TFprincipal() override;
 
-    // --- login context held by the main window
-    QString cod_compania;
-    QString servidor;
-    QString clave;
-    bool es_administrador = false;
-    QString cod_asesor;
-    QColor color_prioridad_normal, color_prioridad_media, color_prioridad_alta;
-    QImage logo_compania;
+    // The session the start-up sequence fills in and every screen is given.
+    Session& session() const;
 
     // --- control fields of the start-up sequence
     bool primera_activacion = true;
@@ -106,6 +101,8 @@ private:
     void buildButtons();
     void buildMenu();
     void buildStatusBar();
+    // Enables the buttons whose screens exist.
+    void actualizar_botones();
     bool correrPasos();
 
     QMdiArea* area_ = nullptr;

@@ -147,7 +147,7 @@ void Tfdm::appendErrorLog(const QString& text) {
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = sqltext::dateText(now.date()) + QLatin1Char(',') + sqltext::timeText(now.time()) +
-                         QLatin1Char(',') + cod_usuario + QLatin1Char(',') + text + QStringLiteral("\r\n");
+                         QLatin1Char(',') + session.cod_usuario + QLatin1Char(',') + text + QStringLiteral("\r\n");
     file.write(line.toUtf8());
 }
 
@@ -183,11 +183,11 @@ bool Tfdm::protect(const std::function<void()>& f, QObject* sender) {
 // ---------------------------------------------------------------- rights, notices, printers
 
 bool Tfdm::valide_acceso(const QString& mod, int opcion) {
-    if (es_administrador && es_administrador())
+    if (session.es_administrador)
         return true;
     CAccesous.close();
     CAccesous.setCommandText(QStringLiteral("select acus_si from acceso_usuario where user_cod = ") +
-                             sqltext::quoted(cod_usuario) + QStringLiteral(" and acus_modulo = ") +
+                             sqltext::quoted(session.cod_usuario) + QStringLiteral(" and acus_modulo = ") +
                              sqltext::quoted(mod) + QStringLiteral(" and acus_opcion = ") + QString::number(opcion));
     CAccesous.open();
     return !CAccesous.isEmpty() && CAccesous.value(0).toString() == QStringLiteral("S");

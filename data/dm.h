@@ -4,6 +4,7 @@
 #include "data/FbConnection.h"
 #include "data/Provider.h"
 #include "data/QueryObject.h"
+#include "data/Session.h"
 
 #include <QObject>
 #include <functional>
@@ -34,25 +35,14 @@ public:
     Provider PConfiguracion, PNomcampos, PCompania, PAccesous;
     ClientDataSet CConfiguracion, CNomcampos, CCompania, CAccesous;
 
-    // --- login context held here
-    QString cod_usuario;
-    QString nom_usuario;
-    QString modulo = QStringLiteral("CARTERA");
-    int duracion_busqueda = 0; // milliseconds
-    int sucursal = 0;
-    QString color_ventana;
+    // The login context, the settings read at start-up and the hand-over
+    // values: what screens are given.
+    Session session{*this};
     int registros_paquete = 1000;
-
-    // --- hand-over values between screens
-    bool solo_consulta = false;
-    bool seleccion_modal = false;
-    QString tipo_formato, prefijo_formato, codigo_articulo, id_respuesta, autor_respuesta;
 
     // --- hooks the shell fills in
     // Installation folder (the registry's Directorio).
     std::function<QString()> diraplicacion;
-    // Administrator flag of the logged-in user.
-    std::function<bool()> es_administrador;
     void setStatusBar(StatusBarHost* host) { statusBar_ = host; }
     StatusBarHost* statusBar() const { return statusBar_; }
 

@@ -9,11 +9,6 @@ class Tfdmcnt : public QObject {
 public:
     explicit Tfdmcnt(QObject* parent = nullptr);
     ~Tfdmcnt() override;
-
-    QString ano_contable;
-    int periodo_contable = 0;
-    QString codigo_cuenta;
-    QString cuenta_buscada;
 };
 
 extern Tfdmcnt* fdmcnt;

@@ -27,9 +27,6 @@ public:
     // Name of the active third party with this identification, or empty.
     QString nom_tercero(const QString& nit);
 
-    QString nit_pendiente; // identification handed to the next screen
-    QString nit_modificar; // third party a modification screen opens on
-
 private:
     Provider PConsulta;
     ClientDataSet CConsulta; // result of the last service call, open until the next

@@ -63,7 +63,7 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     auto* pTipoid = new Provider(QStringLiteral("Ptipoid"), fdmter->Ttipoid, this);
     Ctipoid = new ClientDataSet(QStringLiteral("Ctipoid"), this);
     Ctipoid->setProvider(pTipoid);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), fdm->QBorrar, this);
+    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
     CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
     CBorrar->setProvider(pBorrar);
 
@@ -219,10 +219,10 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
     connect(SBCiudades, &QToolButton::clicked, this, [this] {
-        fdm->protect([this] { pantallas::abrir(QStringLiteral("Fciudades"), this); });
+        services().protect([this] { pantallas::abrir(QStringLiteral("Fciudades"), this); });
     });
     connect(SBPaises, &QToolButton::clicked, this, [this] {
-        fdm->protect([this] { pantallas::abrir(QStringLiteral("Fpaises"), this); });
+        services().protect([this] { pantallas::abrir(QStringLiteral("Fpaises"), this); });
     });
     connect(DBFechaAniv, &QDateEdit::editingFinished, this, &Tffichatercerotm::guardar_fecha);
     connect(DBFechaAniv, &QDateEdit::dateChanged, this, [this] {
@@ -240,8 +240,8 @@ QString Tffichatercerotm::componer_nombre(const QString& apellido1, const QStrin
     return apellido1 + QLatin1Char(' ') + apellido2 + QLatin1Char(' ') + nombre1 + QLatin1Char(' ') + nombre2;
 }
 
-QString Tffichatercerotm::configuracion(const QString& propiedad) {
-    return fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), propiedad);
+QString Tffichatercerotm::configuracion(const QString& propiedad) const {
+    return services().configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), propiedad);
 }
 
 void Tffichatercerotm::proteger_dv() {
@@ -369,7 +369,7 @@ void Tffichatercerotm::guardar_fecha() {
     const Value actual = CTerceros->value(QStringLiteral("TERC_ANIV"));
     if (actual.isNull() ? nuevo.isNull() : (!nuevo.isNull() && actual.toDate() == d))
         return;
-    fdm->protect([&] {
+    services().protect([&] {
         editar();
         CTerceros->setValue(QStringLiteral("TERC_ANIV"), nuevo);
     });
@@ -378,7 +378,7 @@ void Tffichatercerotm::guardar_fecha() {
 void Tffichatercerotm::borrar_fecha() {
     fechaTocada_ = false;
     if (CTerceros->active() && !CTerceros->isNull(QStringLiteral("TERC_ANIV")))
-        fdm->protect([this] {
+        services().protect([this] {
             editar();
             CTerceros->setValue(QStringLiteral("TERC_ANIV"), Value());
         });

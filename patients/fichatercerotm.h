@@ -42,7 +42,7 @@ public:
 
     // Value of a setting of the third party screens (module CONTABILIDAD,
     // category TERCEROS).
-    static QString configuracion(const QString& propiedad);
+    QString configuracion(const QString& propiedad) const;
 
     ClientDataSet* CTerceros = nullptr;
     ClientDataSet* CCiudades = nullptr;

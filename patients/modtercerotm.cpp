@@ -40,14 +40,14 @@ Tfmodtercerotm::Tfmodtercerotm(ScreenBase* owner)
     DBEditNit->setReadOnly(true);
     resize(437, 421);
     placeCentered(437, 421);
-    fdm->protect([this] { abrir_selectores(); });
+    services().protect([this] { abrir_selectores(); });
 
     // Every time the record enters edit mode it is signed by the user.
-    CTerceros->afterEdit = [](ClientDataSet& ds) {
-        ds.setValue(QStringLiteral("TERC_USUARIO"), Value(fdm->cod_usuario));
+    CTerceros->afterEdit = [this](ClientDataSet& ds) {
+        ds.setValue(QStringLiteral("TERC_USUARIO"), Value(session().cod_usuario));
     };
-    bool leido = fdm->protect([this] {
-        CTerceros->setParam(QStringLiteral("NIT"), Value(fdmter->nit_modificar));
+    bool leido = services().protect([this] {
+        CTerceros->setParam(QStringLiteral("NIT"), Value(handOver().nit_modificar.value()));
         CTerceros->open();
     });
     if (leido && CTerceros->isEmpty()) {
@@ -63,12 +63,12 @@ Tfmodtercerotm::Tfmodtercerotm(ScreenBase* owner)
     for (auto signal : {&ClientDataSet::stateChanged, &ClientDataSet::layoutChanged})
         connect(CTerceros, signal, this, &Tfmodtercerotm::mostrar_estado);
     connect(CTerceros, &ClientDataSet::rowChanged, this, &Tfmodtercerotm::mostrar_estado);
-    fdm->protect([this] { CTerceros->edit(); });
+    services().protect([this] { CTerceros->edit(); });
     mostrar();
     mostrar_estado();
 
     bool permitido = false;
-    fdm->protect([&] { permitido = fdm->valide_acceso(fdm->modulo, 10); });
+    services().protect([&] { permitido = services().valide_acceso(session().modulo, 10); });
     SBGrabar->setEnabled(permitido);
 }
 
@@ -88,7 +88,7 @@ void Tfmodtercerotm::guardar_estado() {
     const QString estado = RBActivo->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
     if (CTerceros->text(QStringLiteral("TERC_ESTADO")) == estado)
         return;
-    fdm->protect([&] {
+    services().protect([&] {
         editar();
         CTerceros->setValue(QStringLiteral("TERC_ESTADO"), Value(estado));
     });
@@ -100,7 +100,7 @@ bool Tfmodtercerotm::SBGrabarClick() {
         return false;
     tomar_edicion();
     bool guardado = false;
-    fdm->protect([&] {
+    services().protect([&] {
         editar();
         if (!componer_y_validar(false))
             return;
@@ -110,7 +110,7 @@ bool Tfmodtercerotm::SBGrabarClick() {
         guardado = true;
     });
     // In every case the record goes back to edit mode, signed again.
-    fdm->protect([this] { editar(); });
+    services().protect([this] { editar(); });
     DBEditNit->setFocus();
     return guardado;
 }

@@ -19,16 +19,16 @@ Tfnvotercerotm::Tfnvotercerotm(ScreenBase* owner)
                        QStringLiteral("F2: Grabar"), QStringLiteral("ESC:Cancelar")) {
     ready(); // datasets wired to the shared error handling
     proteger_dv();
-    fdm->protect([this] { abrir_selectores(); });
+    services().protect([this] { abrir_selectores(); });
     tipoAplicado_ = false;
-    fdm->protect([this] {
+    services().protect([this] {
         CTerceros->setParam(QStringLiteral("NIT"), Value(QString()));
         CTerceros->open();
     });
     enlazar();
     CTerceros->afterInsert = [this](ClientDataSet&) { CTercerosAfterInsert(); };
     if (CTerceros->active())
-        fdm->protect([this] { nuevo_registro(); });
+        services().protect([this] { nuevo_registro(); });
     resize(437, 421);
     placeCentered(437, 421);
 
@@ -41,11 +41,10 @@ Tfnvotercerotm::Tfnvotercerotm(ScreenBase* owner)
     // An identification handed over by the screen that opened this one.
     // It is taken even when the record could not be read, so nobody else
     // picks it up again.
-    if (!fdmter->nit_pendiente.isEmpty()) {
-        const QString nit = fdmter->nit_pendiente;
-        fdmter->nit_pendiente.clear();
+    if (!handOver().nit_pendiente.value().isEmpty()) {
+        const QString nit = handOver().nit_pendiente.take();
         if (CTerceros->active())
-            fdm->protect([&] {
+            services().protect([&] {
                 editar();
                 CTerceros->setValue(QStringLiteral("TERC_NIT"), Value(nit));
             });
@@ -116,7 +115,7 @@ bool Tfnvotercerotm::SBGrabarClick() {
         return false;
     tomar_edicion();
     bool guardado = false;
-    fdm->protect([&] {
+    services().protect([&] {
         editar(); // a record kept after a refused save
         if (!componer_y_validar(true))
             return;
@@ -134,10 +133,10 @@ bool Tfnvotercerotm::SBGrabarClick() {
         guardado = true;
     });
     if (!guardado) {
-        fdm->protect([this] { editar(); }); // nothing typed is lost
+        services().protect([this] { editar(); }); // nothing typed is lost
         return false;
     }
-    fdm->protect([this] { nuevo_registro(); });
+    services().protect([this] { nuevo_registro(); });
     DBEditNit->setFocus();
     return true;
 }
@@ -146,7 +145,7 @@ void Tfnvotercerotm::FormActivate() {
     // cities added meanwhile in the cities screen are offered; what is being
     // typed is taken first, so re-showing the record loses nothing
     tomar_edicion();
-    fdm->protect([this] { cargar_ciudades(); });
+    services().protect([this] { cargar_ciudades(); });
     DBEditNit->setFocus();
 }
 

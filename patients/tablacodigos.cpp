@@ -57,8 +57,8 @@ TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBa
 
     // --- creation, in its order
     ready();
-    fdm->protect([this] { filas->open(); }, proveedor);
-    DataGrid::setSearchDelay(fdm->duracion_busqueda);
+    services().protect([this] { filas->open(); }, proveedor);
+    DataGrid::setSearchDelay(session().duracion_busqueda);
     placeCentered(kAncho, kAlto);
     resize(kAncho, kAlto);
 }
@@ -90,7 +90,7 @@ bool TfTablaCodigos::SBGrabarClick() {
     if (!filas->active())
         return false;
     bool grabado = false;
-    fdm->protect(
+    services().protect(
         [this, &grabado] {
             // the cell being typed counts
             QWidget* editor = QApplication::focusWidget();

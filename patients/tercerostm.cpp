@@ -79,7 +79,7 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
     PTerceros = new Provider(QStringLiteral("PTerceros"), fdmter->QTerceros, this);
     CTerceros = new ClientDataSet(QStringLiteral("CTerceros"), this);
     CTerceros->setProvider(PTerceros);
-    PBorrar = new Provider(QStringLiteral("PBorrar"), fdm->QBorrar, this);
+    PBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
     CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
     CBorrar->setProvider(PBorrar);
 
@@ -191,8 +191,8 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
 
     // --- creation, in its order
     ready(); // the datasets get the shared error handling
-    mantenimiento_ = fdm->solo_consulta;
-    DataGrid::setSearchDelay(fdm->duracion_busqueda);
+    mantenimiento_ = handOver().solo_consulta.value();
+    DataGrid::setSearchDelay(session().duracion_busqueda);
     if (!mantenimiento_)
         DBGridEh1->setBaseFilter([estado = -1](const ClientDataSet& d, int row) mutable {
             static const QString campo = QStringLiteral("TERC_ESTADO");
@@ -201,7 +201,7 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
             return estado >= 0 && d.rowValue(row, estado).toString() == QLatin1String("S");
         });
     CTerceros->setCommandText(kSentenciaBase + QStringLiteral("order by terc_nom"));
-    fdm->protect([this] { CTerceros->open(); }, PTerceros);
+    services().protect([this] { CTerceros->open(); }, PTerceros);
     placeCascaded(3, 2);
     SBSelec->setVisible(!mantenimiento_);
     std::vector<GridColumn> columnas = DBGridEh1->columns();
@@ -240,7 +240,7 @@ QString Tftercerostm::nitActual() const {
 }
 
 void Tftercerostm::releer() {
-    fdm->protect(
+    services().protect(
         [this] {
             CTerceros->close();
             CTerceros->open();
@@ -263,7 +263,7 @@ void Tftercerostm::sbBuscarClick() {
     const auto c = Columna(std::max(0, RGBuscar->checkedId()));
     const QString sql = sentencia_busqueda(kSentenciaBase, c, EBuscar->text(), CkDesorden->isChecked());
     const QString anterior = CTerceros->commandText();
-    const bool ok = fdm->protect(
+    const bool ok = services().protect(
         [&] {
             CTerceros->close();
             CTerceros->setCommandText(sql);
@@ -279,7 +279,7 @@ void Tftercerostm::sbBuscarClick() {
 
 void Tftercerostm::SBNuevoClick() {
     bool permitido = false;
-    if (!fdm->protect([&] { permitido = fdm->valide_acceso(fdm->modulo, 10); }))
+    if (!services().protect([&] { permitido = services().valide_acceso(session().modulo, 10); }))
         return;
     if (!permitido) {
         UserDialogs::current().information(kAccesoNuevo);
@@ -289,13 +289,13 @@ void Tftercerostm::SBNuevoClick() {
 }
 
 void Tftercerostm::SBModificarClick() {
-    fdmter->nit_modificar = nitActual();
+    handOver().nit_modificar = nitActual();
     pantallas::abrir(QStringLiteral("Fmodtercerotm"), this);
 }
 
 void Tftercerostm::SBBorrarClick() {
     bool permitido = false;
-    if (!fdm->protect([&] { permitido = fdm->valide_acceso(fdm->modulo, 12); }))
+    if (!services().protect([&] { permitido = services().valide_acceso(session().modulo, 12); }))
         return;
     if (!permitido) {
         UserDialogs::current().information(kAccesoBorrar);
@@ -308,7 +308,7 @@ void Tftercerostm::SBBorrarClick() {
     if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente el tercero con NIT ") + nit +
                                         QStringLiteral(" ?")))
         return;
-    const bool borrado = fdm->protect(
+    const bool borrado = services().protect(
         [&] {
             CBorrar->setCommandText(QStringLiteral("delete from terceros where terc_nit = ") + sqltext::quoted(nit));
             CBorrar->execute();
@@ -319,7 +319,7 @@ void Tftercerostm::SBBorrarClick() {
 }
 
 void Tftercerostm::SBSelecClick() {
-    fdmter->nit_pendiente = nitActual();
+    handOver().nit_pendiente = nitActual();
     closeScreen();
 }
 

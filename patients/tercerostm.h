@@ -18,11 +18,11 @@ class QPushButton;
 // The patient search: third parties with their clinical-record number, found
 // by identification, name, contact or record number; picked, opened for
 // modification, created or deleted. Two modes, fixed when it is created from
-// fdm->solo_consulta:
+// handOver().solo_consulta:
 //  - maintenance (opened by the main window): every third party, inactive
 //    ones in red, an "Activo" column; a double click modifies;
 //  - selection (opened by sample taking): active third parties only; picking
-//    a row hands its identification back through fdmter->nit_pendiente and
+//    a row hands its identification back through handOver().nit_pendiente and
 //    closes the window.
 class Tftercerostm : public ScreenBase {
     Q_OBJECT

@@ -143,7 +143,7 @@ Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
 
     ready();
 
-    DataGrid::setSearchDelay(fdm->duracion_busqueda);
+    DataGrid::setSearchDelay(session().duracion_busqueda);
     resize(820, 480);
     placeCascaded(8, 6);
     abrir_lista(QStringLiteral("toma_id"));
@@ -184,7 +184,7 @@ void Tfbuscmuestra::abrir_lista(const QString& orden) {
     const int column = DBGrid->columnOf(orden.isEmpty() ? columna_busqueda() : orden);
     DBGrid->setSortKeys(column >= 0 ? std::vector<GridHeader::SortKey>{{column, true}}
                                     : std::vector<GridHeader::SortKey>{});
-    fdm->protect([this] {
+    services().protect([this] {
         CMuestras->close();
         CMuestras->setCommandText(query_);
         CMuestras->open(); // a statement the database refuses leaves the list closed
@@ -202,7 +202,7 @@ void Tfbuscmuestra::DBGridTitleClick(int column) {
 void Tfbuscmuestra::navegar(void (ClientDataSet::*paso)()) {
     if (!CMuestras->active())
         return;
-    fdm->protect([&] { (CMuestras->*paso)(); });
+    services().protect([&] { (CMuestras->*paso)(); });
 }
 
 void Tfbuscmuestra::SBImprimirClick() {
@@ -211,7 +211,7 @@ void Tfbuscmuestra::SBImprimirClick() {
     const qint64 id = CMuestras->value(QStringLiteral("TOMA_ID")).toInt();
     if (id <= 0)
         return;
-    Fdmips->id_muestra = QString::number(id);
+    handOver().id_muestra = QString::number(id);
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
 }
 

@@ -19,11 +19,6 @@ public:
 
     // A new sample number: one no earlier call returned.
     qint64 cambie_id_tomamues();
-
-    QString nit_medico;    // identification of the logged-in doctor, empty otherwise
-    QString nit_enfermera; // identification of the logged-in nurse
-    bool usa_camara = false;
-    QString id_muestra; // the sample whose labels are to be printed
 };
 
 extern TFdmips* Fdmips;

@@ -58,13 +58,13 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fimprmuestra"));
     setWindowTitle(QStringLiteral("Imprimir rótulo muestra"));
 
-    TFormatos_ = new QueryObject(QStringLiteral("TFormatos"), fdm->Zentavo,
+    TFormatos_ = new QueryObject(QStringLiteral("TFormatos"), session().company(),
                                  QStringLiteral("select * from formatos where tido_cod = 99 and pref_pre = '0000'"));
     TFormatoDatos_ = new QueryObject(
-        QStringLiteral("TFormato_datos"), fdm->Zentavo,
+        QStringLiteral("TFormato_datos"), session().company(),
         QStringLiteral("select * from formato_datos where tido_cod = 99 and pref_pre = '0000' order by dafo_item"));
     TFormatoLineas_ = new QueryObject(
-        QStringLiteral("TFormato_lineas"), fdm->Zentavo,
+        QStringLiteral("TFormato_lineas"), session().company(),
         QStringLiteral("select * from formato_lineas where tido_cod = 99 and pref_pre = '0000' order by foli_item"));
 
     const auto conjunto = [this](const QString& stem, QueryObject& query) {
@@ -114,7 +114,7 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
 
     placeDialog(324, 179);
 
-    muestra_ = Fdmips ? Fdmips->id_muestra : QString();
+    muestra_ = handOver().id_muestra.value();
     ready();
     EFijo->setFocus();
 }
@@ -130,7 +130,7 @@ Tfimprmuestra::~Tfimprmuestra() {
 }
 
 void Tfimprmuestra::SBImprimirClick() {
-    fdm->protect([this] { imprimir(); });
+    services().protect([this] { imprimir(); });
     for (ClientDataSet* c : {CFormatos, CFormatoDatos, CFormatoLineas})
         c->close();
     closeScreen();
@@ -188,13 +188,13 @@ void Tfimprmuestra::antes_de_imprimir(ReportSystem& system, const FormatoRotulo&
                                       const QList<FilaRotulo>& rotulos) {
     if (!formato.impresora.isEmpty()) {
         QString previsualizar;
-        fdm->protect([&] {
-            previsualizar = fdm->configuracion(fdm->modulo, QStringLiteral("GENERAL"),
+        services().protect([&] {
+            previsualizar = services().configuracion(session().modulo, QStringLiteral("GENERAL"),
                                                QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"));
         });
         if (previsualizar != QLatin1String("SI")) {
             QString nombre;
-            fdm->nombre_impresora(formato.impresora, nombre);
+            services().nombre_impresora(formato.impresora, nombre);
             if (!nombre.isEmpty()) {
                 const int indice = int(QPrinterInfo::availablePrinterNames().indexOf(nombre));
                 system.selectPrinter(indice);

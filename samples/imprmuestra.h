@@ -14,7 +14,7 @@ class QPushButton;
 class ReportSystem;
 
 // "Imprimir rótulo muestra": prints one adhesive label per exam of the sample named by
-// Fdmips->id_muestra, laid out by the label format 99 / "0000" of the company database.
+// handOver().id_muestra, laid out by the label format 99 / "0000" of the company database.
 // Opened modally after a save, from the sample search (reprint) and from the format editor.
 class Tfimprmuestra : public ScreenBase {
     Q_OBJECT

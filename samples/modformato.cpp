@@ -59,11 +59,11 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     setWindowTitle(QStringLiteral("Definición de formato del rótulo"));
 
     // --- the nested set: the format headers, each with its two element sets
-    TFormato_datos_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_datos"), fdm->Zentavo,
+    TFormato_datos_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_datos"), session().company(),
                                                     QStringLiteral("SELECT * FROM FORMATO_DATOS"));
-    TFormato_lineas_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_lineas"), fdm->Zentavo,
+    TFormato_lineas_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_lineas"), session().company(),
                                                      QStringLiteral("SELECT * FROM FORMATO_LINEAS"));
-    auto* pFormatos = new Provider(QStringLiteral("PFormatos"), fdm->Tformatos, this);
+    auto* pFormatos = new Provider(QStringLiteral("PFormatos"), services().Tformatos, this);
     CFormatos = new ClientDataSet(QStringLiteral("CFormatos"), this);
     CFormatos->setProvider(pFormatos);
     auto* pDatos = new Provider(QStringLiteral("PFormato_datos"), *TFormato_datos_, this);
@@ -76,10 +76,10 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     CFormato_lineas->setIndexFieldNames(QStringLiteral("FOLI_CADENA"));
     CFormatos->addDetail(CFormato_datos, kEnlace, kEnlace);
     CFormatos->addDetail(CFormato_lineas, kEnlace, kEnlace);
-    auto* pTipodoc = new Provider(QStringLiteral("PTipodoc"), fdm->TTipodoc, this);
+    auto* pTipodoc = new Provider(QStringLiteral("PTipodoc"), services().TTipodoc, this);
     CTipodoc = new ClientDataSet(QStringLiteral("CTipodoc"), this);
     CTipodoc->setProvider(pTipodoc);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), fdm->QBorrar, this);
+    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
     CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
     CBorrar->setProvider(pBorrar);
 
@@ -280,7 +280,7 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     resize(1100, 720);
     placeCascaded(8, 6);
     ready();
-    DataGrid::setSearchDelay(fdm->duracion_busqueda);
+    DataGrid::setSearchDelay(session().duracion_busqueda);
 
     abrir_formato();
 }
@@ -308,7 +308,7 @@ QWidget* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid, QT
             if (!ds->active())
                 return;
             terminar_edicion();
-            fdm->protect([&] { (ds->*accion)(); });
+            services().protect([&] { (ds->*accion)(); });
         };
     };
     connect(botones[0], &QToolButton::clicked, this, paso(&ClientDataSet::first));
@@ -319,7 +319,7 @@ QWidget* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid, QT
         if (!ds->active())
             return;
         terminar_edicion();
-        if (fdm->protect([ds] { ds->append(); })) {
+        if (services().protect([ds] { ds->append(); })) {
             grid->setFocus();
             grid->setCurrentIndex(grid->model()->index(ds->recNo(), 0));
         }
@@ -328,13 +328,13 @@ QWidget* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid, QT
         if (!ds->active() || ds->isEmpty())
             return;
         terminar_edicion();
-        fdm->protect([ds] { ds->remove(); });
+        services().protect([ds] { ds->remove(); });
     });
     connect(botones[6], &QToolButton::clicked, this, [this, ds] {
         if (!ds->active())
             return;
         terminar_edicion();
-        fdm->protect([ds] { ds->cancel(); });
+        services().protect([ds] { ds->cancel(); });
     });
     return barra;
 }
@@ -342,7 +342,7 @@ QWidget* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid, QT
 // ---------------------------------------------------------------- opening
 
 void Tfmodformato::abrir_formato() {
-    const bool leido = fdm->protect([this] {
+    const bool leido = services().protect([this] {
         CTipodoc->setCommandText(QStringLiteral(
             "select * from tipo_documento where tido_modulo = 'INVENTARIO' order by tido_nomlargo"));
         CTipodoc->open();
@@ -363,15 +363,15 @@ void Tfmodformato::abrir_formato() {
     const int pref = CFormatos->fieldIndex(QStringLiteral("PREF_PRE"));
     int fila = -1;
     for (int r = 0; r < CFormatos->recordCount() && fila < 0; ++r)
-        if (CFormatos->valueAt(r, tido).toString() == fdm->tipo_formato &&
-            CFormatos->valueAt(r, pref).toString() == fdm->prefijo_formato)
+        if (CFormatos->valueAt(r, tido).toString() == handOver().tipo_formato.value() &&
+            CFormatos->valueAt(r, pref).toString() == handOver().prefijo_formato.value())
             fila = r;
     if (fila < 0) {
         UserDialogs::current().information(QStringLiteral("Formato no encontrado."));
         closeScreen();
         return;
     }
-    const bool listo = fdm->protect([&] {
+    const bool listo = services().protect([&] {
         CFormatos->moveTo(fila);
         CFormatos->edit();
         const QString tipo = CFormatos->text(QStringLiteral("TIDO_COD"));
@@ -445,7 +445,7 @@ void Tfmodformato::cargar_vista() {
     // the newest sample's labels, or a made-up one when there is no sample
     QList<FilaRotulo> filas;
     ExtrasRotulo extras;
-    fdm->protect([&] {
+    services().protect([&] {
         if (const auto muestra = ServicioFormato::ultima_muestra()) {
             filas = ServicioFormato::filas_muestra(*muestra);
             extras = ServicioFormato::extras_muestra(*muestra);
@@ -526,7 +526,7 @@ bool Tfmodformato::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && DBGridLineas && watched == DBGridLineas->viewport()) {
         const QModelIndex at = DBGridLineas->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (at.isValid() && CFormato_lineas->active()) {
-            fdm->protect([&] {
+            services().protect([&] {
                 if (CFormato_lineas->recNo() != at.row())
                     CFormato_lineas->moveTo(at.row());
             });
@@ -580,7 +580,7 @@ void Tfmodformato::cargar_grafico() {
                                                                 QStringLiteral("Archivos de mapas de bits (*.bmp)"));
     if (archivo.isEmpty())
         return;
-    fdm->protect([&] {
+    services().protect([&] {
         QFile f(archivo);
         if (!f.open(QIODevice::ReadOnly))
             throw UserError(QStringLiteral("No se pudo abrir el archivo ") + archivo);
@@ -602,14 +602,14 @@ bool Tfmodformato::enviar_cambios(int errores) {
         return false;
     terminar_edicion();
     int rechazados = -1;
-    fdm->protect([&] {
+    services().protect([&] {
         for (ClientDataSet* ds : {CFormato_datos, CFormato_lineas})
             if (editando(ds))
                 ds->post();
         rechazados = CFormatos->applyUpdates(errores);
     });
     // the format stays in edit mode for as long as the screen is open
-    fdm->protect([this] {
+    services().protect([this] {
         if (CFormatos->active() && !editando(CFormatos))
             CFormatos->edit();
     });
@@ -632,8 +632,8 @@ void Tfmodformato::SBCancelarClick() {
 void Tfmodformato::SBMoverClick() {
     if (!enviar_cambios(0))
         return;
-    fdm->tipo_formato = CFormatos->text(QStringLiteral("TIDO_COD"));
-    fdm->prefijo_formato = CFormatos->text(QStringLiteral("PREF_PRE"));
+    handOver().tipo_formato = CFormatos->text(QStringLiteral("TIDO_COD"));
+    handOver().prefijo_formato = CFormatos->text(QStringLiteral("PREF_PRE"));
     pantallas::abrir(QStringLiteral("FMoverforma"), this);
 }
 
@@ -642,13 +642,13 @@ void Tfmodformato::SBVistaClick() {
     if (!enviar_cambios(0))
         return;
     std::optional<qint64> muestra;
-    if (!fdm->protect([&] { muestra = ServicioFormato::ultima_muestra(); }))
+    if (!services().protect([&] { muestra = ServicioFormato::ultima_muestra(); }))
         return;
     if (!muestra) {
         UserDialogs::current().information(QStringLiteral("Debe registrar antes al menos una muestra."));
         return;
     }
-    Fdmips->id_muestra = QString::number(*muestra);
+    handOver().id_muestra = QString::number(*muestra);
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
 }
 

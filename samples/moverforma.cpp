@@ -122,13 +122,13 @@ void TFmoverforma::RGOpcionesClick(int opcion) {
 }
 
 bool TFmoverforma::SBGrabarClick() {
-    const bool hecho = fdm->protect([this] {
+    const bool hecho = services().protect([this] {
         // every text is converted before anything runs: a bad one stops it all
         const int posiciones = entero(EPosiciones, 0);
         const int desde = entero(EDesde, 0);
         const int hasta = entero(EHasta, 2000);
-        const int tipo = int(Value(fdm->tipo_formato).toInt());
-        ServicioFormato::mover_formato(tipo, fdm->prefijo_formato, posiciones, desde, hasta, accion());
+        const int tipo = int(Value(handOver().tipo_formato.value()).toInt());
+        ServicioFormato::mover_formato(tipo, handOver().prefijo_formato.value(), posiciones, desde, hasta, accion());
     });
     if (!hecho)
         return false;

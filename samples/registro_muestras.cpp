@@ -19,9 +19,9 @@ void registrar_pantallas_muestras() {
         ventana.execModal();
     });
     pantallas::registrar(QStringLiteral("Fmodformato"), [](ScreenBase* owner) {
-        if (fdm->tipo_formato.isEmpty()) { // opened by name alone: the sample label's format
-            fdm->tipo_formato = QStringLiteral("99");
-            fdm->prefijo_formato = QStringLiteral("0000");
+        if (fdm->session.handOver.tipo_formato.value().isEmpty()) { // opened by name alone: the sample label's format
+            fdm->session.handOver.tipo_formato = QStringLiteral("99");
+            fdm->session.handOver.prefijo_formato = QStringLiteral("0000");
         }
         auto* s = new Tfmodformato(owner);
         if (s->formato_abierto())

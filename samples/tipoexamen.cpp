@@ -83,7 +83,7 @@ Tftipoexamen::Tftipoexamen(ScreenBase* owner) : ScreenBase(owner) {
         if (!CTipoexamen->active())
             return;
         terminar_celda();
-        if (fdm->protect([this] { CTipoexamen->append(); })) {
+        if (services().protect([this] { CTipoexamen->append(); })) {
             DBGrid->setFocus();
             DBGrid->setCurrentIndex(DBGrid->model()->index(CTipoexamen->recNo(), 0));
         }
@@ -92,13 +92,13 @@ Tftipoexamen::Tftipoexamen(ScreenBase* owner) : ScreenBase(owner) {
         if (!CTipoexamen->active() || CTipoexamen->isEmpty())
             return;
         terminar_celda();
-        fdm->protect([this] { CTipoexamen->remove(); });
+        services().protect([this] { CTipoexamen->remove(); });
     });
 
     placeCentered(380, 350);
     ready();
 
-    fdm->protect([this] { CTipoexamen->open(); });
+    services().protect([this] { CTipoexamen->open(); });
 }
 
 Tftipoexamen::~Tftipoexamen() = default;
@@ -137,7 +137,7 @@ void Tftipoexamen::navegar(void (ClientDataSet::*paso)()) {
     if (!CTipoexamen->active())
         return;
     terminar_celda();
-    fdm->protect([&] { (CTipoexamen->*paso)(); });
+    services().protect([&] { (CTipoexamen->*paso)(); });
 }
 
 bool Tftipoexamen::SBGrabarClick() {
@@ -146,7 +146,7 @@ bool Tftipoexamen::SBGrabarClick() {
     terminar_celda();
     int rechazados = -1;
     // one batch that goes on past refused rows; each one is reported as it comes
-    fdm->protect([&] { rechazados = CTipoexamen->applyUpdates(-1); });
+    services().protect([&] { rechazados = CTipoexamen->applyUpdates(-1); });
     if (rechazados != 0)
         return false; // the refused changes stay pending for a correction
     closeScreen();

@@ -38,7 +38,7 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     auto* pTipoexamen = new Provider(QStringLiteral("PTipoexamen"), Fdmips->TTipoexamen, this);
     CTipoexamen = new ClientDataSet(QStringLiteral("CTipoexamen"), this);
     CTipoexamen->setProvider(pTipoexamen);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), fdm->QBorrar, this);
+    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
     CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
     CBorrar->setProvider(pBorrar);
 
@@ -134,7 +134,7 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
     auto buscarPaciente = [this] {
-        fdm->solo_consulta = false;
+        handOver().solo_consulta = false;
         pantallas::abrir(QStringLiteral("Ftercerostm"), this);
     };
     connect(SBPaciente, &QToolButton::clicked, this, buscarPaciente);
@@ -147,8 +147,8 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     placeCentered(508, 428);
     ready();
 
-    fdm->protect([this] { cargar_tipos(); });
-    fdm->protect([this] {
+    services().protect([this] { cargar_tipos(); });
+    services().protect([this] {
         CTomamuest->setParam(QStringLiteral("ID"), Value(QStringLiteral("0")));
         CTomamuest->open();
     });
@@ -166,7 +166,7 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
             if (f.name == QStringLiteral("TOMA_NIT") && !limpiando_)
                 buscar_identificacion();
         };
-        fdm->protect([this] { nuevo_registro(); });
+        services().protect([this] { nuevo_registro(); });
     }
 }
 
@@ -174,7 +174,7 @@ Tftomamuest::~Tftomamuest() = default;
 
 bool Tftomamuest::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBEditNit && event->type() == QEvent::MouseButtonDblClick) {
-        fdm->solo_consulta = false;
+        handOver().solo_consulta = false;
         pantallas::abrir(QStringLiteral("Ftercerostm"), this);
         return true;
     }
@@ -248,7 +248,7 @@ void Tftomamuest::buscar_identificacion() {
         return;
     }
     if (UserDialogs::current().confirm(QStringLiteral("Identificación no encontrada. Crear paciente?"))) {
-        fdmter->nit_pendiente = nit;
+        handOver().nit_pendiente = nit;
         pantallas::abrir(QStringLiteral("Fnvotercerotm"), this);
         return;
     }
@@ -260,10 +260,9 @@ void Tftomamuest::buscar_identificacion() {
 }
 
 void Tftomamuest::FormActivate() {
-    if (!fdmter->nit_pendiente.isEmpty() && CTomamuest->active()) {
-        const QString nit = fdmter->nit_pendiente;
-        fdmter->nit_pendiente.clear();
-        fdm->protect([&] { poner_identificacion(nit); });
+    if (!handOver().nit_pendiente.value().isEmpty() && CTomamuest->active()) {
+        const QString nit = handOver().nit_pendiente.take();
+        services().protect([&] { poner_identificacion(nit); });
     }
     DBEditNit->setFocus();
 }
@@ -273,7 +272,7 @@ bool Tftomamuest::SBGrabarClick() {
         return false;
     binder_->flush();
     bool guardada = false;
-    fdm->protect([&] {
+    services().protect([&] {
         // a new number for every attempt; a refused one is not reused
         const qint64 id = Fdmips->cambie_id_tomamues();
         if (CTomamuest->state() == ClientDataSet::State::Browse)
@@ -284,13 +283,13 @@ bool Tftomamuest::SBGrabarClick() {
             CTomamuest->edit();
             return;
         }
-        Fdmips->id_muestra = QString::number(id);
+        handOver().id_muestra = QString::number(id);
         guardada = true;
     });
     if (!guardada)
         return false;
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
-    fdm->protect([this] {
+    services().protect([this] {
         nuevo_registro();
         CBNromuesChange(CBNromues->currentText());
     });

@@ -10,12 +10,17 @@ QHash<QString, Opener>& table() {
 }
 } // namespace
 
+PantallaDesconocida::PantallaDesconocida(const QString& name)
+    : std::logic_error((QStringLiteral("La pantalla \"") + name + QStringLiteral("\" no existe en este programa."))
+                           .toStdString()),
+      name_(name) {}
+
 void registrar(const QString& name, Opener opener) { table().insert(name, std::move(opener)); }
 
 bool abrir(const QString& name, ScreenBase* owner) {
     auto it = table().constFind(name);
     if (it == table().constEnd() || !*it)
-        return false;
+        throw PantallaDesconocida(name);
     Opener opener = *it; // the opener may register others meanwhile
     opener(owner);
     return true;

@@ -2,20 +2,33 @@
 
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 class ScreenBase;
 
 // Screens open each other by name, so a subsystem does not depend on the
 // screens of the subsystems that come after it. The program registers every
-// screen at start; a name nobody registered opens nothing.
+// screen at start; asking for a name nobody registered is a programming
+// error and fails loudly.
 namespace pantallas {
 
 // Opens the screen; `owner` is the screen asking for it (nullptr: the main
 // window). Modal screens return when they close.
 using Opener = std::function<void(ScreenBase* owner)>;
 
+// Raised by abrir() for a name no screen is registered under.
+class PantallaDesconocida : public std::logic_error {
+public:
+    explicit PantallaDesconocida(const QString& name);
+    const QString& name() const { return name_; }
+
+private:
+    QString name_;
+};
+
 void registrar(const QString& name, Opener opener);
-// False when no screen of that name is registered.
+// Opens the screen registered under `name`; throws PantallaDesconocida when
+// there is none. Always true otherwise (callers may assert on it).
 bool abrir(const QString& name, ScreenBase* owner = nullptr);
 bool registrada(const QString& name);
 void olvidar_todas();

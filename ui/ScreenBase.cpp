@@ -22,7 +22,8 @@ namespace {
 constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 }
 
-ScreenBase::ScreenBase(ScreenBase* owner, bool configure) : QWidget(nullptr), owner_(owner), configure_(configure) {
+ScreenBase::ScreenBase(ScreenBase* owner, bool configure)
+    : QWidget(nullptr), owner_(owner), session_(owner ? owner->session_ : fdm ? &fdm->session : nullptr), configure_(configure) {
     if (owner)
         owner->owned_.insert(this);
     qApp->installEventFilter(this);
@@ -33,9 +34,11 @@ ScreenBase::~ScreenBase() {
         owner_->owned_.erase(this);
 }
 
+Tfdm& ScreenBase::services() const { return session_->services(); }
+
 void ScreenBase::ready() {
-    if (configure_ && fdm)
-        fdm->ConfigurarProviders(this);
+    if (configure_ && session_)
+        services().ConfigurarProviders(this);
     created();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Session.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -8,6 +10,7 @@
 
 class QMdiSubWindow;
 class ClientDataSet;
+class Tfdm;
 
 // The base of every screen: keyboard conventions, placement, ownership and
 // closing.
@@ -22,7 +25,8 @@ class ClientDataSet;
 class ScreenBase : public QWidget {
     Q_OBJECT
 public:
-    // `configure`: wire the screen's datasets to the shared error handling
+    // The screen takes its owner's session, or the program's when it has no
+    // owner. `configure`: wire the screen's datasets to the shared error handling
     // (ConfigurarProviders) once the subclass has built them (see ready()).
     explicit ScreenBase(ScreenBase* owner = nullptr, bool configure = true);
     ~ScreenBase() override;
@@ -48,6 +52,13 @@ public:
     // Modal window centred in the client area less 125 pixels of width and 120 of
     // height, rounded up.
     void placeDialog(int width, int height);
+
+    // What the screen works with: user, company, connections, settings,
+    // shared data services and hand-over values. A screen opened by another
+    // shares its opener's session.
+    Session& session() const { return *session_; }
+    Tfdm& services() const;
+    HandOver& handOver() const { return session_->handOver; }
 
     ScreenBase* owner() const { return owner_; }
     QMdiSubWindow* subWindow() const { return sub_; }
@@ -81,6 +92,7 @@ private:
     void closeOwned();
 
     QPointer<ScreenBase> owner_;
+    Session* session_;
     std::set<QPointer<ScreenBase>> owned_;
     std::map<std::pair<int, int>, std::function<void()>> keys_;
     std::set<QWidget*> enterExempt_;

@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     Tfdmter ter;
     TFdmips ips;
     Tfdmcnt cnt;
-    dm.cod_usuario = QString::fromLocal8Bit(argv[2]);
+    dm.session.cod_usuario = QString::fromLocal8Bit(argv[2]);
     dm.Zentavo.setParam(QStringLiteral("Database"), QString::fromLocal8Bit(argv[1]));
-    dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.cod_usuario);
+    dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
     dm.Zentavo.setParam(QStringLiteral("password"), qEnvironmentVariable("TM_FB_PASSWORD"));
     const QString desk = QString::fromLocal8Bit(argv[3]);
     const int count = QString::fromLocal8Bit(argv[4]).toInt();
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         for (;;) {
             if (screen->SBGrabarClick()) {
                 // the screen set the number before opening the label window
-                std::printf("GRABADA %s %s %lld\n", qPrintable(Fdmips->id_muestra), qPrintable(tag),
+                std::printf("GRABADA %s %s %lld\n", qPrintable(fdm->session.handOver.id_muestra.value()), qPrintable(tag),
                             static_cast<long long>(ahora()));
                 std::fflush(stdout);
                 break;

@@ -226,7 +226,7 @@ int run(const QString& path, int runs) {
     Tfdm dm;
     TFdmips ips;
     dm.diraplicacion = [&] { return dir.path(); };
-    dm.cod_usuario = Installation::adminUser();
+    dm.session.cod_usuario = Installation::adminUser();
     openAdmin(dm.Zentavo, path);
     dm.cargue_configuracion();
     IAttachment* att = dm.Zentavo.attachment();

@@ -63,13 +63,13 @@ Figures measureSaves(const QString& path, int saves) {
     TFdmips ips;
     Tfdmcnt cnt;
     dm.diraplicacion = [&] { return dir.path(); };
-    dm.cod_usuario = Installation::adminUser();
+    dm.session.cod_usuario = Installation::adminUser();
     openAdmin(dm.Zentavo, path);
     dm.cargue_configuracion();
 
     QStringList printed;
     pantallas::olvidar_todas();
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { printed << Fdmips->id_muestra; });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
 
     QStringList patients;
     {

@@ -240,8 +240,8 @@ class Bench {
 public:
     Bench(const QString& path, int runs) : runs_(runs) {
         dm_.diraplicacion = [this] { return logDir_.path(); };
-        dm_.cod_usuario = Installation::adminUser();
-        dm_.es_administrador = [] { return true; };
+        dm_.session.cod_usuario = Installation::adminUser();
+        dm_.session.es_administrador = true;
         dm_.Zentavo.setParam(QStringLiteral("Database"), path);
         dm_.Zentavo.setParam(QStringLiteral("User_Name"), Installation::adminUser());
         dm_.Zentavo.setParam(QStringLiteral("password"), Installation::adminPassword());
@@ -280,7 +280,7 @@ public:
 private:
     // Opening the search: construction to the first rows in the grid's model.
     Line opening(bool maintenance) {
-        dm_.solo_consulta = maintenance;
+        dm_.session.handOver.solo_consulta = maintenance;
         {
             Tftercerostm s;
             compare(s, att_, !maintenance);
@@ -308,7 +308,7 @@ private:
 
     // A name in any position: sbBuscarClick against the same statement.
     Line searching(const QString& words) {
-        dm_.solo_consulta = true;
+        dm_.session.handOver.solo_consulta = true;
         Tftercerostm s;
         s.RGBuscar->button(Tftercerostm::Nombre)->setChecked(true);
         s.CkDesorden->setChecked(true);

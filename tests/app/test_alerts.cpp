@@ -62,11 +62,11 @@ protected:
         principal = std::make_unique<TFprincipal>();
         callaRelojes();
         principal->primera_activacion = false; // no login dialog: the test logs in itself
-        principal->servidor = raiz;
-        principal->cod_compania = QStringLiteral("001");
-        principal->color_prioridad_normal = QColor(QStringLiteral("#C0FFC0"));
-        principal->color_prioridad_media = QColor(QStringLiteral("#FFFF80"));
-        principal->color_prioridad_alta = QColor(QStringLiteral("#FF8080"));
+        fdm->session.servidor = raiz;
+        fdm->session.cod_compania = QStringLiteral("001");
+        fdm->session.color_prioridad_normal = QColor(QStringLiteral("#C0FFC0"));
+        fdm->session.color_prioridad_media = QColor(QStringLiteral("#FFFF80"));
+        fdm->session.color_prioridad_alta = QColor(QStringLiteral("#FF8080"));
         fdm->ConGeneral.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/general.fdb"));
         principal->resize(1100, 800);
         principal->show();
@@ -97,7 +97,7 @@ protected:
     // Works as `usuario`: the company database opened with his login, as the
     // start-up sequence does.
     void entra(const QString& usuario) {
-        fdm->cod_usuario = usuario;
+        fdm->session.cod_usuario = usuario;
         fdm->Zentavo.close();
         fdm->Zentavo.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/001/zentavo.fdb"));
         fdm->Zentavo.setParam(QStringLiteral("User_Name"), usuario);
@@ -348,7 +348,7 @@ TEST_F(Alertas, AppointmentWindow) {
     AlertWindow* alerta = avisos->alertaCitas();
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.nit + QLatin1Char(' ') + c.ahora.toString(Qt::ISODateWithMs)).toStdString());
-        Fdmips->nit_medico = c.nit;
+        fdm->session.nit_medico = c.nit;
         avisos->reloj = [&c] { return c.ahora; };
         alerta->hideAlert();
         alerta->clear();
@@ -400,7 +400,7 @@ TEST_F(Alertas, DueCommitments) {
     // advisers without a code, with a code that is no number, without due commitments
     for (const char* asesor : {"", "abc", "7 or 1=1", "3"}) {
         SCOPED_TRACE(asesor);
-        principal->cod_asesor = QString::fromUtf8(asesor);
+        fdm->session.cod_asesor = QString::fromUtf8(asesor);
         principal->timerCompromisos.start();
         avisos->verificar_compromisos();
         EXPECT_FALSE(principal->timerCompromisos.isActive());
@@ -410,7 +410,7 @@ TEST_F(Alertas, DueCommitments) {
     EXPECT_EQ(dialogos->errors, QStringList());
 
     // before the company database is open the check waits
-    principal->cod_asesor = QStringLiteral("7");
+    fdm->session.cod_asesor = QStringLiteral("7");
     fdm->Zentavo.close();
     principal->timerCompromisos.start();
     avisos->verificar_compromisos();
@@ -426,8 +426,8 @@ TEST_F(Alertas, DueCommitments) {
     EXPECT_EQ(alerta->messageText(2), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>hoy normal "
                                                      "&lt;justo&gt; &amp; a tiempo<br>03/05/2031-12:00:00"));
     EXPECT_EQ(alerta->messageText(3), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>hace tres dias<br>03/02/2031-15:00:00"));
-    const QColor esperado[] = {principal->color_prioridad_alta, principal->color_prioridad_media,
-                               principal->color_prioridad_normal, principal->color_prioridad_normal};
+    const QColor esperado[] = {fdm->session.color_prioridad_alta, fdm->session.color_prioridad_media,
+                               fdm->session.color_prioridad_normal, fdm->session.color_prioridad_normal};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(alerta->messageColor(i), esperado[i]) << i;
     EXPECT_EQ(alerta->windowColor(), QColor(Qt::white));
@@ -438,7 +438,7 @@ TEST_F(Alertas, DueCommitments) {
     int abiertas = 0;
     principal->abrir_agenda = [&] {
         ++abiertas;
-        recibido = fdmcrm->id_compromiso;
+        recibido = fdm->session.handOver.id_compromiso.value();
     };
     QTest::mouseClick(alerta->findChild<QLabel*>(QStringLiteral("messageText")), Qt::LeftButton);
     EXPECT_FALSE(alerta->isShowing());

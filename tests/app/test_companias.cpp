@@ -66,7 +66,7 @@ protected:
 TEST_F(Companias, NoAdministradorSoloEscoge) {
     conecta(QStringLiteral("RECEPCION"));
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_F10)}) {
-        principal->cod_compania.clear();
+        fdm->session.cod_compania.clear();
         principal->conectar_compania = false;
         principal->NomCia->clear();
         lista([&](Tfcompanias* l) {
@@ -96,10 +96,10 @@ TEST_F(Companias, NoAdministradorSoloEscoge) {
             QTest::qWait(350);
             EXPECT_EQ(QApplication::activeModalWidget(), l);
             EXPECT_TRUE(dialogos->questions.isEmpty());
-            EXPECT_TRUE(principal->cod_compania.isEmpty());
+            EXPECT_TRUE(fdm->session.cod_compania.isEmpty());
             QTest::keyClick(l->Grid, Qt::Key(tecla));
         });
-        EXPECT_EQ(principal->cod_compania, QStringLiteral("001"));
+        EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("001"));
         EXPECT_EQ(principal->NomCia->text(), QStringLiteral("LABORATORIO CLINICO DEMO"));
         EXPECT_TRUE(principal->conectar_compania);
     }
@@ -114,7 +114,7 @@ TEST_F(Companias, EscTerminaSinCompania) {
     principal->primera_activacion = false; // no start-up sequence on showing it
     principal->show();
     for (const QString& codigo : {QStringLiteral("001"), QString()}) {
-        principal->cod_compania = codigo;
+        fdm->session.cod_compania = codigo;
         principal->conectar_compania = true;
         lista([](Tfcompanias* l) { QTest::keyClick(l->Grid, Qt::Key_Escape); });
         EXPECT_FALSE(principal->conectar_compania);
@@ -218,7 +218,7 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
     principal->show();
     principal->secuencia_inicio();
     ASSERT_TRUE(iniciada) << dialogos->errors.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(principal->cod_compania, QStringLiteral("002"));
+    EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("002"));
     EXPECT_EQ(principal->NomCia->text(), nombre);
     EXPECT_EQ(fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"), QStringLiteral("NIT COMPAÑIA")),
               QStringLiteral("900777888"));
@@ -234,7 +234,7 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
     EXPECT_EQ(fdm->valor(QStringLiteral("select user_anocnt || '/' || user_percnt from usuario where user_cod = 'ADMIN'"))
                   .toString(),
               QStringLiteral("2006/1"));
-    EXPECT_EQ(principal->logo_compania.size(), QSize(48, 24));
+    EXPECT_EQ(fdm->session.logo_compania.size(), QSize(48, 24));
 }
 
 // Over a company folder that already holds a database nothing is created:
@@ -347,7 +347,7 @@ TEST_F(Companias, FichaGuardaOInformaElRechazo) {
             QTest::keyClick(f->Ficha->ENombre, Qt::Key_F2);
         });
         QTest::keyClick(l->Grid, Qt::Key_F4);
-        EXPECT_EQ(principal->cod_compania, QStringLiteral("001"));
+        EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("001"));
         ASSERT_EQ(l->DCompanias->rowCount(), 1);
         EXPECT_EQ(l->CCompanias.text(QStringLiteral("COM_NOMBRE")), QStringLiteral("LABORATORIO RENOMBRADO"));
         l->closeScreen();

@@ -17,10 +17,13 @@
 #include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -104,12 +107,12 @@ TEST_F(Inicio, CompanyFromTheRegistry) {
     EXPECT_EQ(principal->NomCia->text(), dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                                                           QStringLiteral("NOMBRE COMPAÑIA")));
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("ADMINISTRADOR DEL SISTEMA"));
-    EXPECT_EQ(dm.cod_usuario, QStringLiteral("ADMIN"));
-    EXPECT_TRUE(principal->es_administrador);
-    EXPECT_EQ(principal->cod_asesor, QStringLiteral("1"));
-    EXPECT_FALSE(principal->logo_compania.isNull());
-    EXPECT_EQ(dm.duracion_busqueda % 1000, 0);
-    EXPECT_GT(dm.duracion_busqueda, 0);
+    EXPECT_EQ(dm.session.cod_usuario, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(fdm->session.es_administrador);
+    EXPECT_EQ(fdm->session.cod_asesor, QStringLiteral("1"));
+    EXPECT_FALSE(fdm->session.logo_compania.isNull());
+    EXPECT_EQ(dm.session.duracion_busqueda % 1000, 0);
+    EXPECT_GT(dm.session.duracion_busqueda, 0);
     EXPECT_TRUE(dm.Zentavo.isOpen());
     EXPECT_FALSE(dm.ConGeneral.isOpen()); // reopened on demand by later readers
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
@@ -120,13 +123,13 @@ TEST_F(Inicio, CompanyFromTheListOrEscEnds) {
     iniciar(QStringLiteral("recepcion"), [](Tfcompanias* c) {
         QTest::keyClick(c, Qt::Key_F10);
     });
-    EXPECT_EQ(principal->cod_compania, QStringLiteral("001"));
+    EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("001"));
     EXPECT_FALSE(principal->primera_activacion);
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("RECEPCION TOMA DE MUESTRAS"));
-    EXPECT_FALSE(principal->es_administrador);
+    EXPECT_FALSE(fdm->session.es_administrador);
 
     // a fresh run where the user leaves the list with Esc ends the program
-    principal->cod_compania.clear();
+    fdm->session.cod_compania.clear();
     iniciar(QStringLiteral("recepcion"), [](Tfcompanias* c) { QTest::keyClick(c, Qt::Key_Escape); });
     EXPECT_FALSE(principal->isVisible());
 }
@@ -172,7 +175,7 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     });
     principal->show();
     principal->SBPacientesClick();
-    EXPECT_TRUE(dm.solo_consulta);
+    EXPECT_TRUE(dm.session.handOver.solo_consulta.value());
     principal->SBTomamuestraClick();
     principal->SBTomamuestraClick(); // each press a new window
     EXPECT_EQ(principal->childCount(), 3);
@@ -181,8 +184,8 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     EXPECT_EQ(principal->childCount(), 3);
     EXPECT_EQ(principal->mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("Ftercerostm"));
     principal->SBFormatoClick();
-    EXPECT_EQ(dm.tipo_formato, QStringLiteral("99"));
-    EXPECT_EQ(dm.prefijo_formato, QStringLiteral("0000"));
+    EXPECT_EQ(dm.session.handOver.tipo_formato.value(), QStringLiteral("99"));
+    EXPECT_EQ(dm.session.handOver.prefijo_formato.value(), QStringLiteral("0000"));
     principal->mdiArea()->closeAllSubWindows();
 }
 
@@ -222,4 +225,26 @@ TEST_F(Inicio, PrinterSetUpChoosesThePrinterOfTheNextPrints) {
 
     printui::installedPrinters = sistema;
     PrinterChoice::set(QString());
+}
+
+TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
+    principal->show();
+    QAbstractButton* agenda = principal->boton(3);
+    EXPECT_EQ(agenda->text(), QStringLiteral("&Agenda"));
+    EXPECT_FALSE(agenda->isEnabled()); // nothing registers the commitment search yet
+    principal->hide();
+    int abiertas = 0;
+    pantallas::registrar(QStringLiteral("Fbusccompromhc"), [&](ScreenBase*) { ++abiertas; });
+    principal->show();
+    ASSERT_TRUE(agenda->isEnabled());
+    agenda->click();
+    EXPECT_EQ(abiertas, 1);
+    // the inert entries of the wider suite are disabled
+    for (QAction* menu : principal->menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("Pacientes") && menu->text() != QStringLiteral("Ayuda"))
+            continue;
+        for (QAction* a : menu->menu()->actions()) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        }
+    }
 }

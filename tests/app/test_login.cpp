@@ -81,7 +81,7 @@ TEST_F(Acceso, EscTerminaSinTocarLasBases) {
     EXPECT_FALSE(principal->isVisible()); // the program ended
     EXPECT_FALSE(fdm->ConGeneral.isOpen());
     EXPECT_FALSE(fdm->Zentavo.isOpen());
-    EXPECT_TRUE(fdm->cod_usuario.isEmpty());
+    EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
     EXPECT_FALSE(QFile::exists(raiz + QStringLiteral("/conexion.cfg")));
     EXPECT_TRUE(dialogos->errors.isEmpty());
 }
@@ -102,8 +102,8 @@ TEST_F(Acceso, ConexionCfgNoEscribible) {
         EXPECT_TRUE(dialogos->errors[0].contains(QStringLiteral("conexion.cfg")));
         EXPECT_TRUE(a->isVisible());
         EXPECT_TRUE(fdm->ConGeneral.isOpen());
-        EXPECT_TRUE(fdm->cod_usuario.isEmpty());
-        EXPECT_TRUE(principal->servidor.isEmpty());
+        EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
+        EXPECT_TRUE(fdm->session.servidor.isEmpty());
         a->closeScreen();
     });
     Tfacceso acceso;
@@ -161,7 +161,7 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
         EXPECT_TRUE(a->isVisible());
         EXPECT_TRUE(a->Panel->isVisible());
         EXPECT_FALSE(fdm->ConGeneral.isOpen());
-        EXPECT_TRUE(fdm->cod_usuario.isEmpty());
+        EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
         teclea(a->TClave, QStringLiteral("bueno"));
         QTest::keyClick(a->TClave, Qt::Key_F2); // the user may try again at once
     });
@@ -173,9 +173,9 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
     EXPECT_TRUE(fdm->ConGeneral.isOpen());
     EXPECT_EQ(fdm->ConGeneral.param(QStringLiteral("User_Name")), usuario);
     EXPECT_EQ(fdm->ConGeneral.param(QStringLiteral("Database")), general);
-    EXPECT_EQ(fdm->cod_usuario, codigo);
-    EXPECT_EQ(principal->clave, QStringLiteral("bueno"));
-    EXPECT_EQ(principal->servidor, servidor);
+    EXPECT_EQ(fdm->session.cod_usuario, codigo);
+    EXPECT_EQ(fdm->session.clave, QStringLiteral("bueno"));
+    EXPECT_EQ(fdm->session.servidor, servidor);
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("Usuaria de Prueba"));
     EXPECT_EQ(leeArchivo(raiz + QStringLiteral("/conexion.cfg")), (servidor + QStringLiteral("\r\n")).toUtf8());
     // the refusal was logged with an empty user

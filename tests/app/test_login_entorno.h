@@ -153,9 +153,9 @@ protected:
         fdm->ConGeneral.setParam(QStringLiteral("User_Name"), usuario);
         fdm->ConGeneral.setParam(QStringLiteral("password"), QStringLiteral("clave"));
         fdm->ConGeneral.open();
-        fdm->cod_usuario = usuario.toUpper();
-        principal->servidor = raiz;
-        principal->clave = QStringLiteral("clave");
+        fdm->session.cod_usuario = usuario.toUpper();
+        fdm->session.servidor = raiz;
+        fdm->session.clave = QStringLiteral("clave");
     }
 
     // First column of the first row on the general database, as text.

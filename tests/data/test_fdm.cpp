@@ -35,9 +35,9 @@ protected:
         const QString root = TestDatabases::freshInstallation(dir);
         dm.diraplicacion = [root] { return root; };
         dm.setStatusBar(&bar);
-        dm.cod_usuario = QStringLiteral("RECEPCION");
+        dm.session.cod_usuario = QStringLiteral("RECEPCION");
         dm.Zentavo.setParam(QStringLiteral("Database"), root + QStringLiteral("/datos/001/zentavo.fdb"));
-        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.cod_usuario);
+        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
         dm.Zentavo.open();
         dm.cargue_configuracion();
     }
@@ -69,14 +69,13 @@ TEST_F(FdmTest, SettingsAreReadExactly) {
 }
 
 TEST_F(FdmTest, AccessRights) {
-    bool admin = false;
-    dm.es_administrador = [&] { return admin; };
-    EXPECT_TRUE(dm.valide_acceso(dm.modulo, 10));
-    EXPECT_FALSE(dm.valide_acceso(dm.modulo, 12));
+    dm.session.es_administrador = false;
+    EXPECT_TRUE(dm.valide_acceso(dm.session.modulo, 10));
+    EXPECT_FALSE(dm.valide_acceso(dm.session.modulo, 12));
     EXPECT_FALSE(dm.valide_acceso(QStringLiteral("O'HARA"), 10)); // quoted, no row
-    dm.cod_usuario = QStringLiteral("NADIE");
-    EXPECT_FALSE(dm.valide_acceso(dm.modulo, 10));
-    admin = true;
+    dm.session.cod_usuario = QStringLiteral("NADIE");
+    EXPECT_FALSE(dm.valide_acceso(dm.session.modulo, 10));
+    dm.session.es_administrador = true;
     dm.Zentavo.close(); // an administrator needs no query
     EXPECT_TRUE(dm.valide_acceso(QStringLiteral("CONTABILIDAD"), 0));
     EXPECT_FALSE(dm.Zentavo.isOpen());

@@ -32,7 +32,7 @@ protected:
         dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
         dm.Zentavo.setParam(QStringLiteral("User_Name"), QStringLiteral("ADMIN"));
         dm.Zentavo.open();
-        dm.cod_usuario = QStringLiteral("ADMIN");
+        dm.session.cod_usuario = QStringLiteral("ADMIN");
         count = dm.valor(QStringLiteral("SELECT COUNT(*) FROM TERCEROS")).toInt();
     }
     QTemporaryDir dir;

@@ -3,53 +3,22 @@
 // What the patient entry tests share: the data modules over a fresh demo
 // company, scripted dialogs, stand-ins for the screens the patient screens
 // open, and typing helpers that go through the real controls.
-#include "agenda/dmcrm.h"
-#include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/dm.h"
-#include "masters/dmcnt.h"
-#include "patients/dmter.h"
-#include "samples/dmips.h"
-#include "tests/support/TestDatabases.h"
-#include "ui/Pantallas.h"
-#include "ui/ScreenBase.h"
+#include "tests/support/CompanyTest.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
 
-class FichaPaciente : public ::testing::Test {
+class FichaPaciente : public CompanyTest {
 protected:
     void SetUp() override {
-        pantallas::olvidar_todas();
+        CompanyTest::SetUp();
         pantallas::registrar(QStringLiteral("Fciudades"), [this](ScreenBase*) { abiertas << QStringLiteral("Fciudades"); });
         pantallas::registrar(QStringLiteral("Fpaises"), [this](ScreenBase*) { abiertas << QStringLiteral("Fpaises"); });
-        dm.diraplicacion = [this] { return dir.path(); };
-        dm.cod_usuario = QStringLiteral("RECEPCION");
-        dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
-        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.cod_usuario);
-        dm.Zentavo.open();
-        dm.cargue_configuracion();
-    }
-    void TearDown() override {
-        if (screen)
-            screen->closeScreen();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pantallas::olvidar_todas();
     }
 
     // Shows a screen as the active window, as the user would meet it.
-    template <class S> S* mostrar(S* s) {
-        screen = s;
-        s->show();
-        s->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
-        return s;
-    }
+    template <class S> S* mostrar(S* s) { return show(s); }
     // Changes a setting of the third party screens (before the screen opens).
     void ajustar(const QString& propiedad, const QString& valor) {
         dm.ejecutar(QStringLiteral("update configuracion set conf_valor = '%1' where conf_modulo = 'CONTABILIDAD' and "
@@ -74,15 +43,7 @@ protected:
         emit c->activated(i);
     }
     Value valor(const QString& sql) { return dm.valor(sql); }
-    qint64 cuantos(const QString& sql) { return dm.valor(sql).toInt(); }
+    qint64 cuantos(const QString& sql) { return count(sql); }
 
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
-    QPointer<ScreenBase> screen;
     QStringList abiertas;
 };

@@ -13,7 +13,7 @@
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 #include "ui/GridServices.h"
-#include "ui/MdiHost.h"
+#include "tests/support/TestMdiHost.h"
 #include "ui/Pantallas.h"
 
 #include <QApplication>
@@ -29,30 +29,15 @@
 
 namespace {
 
-class Host : public QMainWindow, public MdiHost {
-public:
-    Host() {
-        setCentralWidget(area = new QMdiArea);
-        resize(1000, 760);
-        show();
-        MdiHost::setInstance(this);
-    }
-    ~Host() override { MdiHost::setInstance(nullptr); }
-    QMdiArea* mdiArea() const override { return area; }
-    QSize clientSize() const override { return area->viewport()->size(); }
-    int childCount() const override { return int(area->subWindowList().size()); }
-    QMdiArea* area;
-};
-
 class CodeTables : public ::testing::Test {
 protected:
     void SetUp() override {
         pantallas::olvidar_todas();
         registrar_busqueda_pacientes();
         dm.diraplicacion = [this] { return dir.path(); };
-        dm.cod_usuario = QStringLiteral("ADMIN");
+        dm.session.cod_usuario = QStringLiteral("ADMIN");
         dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
-        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.cod_usuario);
+        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
         dm.Zentavo.open();
         dm.cargue_configuracion();
         // the entry screen that opens them
@@ -60,7 +45,7 @@ protected:
         ficha->showAsChild();
     }
     void TearDown() override {
-        for (QMdiSubWindow* w : host.area->subWindowList())
+        for (QMdiSubWindow* w : host.mdiArea()->subWindowList())
             w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         pantallas::olvidar_todas();
@@ -69,7 +54,7 @@ protected:
     T* abrir(const QString& name) {
         EXPECT_TRUE(pantallas::abrir(name, ficha));
         QApplication::processEvents();
-        for (QMdiSubWindow* w : host.area->subWindowList())
+        for (QMdiSubWindow* w : host.mdiArea()->subWindowList())
             if (auto* s = qobject_cast<T*>(w->widget()))
                 return s;
         return nullptr;
@@ -101,7 +86,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    Host host;
+    TestMdiHost host{QSize(1000, 760)};
     Tfdm dm;
     Tfdmter ter;
     ScreenBase* ficha = nullptr;

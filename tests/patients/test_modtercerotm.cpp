@@ -15,7 +15,7 @@ namespace {
 class ModificarPaciente : public FichaPaciente {
 protected:
     Tfmodtercerotm* abrir(const QString& nit) {
-        ter.nit_modificar = nit;
+        fdm->session.handOver.nit_modificar = nit;
         return modificar = mostrar(new Tfmodtercerotm);
     }
     QString columna(const QString& nit, const char* col) {
@@ -54,7 +54,7 @@ TEST_F(ModificarPaciente, SavesSignedByTheUserAndStaysInEdit) {
     EXPECT_EQ(columna(nit, "terc_usuario"), QStringLiteral("RECEPCION"));
     EXPECT_EQ(modificar->CTerceros->state(), ClientDataSet::State::Edit);
     EXPECT_TRUE(modificar->DBEditNit->hasFocus());
-    EXPECT_EQ(ter.nit_modificar, nit); // never cleared
+    EXPECT_EQ(fdm->session.handOver.nit_modificar.value(), nit); // never cleared
 
     // the next save sends what changed since, and marks it a client once
     escribir(modificar->DBEditTel, QStringLiteral("6019998877"));
@@ -154,25 +154,25 @@ TEST_F(ModificarPaciente, SaveRefusedBecauseTheRowChangedKeepsTheChanges) {
 
 TEST_F(ModificarPaciente, RegisteredOpenersShowTheScreensAndSkipAMissingThirdParty) {
     registrar_ficha_pacientes();
-    ter.nit_modificar = QStringLiteral("000000");
+    fdm->session.handOver.nit_modificar = QStringLiteral("000000");
     EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fmodtercerotm")));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("No se encontró el NIT seleccionado.")});
     EXPECT_TRUE(visibles<Tfmodtercerotm>().isEmpty());
 
-    ter.nit_modificar = QStringLiteral("52345678");
+    fdm->session.handOver.nit_modificar = QStringLiteral("52345678");
     EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fmodtercerotm")));
     ASSERT_EQ(visibles<Tfmodtercerotm>().size(), 1);
     EXPECT_EQ(visibles<Tfmodtercerotm>()[0]->objectName(), QStringLiteral("Fmodtercerotm"));
     visibles<Tfmodtercerotm>()[0]->closeScreen();
 
-    ter.nit_pendiente = QStringLiteral("900321");
+    fdm->session.handOver.nit_pendiente = QStringLiteral("900321");
     EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fnvotercerotm")));
     ASSERT_EQ(visibles<Tfnvotercerotm>().size(), 1);
     Tfnvotercerotm* nuevo = visibles<Tfnvotercerotm>()[0];
     EXPECT_EQ(nuevo->objectName(), QStringLiteral("Fnvotercerotm"));
     EXPECT_EQ(nuevo->DBEditNit->text(), QStringLiteral("900321"));
-    EXPECT_TRUE(ter.nit_pendiente.isEmpty());
+    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
     nuevo->closeScreen();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();

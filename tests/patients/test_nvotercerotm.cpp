@@ -159,9 +159,9 @@ TEST_F(NuevoPaciente, HandedOverIdentificationIsTakenOnceAndChecked) {
         SCOPED_TRACE(c.nit);
         dialogs.errors.clear();
         dialogs.informations.clear();
-        ter.nit_pendiente = QString::fromLatin1(c.nit);
+        fdm->session.handOver.nit_pendiente = QString::fromLatin1(c.nit);
         abrir();
-        EXPECT_TRUE(ter.nit_pendiente.isEmpty());
+        EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
         EXPECT_EQ(nuevo->DBEditNit->text(), QString::fromUtf8(c.mostrado));
         EXPECT_EQ(nuevo->DBEditDv->text(), QString::fromLatin1(c.dv));
         const QStringList dicho = dialogs.errors + dialogs.informations;

@@ -11,7 +11,7 @@
 #include "ui/DataGrid.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridModel.h"
-#include "ui/MdiHost.h"
+#include "tests/support/TestMdiHost.h"
 #include "ui/Pantallas.h"
 
 #include <QAbstractButton>
@@ -33,21 +33,6 @@ const QString kBase = QStringLiteral(
     "select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, TERC_ESTADO, "
     "HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)");
 
-class Host : public QMainWindow, public MdiHost {
-public:
-    Host() {
-        setCentralWidget(area = new QMdiArea);
-        resize(1100, 800);
-        show();
-        MdiHost::setInstance(this);
-    }
-    ~Host() override { MdiHost::setInstance(nullptr); }
-    QMdiArea* mdiArea() const override { return area; }
-    QSize clientSize() const override { return area->viewport()->size(); }
-    int childCount() const override { return int(area->subWindowList().size()); }
-    QMdiArea* area;
-};
-
 class PatientSearch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,7 +40,7 @@ protected:
         registrar_busqueda_pacientes();
         pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase* owner) { nuevos << owner; });
         pantallas::registrar(QStringLiteral("Fmodtercerotm"),
-                             [this](ScreenBase* owner) { modificados << fdmter->nit_modificar; duenos << owner; });
+                             [this](ScreenBase* owner) { modificados << fdm->session.handOver.nit_modificar.value(); duenos << owner; });
         dm.diraplicacion = [this] { return dir.path(); };
         dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
         usuario(QStringLiteral("RECEPCION"), false);
@@ -63,23 +48,23 @@ protected:
         dm.cargue_configuracion();
     }
     void TearDown() override {
-        for (QMdiSubWindow* w : host.area->subWindowList())
+        for (QMdiSubWindow* w : host.mdiArea()->subWindowList())
             w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         pantallas::olvidar_todas();
     }
     void usuario(const QString& codigo, bool administrador) {
-        dm.cod_usuario = codigo;
-        dm.es_administrador = [administrador] { return administrador; };
+        dm.session.cod_usuario = codigo;
+        dm.session.es_administrador = administrador;
         dm.Zentavo.setParam(QStringLiteral("User_Name"), codigo);
     }
     // Opens the search the way its openers do: the main window sets the
     // flag, the other screens clear it.
     Tftercerostm* abrir(bool mantenimiento) {
-        dm.solo_consulta = mantenimiento;
+        dm.session.handOver.solo_consulta = mantenimiento;
         EXPECT_TRUE(pantallas::abrir(QStringLiteral("Ftercerostm")));
         QApplication::processEvents();
-        auto* s = qobject_cast<Tftercerostm*>(host.area->activeSubWindow() ? host.area->activeSubWindow()->widget()
+        auto* s = qobject_cast<Tftercerostm*>(host.mdiArea()->activeSubWindow() ? host.mdiArea()->activeSubWindow()->widget()
                                                                             : nullptr);
         EXPECT_NE(s, nullptr);
         return s;
@@ -101,7 +86,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    Host host;
+    TestMdiHost host{QSize(1100, 800)};
     Tfdm dm;
     Tfdmter ter;
     QList<ScreenBase*> nuevos, duenos;
@@ -167,7 +152,7 @@ TEST_F(PatientSearch, SelectionModePicksAnActivePatientAndHandsItBack) {
     QPointer<Tftercerostm> guard(s);
     s->DBGridEh1->setFocus();
     QTest::keyClick(s->DBGridEh1, Qt::Key_Return);
-    EXPECT_EQ(fdmter->nit_pendiente, QStringLiteral("52345678"));
+    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), QStringLiteral("52345678"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull()); // closed and freed
 }
@@ -178,18 +163,18 @@ TEST_F(PatientSearch, DoubleClickSelectsInSelectionModeAndModifiesInMaintenanceM
     ASSERT_EQ(s->CTerceros->recordCount(), 1);
     QPointer<Tftercerostm> guard(s);
     emit s->DBGridEh1->doubleClicked(s->DBGridEh1->gridModel()->index(0, 2));
-    EXPECT_EQ(fdmter->nit_pendiente, QStringLiteral("79456123"));
+    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), QStringLiteral("79456123"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 
-    fdmter->nit_pendiente.clear();
+    fdm->session.handOver.nit_pendiente.clear();
     s = abrir(true);
     buscar(s, Tftercerostm::Nombre, QStringLiteral("CASTILLO"));
     ASSERT_EQ(s->CTerceros->recordCount(), 1);
     emit s->DBGridEh1->doubleClicked(s->DBGridEh1->gridModel()->index(0, 2));
     EXPECT_EQ(modificados, QStringList{QStringLiteral("52987654")});
     EXPECT_EQ(duenos, QList<ScreenBase*>{s}); // owned by the search
-    EXPECT_TRUE(fdmter->nit_pendiente.isEmpty());
+    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
     // F4 on an empty list hands an empty identification
     buscar(s, Tftercerostm::Nombre, QStringLiteral("NADIE SE LLAMA ASI"));
     s->DBGridEh1->setFocus();
@@ -231,7 +216,7 @@ TEST_F(PatientSearch, MaintenanceModeListsInactivePatientsInRed) {
     EXPECT_EQ(s->DBGridEh1->cellStyle(0, 0).text, QColor(Qt::red));
     s->DBGridEh1->setFocus();
     QTest::keyClick(s->DBGridEh1, Qt::Key_Return);
-    EXPECT_EQ(fdmter->nit_pendiente, QStringLiteral("19876543"));
+    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), QStringLiteral("19876543"));
 }
 
 TEST_F(PatientSearch, SearchUsesFourWordsAndQuotesTheText) {
@@ -290,7 +275,7 @@ TEST_F(PatientSearch, FilterRowTakesEnterAndShiftF12GoesToTheSearchBox) {
     QTest::keyClick(s->DBGridEh1, Qt::Key_Return);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(guard.isNull()); // no pick while the filter row shows
-    EXPECT_TRUE(fdmter->nit_pendiente.isEmpty());
+    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
     QTest::keyClick(s->DBGridEh1, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), s->EBuscar);
     QTest::keyClick(s->EBuscar, Qt::Key_Escape);
@@ -381,7 +366,7 @@ TEST_F(PatientSearch, ActivationReadsTheListAgainWithItsStatement) {
     auto* other = new ScreenBase;
     other->showAsChild();
     QApplication::processEvents();
-    host.area->setActiveSubWindow(s->subWindow());
+    host.mdiArea()->setActiveSubWindow(s->subWindow());
     QApplication::processEvents();
     EXPECT_EQ(s->CTerceros->commandText(), sql);
     EXPECT_EQ(s->CTerceros->recordCount(), before + 1);

@@ -29,14 +29,14 @@ int main(int argc, char** argv) {
     Tfdmter ter;
     TFdmips ips;
     Tfdmcnt cnt;
-    dm.cod_usuario = QString::fromLocal8Bit(argv[2]);
+    dm.session.cod_usuario = QString::fromLocal8Bit(argv[2]);
     dm.Zentavo.setParam(QStringLiteral("Database"), QString::fromLocal8Bit(argv[1]));
-    dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.cod_usuario);
+    dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
     dm.Zentavo.setParam(QStringLiteral("password"), QString::fromLocal8Bit(argv[3]));
     dm.Zentavo.open();
     dm.cargue_configuracion();
     QStringList saved;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { saved << Fdmips->id_muestra; });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { saved << fdm->session.handOver.id_muestra.value(); });
     const QString nit = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
     auto* screen = new Tftomamuest;
     screen->show();

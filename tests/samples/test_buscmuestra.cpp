@@ -11,7 +11,7 @@
 #include "tests/samples/muestras_fixture.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
-#include "ui/MdiHost.h"
+#include "tests/support/TestMdiHost.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -257,7 +257,7 @@ TEST_F(SampleSearch, ReprintKeysAndClosing) {
 
     QTest::keyClick(screen->DBGrid, Qt::Key_F2);
     EXPECT_EQ(printed, QStringList{ids[0]});
-    EXPECT_EQ(Fdmips->id_muestra, ids[0]);
+    EXPECT_EQ(fdm->session.handOver.id_muestra.value(), ids[0]);
     QTest::keyClick(screen->DBGrid, Qt::Key_F2, Qt::ControlModifier); // not with Ctrl
     EXPECT_EQ(printed.size(), 1);
 
@@ -282,30 +282,9 @@ TEST_F(SampleSearch, ReprintKeysAndClosing) {
     EXPECT_TRUE(screen.isNull());
 }
 
-namespace {
-class Host : public QMainWindow, public MdiHost {
-public:
-    Host() {
-        setCentralWidget(area = new QMdiArea);
-        resize(1024, 768);
-        show();
-        MdiHost::setInstance(this);
-    }
-    ~Host() override { MdiHost::setInstance(nullptr); }
-    QMdiArea* mdiArea() const override { return area; }
-    QSize clientSize() const override { return area->size(); }
-    int childCount() const override { return int(area->subWindowList().size()); }
-    template <typename T>
-    T* child(int i) const {
-        return qobject_cast<T*>(area->subWindowList().value(i) ? area->subWindowList().value(i)->widget() : nullptr);
-    }
-    QMdiArea* area;
-};
-} // namespace
-
 TEST_F(SampleSearch, OpenedByNameFromSampleTakingAndPlaced) {
     registrar_pantallas_muestras();
-    Host host;
+    TestMdiHost host;
     settle();
     const QSize c = host.clientSize();
     ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest")));
@@ -330,6 +309,6 @@ TEST_F(SampleSearch, OpenedByNameFromSampleTakingAndPlaced) {
     // the sample taking screen takes the search's windows with it
     desk->closeScreen();
     settle();
-    EXPECT_TRUE(host.area->subWindowList().isEmpty());
+    EXPECT_TRUE(host.mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }

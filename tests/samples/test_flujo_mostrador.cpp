@@ -55,9 +55,9 @@ TEST(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     TFdmips ips;
     Tfdmcnt cnt;
     dm.diraplicacion = [&] { return dir.path(); };
-    dm.cod_usuario = QStringLiteral("RECEPCION");
+    dm.session.cod_usuario = QStringLiteral("RECEPCION");
     dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
-    dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.cod_usuario);
+    dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
     dm.Zentavo.open();
     dm.cargue_configuracion();
     pantallas::olvidar_todas();
@@ -65,7 +65,7 @@ TEST(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
     QStringList impresas;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { impresas << Fdmips->id_muestra; });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { impresas << fdm->session.handOver.id_muestra.value(); });
 
     ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest")));
     auto* toma = abierta<Tftomamuest>(QStringLiteral("Ftomamuest"));
@@ -79,7 +79,7 @@ TEST(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     ASSERT_TRUE(nuevo) << dialogs.questions.join(QLatin1Char('|')).toStdString() << " / "
                        << dialogs.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(nuevo->DBEditNit->text(), nit);
-    EXPECT_TRUE(fdmter->nit_pendiente.isEmpty());
+    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
     elegir(nuevo->DBLookupTipoid, QStringLiteral("C"));
     escribir(nuevo->DBEditApellido1, QStringLiteral("PEÑA"));
     escribir(nuevo->DBEditApellido2, QStringLiteral("O'BRIEN"));
@@ -98,10 +98,10 @@ TEST(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     busca->SBSelecClick();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(abierta<Tftercerostm>(QStringLiteral("Ftercerostm")));
-    EXPECT_EQ(fdmter->nit_pendiente, nit);
+    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), nit);
     QEvent activa(QEvent::WindowActivate);
     QApplication::sendEvent(toma, &activa);
-    EXPECT_TRUE(fdmter->nit_pendiente.isEmpty());
+    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
     EXPECT_EQ(toma->DBEditNom->text(), nombre);
 
     // two tubes with their exams, saved under a new number

@@ -76,7 +76,7 @@ protected:
         MuestrasTest::TearDown();
     }
     void imprimir(const QString& textoFijo = {}) {
-        Fdmips->id_muestra = muestra;
+        fdm->session.handOver.id_muestra = muestra;
         auto* w = new Tfimprmuestra;
         w->show();
         w->EFijo->setText(textoFijo);
@@ -231,7 +231,7 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
 
     EXPECT_EQ(ventanas, 1);
     const QString guardada = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
-    EXPECT_EQ(Fdmips->id_muestra, guardada);
+    EXPECT_EQ(fdm->session.handOver.id_muestra.value(), guardada);
     EXPECT_EQ(rows(QStringLiteral("select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") + guardada),
               QStringList{QStringLiteral("2|1|2")});
     QDir().mkpath(dir.filePath(QStringLiteral("toma")));

@@ -28,9 +28,9 @@ protected:
         MuestrasTest::SetUp();
         registrar_pantallas_muestras();
         // the label printing window only records the sample it was asked for
-        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << Fdmips->id_muestra; });
-        dm.tipo_formato = QStringLiteral("99");
-        dm.prefijo_formato = QStringLiteral("0000");
+        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
+        dm.session.handOver.tipo_formato = QStringLiteral("99");
+        dm.session.handOver.prefijo_formato = QStringLiteral("0000");
         pantallas::registrar(QStringLiteral("FMoverforma"), [this](ScreenBase* owner) {
             mover = new TFmoverforma(owner);
             mover->show();
@@ -200,7 +200,7 @@ TEST_F(FormatEditor, NewElementsTakeTheNextRunningNumbersAndTheHeadersFont) {
 
     // a format without elements starts both numbers at 1
     dm.ejecutar(QStringLiteral("insert into formatos (tido_cod, pref_pre, form_font, form_fsize) values (99, '0001', 'Arial', 8)"));
-    dm.prefijo_formato = QStringLiteral("0001");
+    dm.session.handOver.prefijo_formato = QStringLiteral("0001");
     open();
     ASSERT_TRUE(screen);
     EXPECT_EQ(datos()->recordCount(), 0);
@@ -293,7 +293,7 @@ TEST_F(FormatEditor, LeavingWithoutSavingStoresNothing) {
 TEST_F(FormatEditor, F8PrintsTheNewestSampleWithTheFormatAsEdited) {
     QString fsizeSeenByPrinter;
     pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) {
-        printed << Fdmips->id_muestra;
+        printed << fdm->session.handOver.id_muestra.value();
         fsizeSeenByPrinter = dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toString();
     });
     dm.ejecutar(QStringLiteral("delete from toma_muestra"));
@@ -432,12 +432,12 @@ TEST_F(FormatEditor, F5StoresTheChangesAndOpensMoverOnThisFormat) {
     goTo(screen->DBGridDatos, rowOf(datos(), QStringLiteral("DAFO_DATO"), QStringLiteral("NIT")),
          QStringLiteral("DAFO_POSY"));
     enterInCell(screen->DBGridDatos, QStringLiteral("480"));
-    dm.tipo_formato.clear();
+    dm.session.handOver.tipo_formato.clear();
     QTest::keyClick(screen->DBGridDatos, Qt::Key_F5);
     settle();
     ASSERT_FALSE(mover.isNull());
-    EXPECT_EQ(dm.tipo_formato, QStringLiteral("99"));
-    EXPECT_EQ(dm.prefijo_formato, QStringLiteral("0000"));
+    EXPECT_EQ(dm.session.handOver.tipo_formato.value(), QStringLiteral("99"));
+    EXPECT_EQ(dm.session.handOver.prefijo_formato.value(), QStringLiteral("0000"));
     EXPECT_EQ(valueOf(QStringLiteral("dafo_posy"), QStringLiteral("NIT")), 480);
     ASSERT_FALSE(screen.isNull()); // the editor stays open
     EXPECT_EQ(screen->CFormatos->state(), ClientDataSet::State::Edit);

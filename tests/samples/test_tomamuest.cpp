@@ -28,14 +28,14 @@ class SampleDesk : public ::testing::Test {
 protected:
     void SetUp() override {
         pantallas::olvidar_todas();
-        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << Fdmips->id_muestra; });
-        pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase*) { newPatientFor << fdmter->nit_pendiente; });
+        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
+        pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase*) { newPatientFor << fdm->session.handOver.nit_pendiente.value(); });
         dm.diraplicacion = [this] { return dir.path(); };
-        dm.cod_usuario = QStringLiteral("RECEPCION");
+        dm.session.cod_usuario = QStringLiteral("RECEPCION");
     }
     void open(const QString& database) {
         dm.Zentavo.setParam(QStringLiteral("Database"), database);
-        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.cod_usuario);
+        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
         dm.Zentavo.open();
         dm.cargue_configuracion();
         screen = new Tftomamuest;
@@ -151,7 +151,7 @@ TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
     for (const char* script : {"zentavo.sql", "zentavo_seed.sql", "demo_zentavo.sql"})
         Installation::runBundledScript(path, QLatin1String(script));
     dm.Zentavo.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
-    dm.cod_usuario = QStringLiteral("SYSDBA");
+    dm.session.cod_usuario = QStringLiteral("SYSDBA");
     open(path);
     const qint64 before = count();
     typeNit(dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString());

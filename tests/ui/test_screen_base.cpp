@@ -1,7 +1,8 @@
 // The conventions every screen shares: Enter moves on, function keys only
 // without modifiers, cascaded placement, owned screens closing with their
 // owner, pending records cancelled on close.
-#include "ui/MdiHost.h"
+#include "tests/support/TestMdiHost.h"
+#include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
 
 #include <QApplication>
@@ -16,21 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class Host : public QMainWindow, public MdiHost {
-public:
-    Host() {
-        setCentralWidget(area = new QMdiArea);
-        resize(1024, 768);
-        show();
-        MdiHost::setInstance(this);
-    }
-    ~Host() override { MdiHost::setInstance(nullptr); }
-    QMdiArea* mdiArea() const override { return area; }
-    QSize clientSize() const override { return area->size(); }
-    int childCount() const override { return int(area->subWindowList().size()); }
-    QMdiArea* area;
-};
-
 class Form : public ScreenBase {
 public:
     explicit Form(ScreenBase* owner = nullptr) : ScreenBase(owner, false) {
@@ -51,7 +37,7 @@ public:
 } // namespace
 
 TEST(ScreenBase, KeysFollowTheCommonRules) {
-    Host host;
+    TestMdiHost host;
     auto* f = new Form;
     f->placeCascaded(8, 6);
     f->showAsChild();
@@ -71,11 +57,11 @@ TEST(ScreenBase, KeysFollowTheCommonRules) {
     EXPECT_EQ(f->saves, 1);
     QTest::keyClick(f->first, Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_TRUE(host.area->subWindowList().isEmpty());
+    EXPECT_TRUE(host.mdiArea()->subWindowList().isEmpty());
 }
 
 TEST(ScreenBase, CascadedWindowsStepDownAndShrink) {
-    Host host;
+    TestMdiHost host;
     auto* a = new Form;
     a->placeCascaded(8, 6);
     a->showAsChild();
@@ -85,11 +71,11 @@ TEST(ScreenBase, CascadedWindowsStepDownAndShrink) {
     const QSize c = host.clientSize();
     EXPECT_EQ(b->subWindow()->geometry(), QRect(6, 8, c.width() - 6 - 130, c.height() - 8 - 120));
     EXPECT_EQ(a->subWindow()->geometry(), QRect(0, 0, c.width() - 130, c.height() - 120));
-    host.area->closeAllSubWindows();
+    host.mdiArea()->closeAllSubWindows();
 }
 
 TEST(ScreenBase, OwnedScreensCloseWithTheirOwner) {
-    Host host;
+    TestMdiHost host;
     auto* owner = new Form;
     owner->showAsChild();
     QPointer<Form> child = new Form(owner);
@@ -100,4 +86,32 @@ TEST(ScreenBase, OwnedScreensCloseWithTheirOwner) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(child.isNull());
     EXPECT_EQ(host.childCount(), 0);
+}
+
+TEST(ScreenRegistry, OpensRegisteredScreensAndFailsLoudlyOnOthers) {
+    pantallas::olvidar_todas();
+    QStringList opened;
+    pantallas::registrar(QStringLiteral("Funo"), [&](ScreenBase*) { opened << QStringLiteral("Funo"); });
+    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Funo")));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Funo")});
+    try {
+        pantallas::abrir(QStringLiteral("Fbusccompromhc"));
+        ADD_FAILURE() << "an unregistered screen opened";
+    } catch (const pantallas::PantallaDesconocida& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("Fbusccompromhc"));
+        EXPECT_NE(QString::fromStdString(e.what()).indexOf(QStringLiteral("Fbusccompromhc")), -1);
+    }
+    EXPECT_EQ(opened.size(), 1);
+    pantallas::olvidar_todas();
+}
+
+TEST(HandOver, TakeReadsAndClears) {
+    HandOver h;
+    h.nit_pendiente = QStringLiteral("800123");
+    h.solo_consulta = true;
+    EXPECT_EQ(h.nit_pendiente.value(), QStringLiteral("800123")); // value() keeps it
+    EXPECT_EQ(h.nit_pendiente.take(), QStringLiteral("800123"));
+    EXPECT_TRUE(h.nit_pendiente.value().isEmpty());
+    EXPECT_TRUE(h.solo_consulta.take());
+    EXPECT_FALSE(h.solo_consulta.value());
 }
