@@ -61,6 +61,7 @@ void llenar(AlertWindow* alerta, const std::vector<Aviso>& avisos, bool blanca) 
 Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principal) {
     mensajes_ = new AlertWindow(principal);
     mensajes_->setObjectName(QStringLiteral("AlertaMensajes"));
+    mensajes_->setWindowTitle(QStringLiteral("Mensajes"));
     mensajes_->setPosition(AlertWindow::Position::Center);
     mensajes_->setShowDelete(false);
     mensajes_->setShowPopup(true);
@@ -69,8 +70,10 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
 
     citas_ = new AlertWindow(principal);
     citas_->setObjectName(QStringLiteral("AlertaCitas"));
+    citas_->setWindowTitle(QStringLiteral("Citas"));
     compromisos_ = new AlertWindow(principal);
     compromisos_->setObjectName(QStringLiteral("AlertaCompromisos"));
+    compromisos_->setWindowTitle(QStringLiteral("Compromisos"));
     for (AlertWindow* a : {citas_, compromisos_}) {
         a->setPosition(AlertWindow::Position::BottomRight);
         a->setShowDelete(true);

@@ -53,7 +53,7 @@ Tfconscompania::Tfconscompania(ScreenBase* owner)
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
 
     PCompania.onUpdateError = [this](Provider& p, ClientDataSet& ds, const std::exception& e) {
-        return services().ManejarError(&p, &ds, e);
+        services().ManejarError(&p, &ds, e);
     };
     CCompania.setProvider(&PCompania);
     const QString codigo = Fprincipal ? session().cod_compania : QString();

@@ -4,6 +4,7 @@
 #include "common/Registry.h"
 #include "common/ConfigFiles.h"
 #include "common/SqlText.h"
+#include "common/UserDialogs.h"
 #include "data/dm.h"
 
 #include <QComboBox>
@@ -202,6 +203,13 @@ void Tfacceso::muestra_panel(bool visible) {
 }
 
 void Tfacceso::SBEntrarClick() {
+    // The embedded engine lets in any name and password: without a name
+    // there is nobody to log in, whatever the database would say.
+    if (Tusua->text().trimmed().isEmpty()) {
+        UserDialogs::current().error(QStringLiteral("Escriba su nombre de usuario."));
+        Tusua->setFocus();
+        return;
+    }
     // 1-3. The server proves the user and the password by letting us in.
     muestra_panel(true);
     const QString servidor = Servidor->currentText();

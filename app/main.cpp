@@ -1,10 +1,13 @@
 #include "agenda/dmcrm.h"
 #include "app/ctrlacceso.h"
+#include "app/ShutdownSignals.h"
 #include "app/principal.h"
+#include "common/GuardedApplication.h"
 #include "data/FbEnvironment.h"
 #include "data/Installation.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
+#include "masters/registro_cuentas.h"
 #include "patients/dmter.h"
 #include "print/PrintError.h"
 #include "print/SnapshotFile.h"
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "Instalación creada en " << args.at(init + 1) << '\n';
         return 0;
     }
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Toma de muestras laboratorio"));
     // --vista-preliminar FILE.ndr shows a saved print job again, without logging in.
     if (const int vista = args.indexOf(QStringLiteral("--vista-preliminar")); vista >= 0) {
@@ -68,6 +71,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // SIGTERM, SIGINT and SIGHUP close everything in order and end with 0.
+    ShutdownSignals senales;
+    QObject::connect(&senales, &ShutdownSignals::requested, &app, [] { ShutdownSignals::endProgram(); });
     // The data modules first, the shared one before all others; they live
     // until the program ends.
     Tfdm dm;
@@ -80,18 +86,27 @@ int main(int argc, char** argv) {
     registrar_busqueda_pacientes();
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
-    // --usuario, --clave and --servidor fill the login dialog; --entrar
-    // presses "F2: &Entrar"; --medir-inicio prints the time from start to the
-    // main window with its company and user, then ends.
+    registrar_cuentas();
+    // --usuario and --servidor fill the login dialog, and the password comes
+    // from the environment variable TM_CLAVE or, with --clave-stdin, from the
+    // first line of the standard input (never from the command line, which
+    // every user of the machine can read); --entrar presses "F2: &Entrar";
+    // --medir-inicio prints the time from start to the main window with its
+    // company and user, then ends; --avisar-inicio prints "sesion_iniciada"
+    // once the session has started and the screens asked for are open.
     auto option = [&](const char* name) {
         const int i = args.indexOf(QLatin1String(name));
         return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
     };
     const bool entrar = args.contains(QStringLiteral("--entrar"));
     if (!option("--usuario").isEmpty() || entrar) {
-        principal.al_crear_acceso = [&](Tfacceso& acceso) {
+        QString clave = qEnvironmentVariable("TM_CLAVE");
+        qunsetenv("TM_CLAVE"); // not passed on to anything this program starts
+        if (args.contains(QStringLiteral("--clave-stdin")))
+            clave = QTextStream(stdin).readLine();
+        principal.al_crear_acceso = [&, clave](Tfacceso& acceso) {
             acceso.Tusua->setText(option("--usuario"));
-            acceso.TClave->setText(option("--clave"));
+            acceso.TClave->setText(clave);
             if (!option("--servidor").isEmpty())
                 acceso.Servidor->setCurrentText(option("--servidor"));
             if (entrar)
@@ -103,6 +118,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i + 1 < args.size(); ++i)
             if (args.at(i) == QStringLiteral("--abrir"))
                 fdm->protect([&] { pantallas::abrir(args.at(i + 1)); });
+        if (args.contains(QStringLiteral("--avisar-inicio")))
+            QTextStream(stdout) << "sesion_iniciada" << Qt::endl;
     });
     if (args.contains(QStringLiteral("--medir-inicio"))) {
         QObject::connect(&principal, &TFprincipal::sesionIniciada, &principal, [&] {

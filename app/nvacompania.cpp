@@ -6,6 +6,7 @@
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/FbConnection.h"
+#include "data/UnitOfWork.h"
 #include "data/dm.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ Tfnvacompania::Tfnvacompania(ScreenBase* owner)
 
     // The COMPANIA rows are not needed here, only their columns and a new row.
     PCompania.onUpdateError = [this](Provider& p, ClientDataSet& ds, const std::exception& e) {
-        return services().ManejarError(&p, &ds, e);
+        services().ManejarError(&p, &ds, e);
     };
     CCompania.setProvider(&PCompania);
     CCompania.setCommandText(QStringLiteral("select * from compania where 1 = 0"));
@@ -195,6 +196,7 @@ void Tfnvacompania::grabar() {
 
     FbConnection conexion(QStringLiteral("ConCompania"));
     const QString usuario = session().cod_usuario;
+    bool guardada = false;
     try {
         progreso(QStringLiteral("Abriendo la base de datos de la compañía ") + codigo + QStringLiteral("..."));
         const QString servidor = Fprincipal ? session().servidor : QString();
@@ -205,86 +207,41 @@ void Tfnvacompania::grabar() {
         conexion.open();
 
         progreso(QStringLiteral("Registrando usuario y accesos ..."));
-        services().ejecutar(QStringLiteral("update configuracion set conf_valor = ") + sqltext::quoted(nombre) +
-                          QStringLiteral(" where conf_modulo = 'GENERAL' and conf_categoria = 'GENERAL' and "
-                                         "conf_propiedad = 'NOMBRE COMPAÑIA'"),
-                      &conexion);
-        services().ejecutar(QStringLiteral("update configuracion set conf_valor = ") + sqltext::quoted(nit) +
-                          QStringLiteral(" where conf_modulo = 'CONTABILIDAD' and conf_categoria = 'GENERAL' and "
-                                         "conf_propiedad = 'NIT COMPAÑIA'"),
-                      &conexion);
-        services().ejecutar(QStringLiteral("insert into sucursales(sucu_id, sucu_nombre, sucu_direccion, sucu_telefonos) "
-                                     "values (1, ") +
-                          sqltext::quoted(nombre) + QLatin1Char(',') + sqltext::quoted(direccion) + QLatin1Char(',') +
-                          sqltext::quoted(telefonos) + QLatin1Char(')'),
-                      &conexion);
-        services().ejecutar(QStringLiteral("insert into terceros(terc_nit, terc_nom, terc_dir, terc_tel, ciud_cod, "
-                                     "terc_clie, terc_prov, terc_empl, terc_exento) values (") +
-                          sqltext::quoted(nit) + QLatin1Char(',') + sqltext::quoted(nombre) + QLatin1Char(',') +
-                          sqltext::quoted(direccion) + QLatin1Char(',') + sqltext::quoted(telefonos) +
-                          QStringLiteral(",'11001','N','N','N','N')"),
-                      &conexion);
-
+        // The new company's rows and the general database's COMPANIA row and
+        // user link: one save over both databases.
+        UnitOfWork uow(conexion);
+        uow.addConnection(session().general());
+        const QString ajuste = QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "
+                                              "conf_categoria = 'GENERAL' and conf_propiedad = ?");
+        uow.execute(ajuste, &conexion, {Value(nombre), Value(QStringLiteral("GENERAL")), Value(QStringLiteral("NOMBRE COMPAÑIA"))});
+        uow.execute(ajuste, &conexion, {Value(nit), Value(QStringLiteral("CONTABILIDAD")), Value(QStringLiteral("NIT COMPAÑIA"))});
+        uow.execute(QStringLiteral("insert into sucursales(sucu_id, sucu_nombre, sucu_direccion, sucu_telefonos) "
+                                   "values (1, ?, ?, ?)"),
+                    &conexion, {Value(nombre), Value(direccion), Value(telefonos)});
+        uow.execute(QStringLiteral("insert into terceros(terc_nit, terc_nom, terc_dir, terc_tel, ciud_cod, "
+                                   "terc_clie, terc_prov, terc_empl, terc_exento) values (?, ?, ?, ?, '11001','N','N','N','N')"),
+                    &conexion, {Value(nit), Value(nombre), Value(direccion), Value(telefonos)});
         // The creating user's profile in the new company.
-        const QString usuaCod = services().valor(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ") +
-                                               sqltext::quoted(usuario),
-                                           &session().general())
-                                    .toString();
-        services().ejecutar(QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (") +
-                          sqltext::quoted(usuaCod) + QStringLiteral(", 2006, 1)"),
-                      &conexion);
+        const Value usuaCod = uow.value(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ?"),
+                                        &session().general(), {Value(usuario)});
+        uow.execute(QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (?, 2006, 1)"),
+                    &conexion, {Value(usuaCod.toString())});
+        // The COMPANIA row goes in before the user's link (the link refers to it).
+        if (uow.apply(CCompania, 0) == 0)
+            uow.execute(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (?, ?)"),
+                        &session().general(), {Value(codigo), Value(usuario)});
+        guardada = uow.commit(); // a refused COMPANIA row is told once this has ended
         conexion.close();
     } catch (...) {
+        // Nothing was stored in either database; only the copy is left to remove.
         quita_copia(conexion, base, carpeta, carpetaCreada);
         progreso(QString());
         throw; // reported by the program-wide handler
     }
-
-    // The COMPANIA row goes in before the user's link (the link refers to it).
-    std::vector<Value> fila;
-    for (int i = 0; i < CCompania.fieldCount(); ++i)
-        fila.push_back(CCompania.value(i));
-    int rechazos = 0;
-    try {
-        rechazos = CCompania.applyUpdates(0);
-    } catch (...) {
+    if (!guardada) {
         quita_copia(conexion, base, carpeta, carpetaCreada);
         progreso(QString());
-        throw;
-    }
-    if (rechazos > 0) {
-        // Already reported by ManejarError; the row stays pending.
-        quita_copia(conexion, base, carpeta, carpetaCreada);
-        progreso(QString());
-        return;
-    }
-    try {
-        services().ejecutar(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (") +
-                          sqltext::quoted(codigo) + QStringLiteral(", ") + sqltext::quoted(usuario) + QLatin1Char(')'),
-                      &session().general());
-    } catch (...) {
-        // Take the company back out and let the row be pending again.
-        try {
-            services().ejecutar(QStringLiteral("delete from compania where comp_cod = ") + sqltext::quoted(codigo),
-                          &session().general());
-        } catch (...) {
-        }
-        quita_copia(conexion, base, carpeta, carpetaCreada);
-        progreso(QString());
-        const auto chequeo = CCompania.onFieldChange;
-        CCompania.onFieldChange = nullptr;
-        try {
-            CCompania.close();
-            CCompania.open();
-            CCompania.append();
-            for (int i = 0; i < int(fila.size()) && i < CCompania.fieldCount(); ++i)
-                if (!fila[size_t(i)].isNull())
-                    CCompania.setValue(i, fila[size_t(i)]);
-            CCompania.post();
-        } catch (...) {
-        }
-        CCompania.onFieldChange = chequeo;
-        throw;
+        return; // the row stays pending, as typed
     }
 
     progreso(QString());

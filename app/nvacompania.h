@@ -13,8 +13,9 @@ class Tfichacompania;
 // the company's name, tax identification, first branch and the company as a
 // third party into it, gives the creating user a profile there, and stores
 // the COMPANIA row (logo included) and the user's link in the general
-// database. When a step fails after the copy, the copied database (and the
-// folder made for it) is removed again and the dialog stays open with what
+// database, all in one save over both databases. When a step fails after the
+// copy nothing is stored, the copied database (and the folder made for it) is
+// removed again and the dialog stays open with what
 // was typed, so the user may correct it and try again.
 class Tfnvacompania : public ScreenBase {
     Q_OBJECT

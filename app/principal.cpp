@@ -13,6 +13,7 @@
 #include "patients/dmter.h"
 #include "printui/PrintWindows.h"
 #include "samples/dmips.h"
+#include "ui/Accessibility.h"
 #include "ui/Pantallas.h"
 
 #include <QApplication>
@@ -115,6 +116,7 @@ TFprincipal::TFprincipal(QWidget* parent) : QMainWindow(parent) {
     grid->setColumnStretch(1, 1);
     buildMenu();
     buildStatusBar();
+    accessibility::pairLabels(this); // the company and user fields of the header
 
     avisos_ = new Avisos(this);
     timerCompromisos.setInterval(1000);
@@ -235,6 +237,8 @@ void TFprincipal::buildMenu() {
     for (QMenu* inert : {pacientes, mant})
         for (QAction* a : inert->actions())
             a->setEnabled(false);
+    mant->addSeparator();
+    mant->addAction(QStringLiteral("&Cuentas"), this, &TFprincipal::MCuentasClick);
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
     connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {
@@ -355,6 +359,19 @@ void TFprincipal::SBMensajeriaClick() {
         return;
     if (abrir_mensajeria)
         fdm->protect(abrir_mensajeria);
+}
+
+void TFprincipal::MCuentasClick() {
+    bool permitido = false;
+    if (!fdm->protect([&] { permitido = fdm->valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }))
+        return;
+    if (!permitido) {
+        UserDialogs::current().information(
+            QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+        return;
+    }
+    fdm->session.handOver.seleccion_modal.clear();
+    fdm->protect([] { pantallas::abrir(QStringLiteral("Fcuentas")); });
 }
 
 void TFprincipal::actualizar_botones() {

@@ -55,6 +55,9 @@ public:
     void SBMensajeriaClick();
     void SBAgendaClick();
     void SBFormatoClick();
+    // "&Mantenimiento" / "&Cuentas": the chart of accounts in maintenance
+    // mode, for users with the accounting right.
+    void MCuentasClick();
 
     // The message window, when the message service has been set up; the
     // agenda's commitment search (by default the registered screen).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -21,6 +22,12 @@ void QtDialogs::information(const QString& text) { QMessageBox::information(pare
 bool QtDialogs::confirm(const QString& text) {
     return QMessageBox::question(parentWindow(), caption(), text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::askText(const QString& title, const QString& label) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, QString(), &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 QString QtDialogs::openFileName(const QString& title, const QString& filter) {

@@ -10,6 +10,7 @@ public:
     void error(const QString& text) override;
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
+    std::optional<QString> askText(const QString& title, const QString& label) override;
     QString openFileName(const QString& caption, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
     QString saveFileNameWithType(const QString& caption, const QString& suggested, const QString& filter,

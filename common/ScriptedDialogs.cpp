@@ -17,6 +17,17 @@ bool ScriptedDialogs::confirm(const QString& text) {
     return answer;
 }
 
+std::optional<QString> ScriptedDialogs::askText(const QString&, const QString& label) {
+    textQuestions << label;
+    if (textAnswers.empty())
+        return std::nullopt;
+    const QString answer = textAnswers.front();
+    textAnswers.pop_front();
+    if (answer.isNull())
+        return std::nullopt;
+    return answer;
+}
+
 QString ScriptedDialogs::openFileName(const QString&, const QString&) {
     if (fileNames.empty())
         return {};

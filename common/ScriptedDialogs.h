@@ -16,6 +16,8 @@ public:
     void error(const QString& text) override;
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
+    // Answers from textAnswers (a null QString: cancelled; cancelled when the queue is empty).
+    std::optional<QString> askText(const QString& title, const QString& label) override;
     QString openFileName(const QString& caption, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
     // Answers the file name from fileNames and, when one is given, the file
@@ -31,6 +33,8 @@ public:
     QStringList informations;
     QStringList questions;
     std::deque<bool> answers;
+    QStringList textQuestions;
+    std::deque<QString> textAnswers;
     std::deque<QString> fileNames;
     std::deque<int> fileTypes;
     // What each save dialog proposed and offered.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 // The one door through which the program talks to the user in dialogs:
@@ -20,6 +22,8 @@ public:
     virtual void information(const QString& text) = 0;
     // Confirmation with Yes and No; true for Yes.
     virtual bool confirm(const QString& text) = 0;
+    // A line of text typed by the user; nullopt when cancelled.
+    virtual std::optional<QString> askText(const QString& title, const QString& label) = 0;
     // Empty text when cancelled.
     virtual QString openFileName(const QString& caption, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) = 0;

@@ -6,6 +6,7 @@
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 #include "data/RowLayout.h"
+#include "data/UnitOfWork.h"
 
 #include <algorithm>
 #include <firebird/Interface.h>
@@ -464,17 +465,26 @@ void ClientDataSet::moveTo(int row) {
 
 bool ClientDataSet::locate(const QStringList& names, const std::vector<Value>& values) {
     std::vector<int> idx;
-    for (const QString& n : names)
-        idx.push_back(fieldIndex(n));
+    for (const QString& n : names) {
+        const int i = fieldIndex(n);
+        if (i < 0)
+            return false; // no such field: nothing can match
+        idx.push_back(i);
+    }
+    if (values.size() < idx.size())
+        return false;
     for (int row = 0;; ++row) {
-        if (row >= recordCount()) {
-            if (!reader_ || fetchPacket() == 0)
+        // A filter may hide a whole packet: fetch until a visible row is there.
+        while (row >= recordCount()) {
+            if (!reader_)
                 return false;
+            if (fetchPacket() == 0 && reader_)
+                fetchAll(); // a packet size that fetches nothing
         }
         bool match = true;
         for (size_t k = 0; k < idx.size() && match; ++k) {
             const Value v = valueAt(row, idx[k]);
-            match = idx[k] >= 0 && (v == values[k] || (v.toString() == values[k].toString() && !v.isNull()));
+            match = v == values[k] || (v.toString() == values[k].toString() && !v.isNull());
         }
         if (match) {
             moveTo(row);
@@ -727,71 +737,10 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         return 0;
     if (!provider_)
         throw DataSetError(DataSetError::Kind::Other, QStringLiteral("%1: Missing data provider").arg(name_));
-    // Details' deletes go first, then the header's changes, then the
-    // details' inserts and edits, so keys between them hold at every step.
-    std::vector<std::pair<ClientDataSet*, int>> order;
-    for (Detail& d : details_)
-        d.set->collectChanges(order, true, false);
-    collectChanges(order, false, false);
-    for (Detail& d : details_)
-        d.set->collectChanges(order, false, true);
-
-    FbTransaction tx(provider_->query().connection());
-    int errors = 0;
-    std::vector<std::pair<ClientDataSet*, int>> applied;
-    auto finishBatch = [&] {
-        provider_->endBatch();
-        for (Detail& d : details_)
-            if (d.set->provider_)
-                d.set->provider_->endBatch();
-    };
-    for (const auto& [set, id] : order) {
-        const Change& c = set->changes_.at(id);
-        PendingChange pc{c.kind, {}, {}};
-        if (c.kind != PendingChange::Kind::Delete)
-            pc.current = set->rowValues(set->rows_[size_t(id)]);
-        if (c.kind != PendingChange::Kind::Insert)
-            pc.original = set->rowValues(c.original);
-        Provider* p = set->provider_ ? set->provider_ : provider_;
-        const QString table = !p->updateTable.isEmpty() ? p->updateTable
-                                                        : QueryObject::mainTable(p->statementFor(set->commandText_));
-        try {
-            p->apply(tx, set->fields_, table, pc);
-            applied.emplace_back(set, id);
-        } catch (const DbError& e) {
-            if (e.kind() == DbError::Kind::ConnectionLost) {
-                finishBatch();
-                throw; // nothing of the batch is stored; every change stays pending
-            }
-            ++errors;
-            const UpdateAction action = p->onUpdateError ? p->onUpdateError(*p, *set, e) : UpdateAction::Skip;
-            if (action == UpdateAction::Abort || (maxErrors >= 0 && errors > maxErrors)) {
-                finishBatch();
-                tx.rollback();
-                return errors;
-            }
-        } catch (const DataSetError& e) {
-            ++errors;
-            const UpdateAction action = p->onUpdateError ? p->onUpdateError(*p, *set, e) : UpdateAction::Skip;
-            if (action == UpdateAction::Abort || (maxErrors >= 0 && errors > maxErrors)) {
-                finishBatch();
-                tx.rollback();
-                return errors;
-            }
-        }
-    }
-    finishBatch();
-    tx.commit();
-    for (const auto& [set, id] : applied)
-        set->mergeChange(id);
-    // the change order keeps the changes still pending, in one pass per dataset
-    auto prune = [](ClientDataSet* s) {
-        std::erase_if(s->changeOrder_, [s](int id) { return !s->changes_.contains(id); });
-    };
-    prune(this);
-    for (Detail& d : details_)
-        prune(d.set);
-    return errors;
+    UnitOfWork uow(provider_->query().connection());
+    const int refused = uow.apply(*this, maxErrors);
+    uow.commit();
+    return refused;
 }
 
 void ClientDataSet::cancelUpdates() {

@@ -109,9 +109,11 @@ public:
     // --- change log
     int changeCount() const;
     bool hasPendingChanges() const { return changeCount() > 0; }
-    // Sends the change log (and the details') in one transaction. Stops and
-    // rolls back when more than maxErrors changes fail (-1: no limit).
-    // Returns the number of changes refused; they stay pending.
+    // Sends the change log (and the details') in one transaction: a unit of
+    // work of its own (see UnitOfWork). Stops and rolls back when more than
+    // maxErrors changes fail (-1: no limit). Returns the number of changes
+    // refused; they stay pending and are reported to the provider's
+    // onUpdateError after the transaction has ended.
     int applyUpdates(int maxErrors);
     void cancelUpdates();
     // Row status of the visible row: 0 unmodified, 1 inserted, 2 modified.
@@ -150,6 +152,7 @@ signals:
     void stateChanged();
 
 private:
+    friend class UnitOfWork;
     struct Change {
         PendingChange::Kind kind;
         PackedRow original; // Modify/Delete

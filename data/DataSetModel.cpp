@@ -71,9 +71,35 @@ bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && dataset_ && dataset_->active() && !dataset_->allFetched();
 }
 
+namespace {
+std::function<void(const std::exception&)>& errorHandler() {
+    static std::function<void(const std::exception&)> h;
+    return h;
+}
+} // namespace
+
+void DataSetModel::setErrorHandler(std::function<void(const std::exception&)> handler) {
+    errorHandler() = std::move(handler);
+}
+
 void DataSetModel::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent))
-        dataset_->fetchPacket();
+    if (!canFetchMore(parent))
+        return;
+    try {
+        dataset_->fetchPacket(); // a failure ends the fetching: no retry loop
+    } catch (const std::exception&) {
+        QMetaObject::invokeMethod(
+            this,
+            [error = std::current_exception()] {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    if (errorHandler())
+                        errorHandler()(e);
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {

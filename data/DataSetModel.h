@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <exception>
+#include <functional>
 
 class ClientDataSet;
 
@@ -28,6 +30,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     bool editable = false;
+
+    // Where a failure while fetching rows for a view goes: Qt's view code
+    // cannot pass an exception on, so it is told from the event loop, after
+    // the view's call has returned.
+    static void setErrorHandler(std::function<void(const std::exception&)> handler);
 
 private:
     void rebuildColumns();

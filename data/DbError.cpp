@@ -25,10 +25,13 @@ constexpr long kNetWrite = 335544726;
 constexpr long kNetRead = 335544727;
 constexpr long kConnectionLost = 335544741;
 constexpr long kShutdown = 335544528;
+constexpr long kLockTimeout = 335544510;
 
 DbError::Kind classify(const std::vector<long>& codes) {
     auto has = [&](long c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
     const long first = codes.empty() ? 0 : codes.front();
+    if (has(kLockTimeout))
+        return DbError::Kind::LockTimeout;
     switch (first) {
     case kLoginRefused: return DbError::Kind::LoginRefused;
     case kIoError: return DbError::Kind::FileNotFound;

@@ -24,6 +24,7 @@ public:
         Truncation,        // text longer than its column
         UpdateConflict,    // row changed by a concurrent transaction
         LockConflict,      // row locked and no wait
+        LockTimeout,       // row locked by another transaction for longer than the lock timeout
         ConnectionLost,    // the connection went away while in use
         Other
     };

@@ -20,6 +20,15 @@ QString columnOfNotNull(const DbError& e) {
     }
     return {};
 }
+
+// A row another workstation holds (it did not let go within the lock
+// timeout) or has just changed: the engine reports both alike.
+QString busyRowMessage(const QString& table) {
+    return QStringLiteral("Otro usuario está modificando el mismo registro") +
+           (table.isEmpty() ? QString() : QStringLiteral(" de la tabla ") + table) +
+           QStringLiteral(" y no lo liberó a tiempo, o lo acaba de cambiar. Sus cambios siguen en pantalla: "
+                          "intente grabar de nuevo en un momento.");
+}
 } // namespace
 
 QString ErrorTranslator::rawText(const std::exception& e) {
@@ -49,8 +58,7 @@ QString ErrorTranslator::providerMessage(const std::exception& e, const QString&
         }
         case DbError::Kind::UpdateConflict:
         case DbError::Kind::LockConflict:
-            return QStringLiteral("Otro usuario está modificando el mismo registro de la tabla ") + table +
-                   QStringLiteral(". Intente grabar de nuevo.");
+        case DbError::Kind::LockTimeout: return busyRowMessage(table);
         default: break;
         }
         return db->message();
@@ -103,6 +111,9 @@ QString ErrorTranslator::unhandledMessage(const std::exception& e) {
         case DbError::Kind::ServerUnreachable:
             return QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de "
                                   "control y puerto TCP 3050.");
+        case DbError::Kind::UpdateConflict:
+        case DbError::Kind::LockConflict:
+        case DbError::Kind::LockTimeout: return busyRowMessage({});
         case DbError::Kind::ConnectionLost:
             return QStringLiteral("Se perdió la conexión con la base de datos. Verifique el servidor y vuelva a "
                                   "intentarlo; los datos en pantalla no se han perdido.");

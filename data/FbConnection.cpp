@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/FbEnvironment.h"
+#include "data/FbStatus.h"
 
 #include <firebird/Interface.h>
 
@@ -14,9 +15,9 @@ template <typename F>
 void withDpb(const QString& database, const QString& user, const QString& password, bool create, int pageSize,
              F f) {
     FbEnvironment& env = FbEnvironment::instance();
-    IStatus* st = env.master()->getStatus();
-    CheckStatusWrapper status(st);
-    IXpbBuilder* dpb = env.util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    FbStatus status;
+    FbRef<IXpbBuilder> dpb(env.util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+    status.check();
     const QByteArray u = user.toUtf8();
     const QByteArray p = password.toUtf8();
     if (!u.isEmpty())
@@ -31,15 +32,10 @@ void withDpb(const QString& database, const QString& user, const QString& passwo
         dpb->insertInt(&status, isc_dpb_page_size, pageSize);
         dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
     }
+    status.check();
     const QByteArray path = database.toUtf8();
-    f(&status, path.constData(), dpb);
-    dpb->dispose();
-    if (status.getState() & IStatus::STATE_ERRORS) {
-        DbError e = DbError::fromStatus(st);
-        st->dispose();
-        throw e;
-    }
-    st->dispose();
+    f(&status, path.constData(), dpb.get());
+    status.check();
 }
 } // namespace
 
@@ -61,7 +57,7 @@ void FbConnection::open() {
         return;
     const QString database = param(QStringLiteral("Database"));
     withDpb(database, param(QStringLiteral("User_Name")), param(QStringLiteral("password")), false, 0,
-            [&](CheckStatusWrapper* status, const char* path, IXpbBuilder* dpb) {
+            [&](FbStatus::Wrapper* status, const char* path, IXpbBuilder* dpb) {
                 IAttachment* att = FbEnvironment::instance().provider()->attachDatabase(
                     status, path, dpb->getBufferLength(status), dpb->getBuffer(status));
                 if (!(status->getState() & IStatus::STATE_ERRORS))
@@ -75,14 +71,11 @@ void FbConnection::close() {
     auto listeners = closeListeners_;
     for (auto& [id, listener] : listeners)
         listener();
-    FbEnvironment& env = FbEnvironment::instance();
-    IStatus* st = env.master()->getStatus();
-    CheckStatusWrapper status(st);
+    FbStatus status;
     attachment_->detach(&status);
-    if (status.getState() & IStatus::STATE_ERRORS)
+    if (status.failed())
         attachment_->release(); // the connection is gone; drop our handle anyway
     attachment_ = nullptr;
-    st->dispose();
 }
 
 void FbConnection::discard() {
@@ -107,7 +100,7 @@ void FbConnection::removeCloseListener(int id) {
 void FbConnection::createDatabase(const QString& database, const QString& user, const QString& password,
                                   int pageSize) {
     withDpb(database, user, password, true, pageSize,
-            [&](CheckStatusWrapper* status, const char* path, IXpbBuilder* dpb) {
+            [&](FbStatus::Wrapper* status, const char* path, IXpbBuilder* dpb) {
                 IAttachment* att = FbEnvironment::instance().provider()->createDatabase(
                     status, path, dpb->getBufferLength(status), dpb->getBuffer(status));
                 if (!(status->getState() & IStatus::STATE_ERRORS))

@@ -16,19 +16,15 @@ constexpr int kMaxVarying = 32765;
 ISC_QUAD writeBlob(IAttachment* att, ITransaction* tx, const QByteArray& data) {
     FbStatus status;
     ISC_QUAD id;
-    IBlob* blob = att->createBlob(&status, tx, &id, 0, nullptr);
+    IBlob* created = att->createBlob(&status, tx, &id, 0, nullptr);
     status.check();
+    FbBlob blob(created, true); // cancelled if anything below fails
     for (qsizetype pos = 0; pos < data.size(); pos += 32768) {
         const auto len = unsigned(std::min<qsizetype>(32768, data.size() - pos));
         blob->putSegment(&status, len, data.constData() + pos);
-        if (status.failed()) {
-            FbStatus cancel;
-            blob->cancel(&cancel);
-            status.check();
-        }
+        status.check();
     }
-    blob->close(&status);
-    status.check();
+    blob.close();
     return id;
 }
 
@@ -75,18 +71,22 @@ FbStatement::~FbStatement() {
 
 unsigned FbStatement::paramCount() const {
     FbStatus status;
-    return inMeta_->getCount(&status);
+    const unsigned n = inMeta_->getCount(&status);
+    status.check();
+    return n;
 }
 
 bool FbStatement::isSelect() const {
     FbStatus status;
     const unsigned type = stmt_->getType(&status);
+    status.check();
     return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
 }
 
 IMessageMetadata* FbStatement::bind(const std::vector<Value>& params, std::vector<unsigned char>& buffer) {
     FbStatus status;
     const unsigned n = inMeta_->getCount(&status);
+    status.check();
     if (n == 0)
         return nullptr;
     if (params.size() != n)
@@ -113,13 +113,15 @@ IMessageMetadata* FbStatement::bind(const std::vector<Value>& params, std::vecto
         key[2 * i] = unsigned(v.type());
         key[2 * i + 1] = length;
     }
+    status.check();
     if (boundMeta_ && key == boundKey_) {
         buffer.assign(boundMeta_->getMessageLength(&status), 0);
+        status.check();
         fill(params, texts, boundMeta_, buffer);
         boundMeta_->addRef();
         return boundMeta_;
     }
-    IMetadataBuilder* builder = inMeta_->getBuilder(&status);
+    FbRef<IMetadataBuilder> builder(inMeta_->getBuilder(&status));
     status.check();
     for (unsigned i = 0; i < n; ++i) {
         const Value& v = params[i];
@@ -169,17 +171,18 @@ IMessageMetadata* FbStatement::bind(const std::vector<Value>& params, std::vecto
             break;
         }
     }
-    IMessageMetadata* meta = builder->getMetadata(&status);
-    builder->release();
+    status.check();
+    FbRef<IMessageMetadata> meta(builder->getMetadata(&status));
     status.check();
     buffer.assign(meta->getMessageLength(&status), 0);
-    fill(params, texts, meta, buffer);
+    status.check();
+    fill(params, texts, meta.get(), buffer);
     if (boundMeta_)
         boundMeta_->release();
-    boundMeta_ = meta;
+    boundMeta_ = meta.take();
     boundKey_ = std::move(key);
-    meta->addRef();
-    return meta;
+    boundMeta_->addRef();
+    return boundMeta_;
 }
 
 void FbStatement::fill(const std::vector<Value>& params, const std::vector<QByteArray>& texts,
@@ -188,8 +191,11 @@ void FbStatement::fill(const std::vector<Value>& params, const std::vector<QByte
     const unsigned n = unsigned(params.size());
     for (unsigned i = 0; i < n; ++i) {
         const Value& v = params[i];
-        unsigned char* p = buffer.data() + meta->getOffset(&status, i);
-        auto* null = reinterpret_cast<short*>(buffer.data() + meta->getNullOffset(&status, i));
+        const unsigned offset = meta->getOffset(&status, i);
+        const unsigned nullOffset = meta->getNullOffset(&status, i);
+        status.check(); // the offsets are used right away
+        unsigned char* p = buffer.data() + offset;
+        auto* null = reinterpret_cast<short*>(buffer.data() + nullOffset);
         *null = v.isNull() ? -1 : 0;
         if (v.isNull())
             continue;
@@ -246,13 +252,11 @@ void FbStatement::fill(const std::vector<Value>& params, const std::vector<QByte
 
 std::vector<Value> FbStatement::execute(const std::vector<Value>& params) {
     std::vector<unsigned char> in;
-    IMessageMetadata* meta = bind(params, in);
+    FbRef<IMessageMetadata> meta(bind(params, in));
     FbStatus status;
     std::vector<unsigned char> out(output_.messageLength());
-    stmt_->execute(&status, tx_.handle(), meta, meta ? in.data() : nullptr, output_.columns().empty() ? nullptr : outMeta_,
-                   output_.columns().empty() ? nullptr : out.data());
-    if (meta)
-        meta->release();
+    stmt_->execute(&status, tx_.handle(), meta.get(), meta.get() ? in.data() : nullptr,
+                   output_.columns().empty() ? nullptr : outMeta_, output_.columns().empty() ? nullptr : out.data());
     status.check();
     std::vector<Value> result;
     for (size_t i = 0; i < output_.columns().size(); ++i)
@@ -270,11 +274,9 @@ qint64 FbStatement::affectedRows() const {
 
 std::unique_ptr<FbCursor> FbStatement::openCursor(const std::vector<Value>& params) {
     std::vector<unsigned char> in;
-    IMessageMetadata* meta = bind(params, in);
+    FbRef<IMessageMetadata> meta(bind(params, in));
     FbStatus status;
-    IResultSet* rs = stmt_->openCursor(&status, tx_.handle(), meta, meta ? in.data() : nullptr, outMeta_, 0);
-    if (meta)
-        meta->release();
+    IResultSet* rs = stmt_->openCursor(&status, tx_.handle(), meta.get(), meta.get() ? in.data() : nullptr, outMeta_, 0);
     status.check();
     return std::unique_ptr<FbCursor>(new FbCursor(*this, rs));
 }

@@ -5,22 +5,43 @@
 #include "data/FbEnvironment.h"
 #include "data/FbStatus.h"
 
+#include <algorithm>
 #include <firebird/Interface.h>
+#include <vector>
 
 using namespace Firebird;
 
 
-FbTransaction::FbTransaction(FbConnection& connection, Mode mode) : connection_(connection) {
+namespace {
+int lockTimeoutSeconds = 10;
+std::uint64_t lastSerial = 0;
+
+std::vector<unsigned char> parameters(FbTransaction::Mode mode) {
+    const auto t = unsigned(std::max(1, lockTimeoutSeconds));
+    return {isc_tpb_version3,
+            static_cast<unsigned char>(mode == FbTransaction::Mode::ReadOnly ? isc_tpb_read : isc_tpb_write),
+            isc_tpb_read_committed,
+            isc_tpb_rec_version,
+            isc_tpb_wait,
+            isc_tpb_lock_timeout,
+            4,
+            static_cast<unsigned char>(t & 0xff),
+            static_cast<unsigned char>((t >> 8) & 0xff),
+            static_cast<unsigned char>((t >> 16) & 0xff),
+            static_cast<unsigned char>((t >> 24) & 0xff)};
+}
+} // namespace
+
+int FbTransaction::lockTimeout() { return lockTimeoutSeconds; }
+void FbTransaction::setLockTimeout(int seconds) { lockTimeoutSeconds = seconds; }
+
+FbTransaction::FbTransaction(FbConnection& connection, Mode mode) : connection_(connection), serial_(++lastSerial) {
     if (!connection.isOpen())
         connection.open();
-    const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                       isc_tpb_rec_version, isc_tpb_wait};
-    const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                      isc_tpb_rec_version, isc_tpb_wait};
-    const unsigned char* tpb = mode == Mode::ReadOnly ? readOnly : readWrite;
+    const std::vector<unsigned char> tpb = parameters(mode);
     try {
         FbStatus status;
-        tx_ = connection.attachment()->startTransaction(&status, sizeof readWrite, tpb);
+        tx_ = connection.attachment()->startTransaction(&status, unsigned(tpb.size()), tpb.data());
         status.check();
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::ConnectionLost)
@@ -30,7 +51,7 @@ FbTransaction::FbTransaction(FbConnection& connection, Mode mode) : connection_(
         connection.discard();
         connection.open();
         FbStatus status;
-        tx_ = connection.attachment()->startTransaction(&status, sizeof readWrite, tpb);
+        tx_ = connection.attachment()->startTransaction(&status, unsigned(tpb.size()), tpb.data());
         status.check();
     }
 }
@@ -40,6 +61,14 @@ FbTransaction::~FbTransaction() {
         rollback();
     } catch (...) {
     }
+}
+
+void FbTransaction::prepare() {
+    if (!tx_)
+        return;
+    FbStatus status;
+    tx_->prepare(&status, 0, nullptr);
+    status.check();
 }
 
 void FbTransaction::commit() {

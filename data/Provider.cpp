@@ -67,6 +67,10 @@ std::unique_ptr<ProviderReader> Provider::open(const QString& sql, const std::ve
 }
 
 FbStatement& Provider::prepared(FbTransaction& tx, const QString& sql) {
+    if (cacheSerial_ != tx.serial()) {
+        cache_.clear();
+        cacheSerial_ = tx.serial();
+    }
     auto it = cache_.find(sql);
     if (it != cache_.end())
         return **it;
@@ -75,7 +79,10 @@ FbStatement& Provider::prepared(FbTransaction& tx, const QString& sql) {
     return *stmt;
 }
 
-void Provider::endBatch() { cache_.clear(); }
+void Provider::endBatch() {
+    cache_.clear();
+    cacheSerial_ = 0;
+}
 
 void Provider::apply(FbTransaction& tx, const std::vector<Field>& fields, const QString& table,
                      const PendingChange& change) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -13,12 +14,6 @@ class FbTransaction;
 class FbStatement;
 class FbCursor;
 class RowLayout;
-
-// What an update-error handler wants done with a change the database refused.
-enum class UpdateAction {
-    Skip, // leave this change pending; the batch goes on as far as its error limit allows
-    Abort // stop the whole batch: roll back, every change stays pending
-};
 
 // One change of a dataset's change log as the provider writes it.
 struct PendingChange {
@@ -64,15 +59,18 @@ public:
     // when empty.
     QString updateTable;
 
-    // Called for every change the database refuses while applying.
-    std::function<UpdateAction(Provider&, ClientDataSet&, const std::exception&)> onUpdateError;
+    // Told of every change the database refused in a save, once the save's
+    // transaction has ended (committed or rolled back), so it may talk to the
+    // user without holding locks. The refused change stays pending.
+    std::function<void(Provider&, ClientDataSet&, const std::exception&)> onUpdateError;
 
     // The statement to run: the client's text when allowed and given, the
     // query object's otherwise.
     QString statementFor(const QString& commandText) const;
     std::unique_ptr<ProviderReader> open(const QString& sql, const std::vector<Value>& params) const;
 
-    // Writes one change inside the caller's transaction. Throws DbError, or
+    // Writes one change inside the caller's transaction. Statements prepared
+    // for one transaction are never used in another. Throws DbError, or
     // DataSetError(RecordChanged) when the row is no longer as fetched.
     void apply(FbTransaction& tx, const std::vector<Field>& fields, const QString& table,
                const PendingChange& change);
@@ -84,4 +82,5 @@ private:
     QString name_;
     QueryObject* query_;
     QHash<QString, std::shared_ptr<FbStatement>> cache_;
+    std::uint64_t cacheSerial_ = 0; // the transaction the cached statements belong to
 };

@@ -17,8 +17,9 @@ QByteArray readBlob(IAttachment* att, ITransaction* tx, const unsigned char* id)
     FbStatus status;
     ISC_QUAD quad;
     std::memcpy(&quad, id, sizeof quad);
-    IBlob* blob = att->openBlob(&status, tx, &quad, 0, nullptr);
+    IBlob* opened = att->openBlob(&status, tx, &quad, 0, nullptr);
     status.check();
+    FbBlob blob(opened, false); // closed and released also when reading fails
     QByteArray data;
     char chunk[32768];
     for (;;) {
@@ -30,11 +31,9 @@ QByteArray readBlob(IAttachment* att, ITransaction* tx, const unsigned char* id)
         }
         break;
     }
-    const bool failed = status.failed();
-    FbStatus closeStatus;
-    blob->close(&closeStatus);
-    if (failed)
+    if (status.failed())
         status.check();
+    blob.close();
     return data;
 }
 

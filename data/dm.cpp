@@ -1,9 +1,11 @@
 #include "data/dm.h"
 
+#include "common/GuardedApplication.h"
 #include "common/ConfigFiles.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/DataSetError.h"
+#include "data/DataSetModel.h"
 #include "data/DbError.h"
 #include "data/ErrorTranslator.h"
 #include "data/FbStatement.h"
@@ -44,6 +46,9 @@ Tfdm::Tfdm(QObject* parent)
     CAccesous.setProvider(&PAccesous);
     registros_paquete = 1000;
     fdm = this;
+    // The program-wide handler of errors no screen caught.
+    GuardedApplication::setHandler([this](const std::exception& e) { ENoManejada(nullptr, e); });
+    DataSetModel::setErrorHandler([](const std::exception& e) { GuardedApplication::report(e); });
 }
 
 Tfdm::~Tfdm() {
@@ -51,8 +56,11 @@ Tfdm::~Tfdm() {
     CNomcampos.close();
     CCompania.close();
     CAccesous.close();
-    if (fdm == this)
+    if (fdm == this) {
         fdm = nullptr;
+        GuardedApplication::setHandler({});
+        DataSetModel::setErrorHandler({});
+    }
 }
 
 // ---------------------------------------------------------------- configuration
@@ -91,7 +99,7 @@ void Tfdm::ConfigurarProviders(QObject* component) {
         }
         if (auto* p = qobject_cast<Provider*>(child)) {
             p->onUpdateError = [this](Provider& provider, ClientDataSet& ds, const std::exception& e) {
-                return ManejarError(&provider, &ds, e);
+                ManejarError(&provider, &ds, e);
             };
         } else if (auto* c = qobject_cast<ClientDataSet*>(child)) {
             c->packetRecords = registros_paquete;
@@ -116,7 +124,7 @@ ErrorAction Tfdm::ManejarClientError(ClientDataSet& dataset, const std::exceptio
     return ErrorAction::Abort;
 }
 
-UpdateAction Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error) {
+void Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error) {
     const QString m = ErrorTranslator::rawText(error);
     appendErrorLog(m);
     if (statusBar_)
@@ -136,8 +144,6 @@ UpdateAction Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const 
         text = ErrorTranslator::unhandledMessage(error);
     UserDialogs::current().beep();
     UserDialogs::current().error(text);
-    // The refused change stays pending; the batch's error limit decides the rest.
-    return UpdateAction::Skip;
 }
 
 void Tfdm::appendErrorLog(const QString& text) {

@@ -54,7 +54,9 @@ public:
     void ConfigurarProviders(QObject* component);
     void ENoManejada(QObject* sender, const std::exception& error);
     ErrorAction ManejarClientError(ClientDataSet& dataset, const std::exception& error);
-    UpdateAction ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error);
+    // Logs the error, shows it in the status bar and tells the user. A save's
+    // refusals reach it only after the save's transaction has ended.
+    void ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error);
     QString nombre_campo(const QString& column);
     // Runs f; any error it raises goes to ENoManejada. False when it failed.
     bool protect(const std::function<void()>& f, QObject* sender = nullptr);

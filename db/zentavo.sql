@@ -23,6 +23,7 @@ CREATE SEQUENCE GEN_CRM_COMPROMISOS;  -- CRCO_ID
 CREATE SEQUENCE GEN_CRM_EVENTOS;      -- CREV_ID
 CREATE SEQUENCE GEN_HISTORIA;         -- clinical record numbers (HICL_ID)
 CREATE SEQUENCE GEN_PROGRAMA_CITAS;   -- PRCI_ID
+CREATE SEQUENCE GEN_IMPRESION_ROTULOS; -- IMRO_ID
 
 -- ---------------------------------------------------------------------
 -- Geography and identification types
@@ -105,6 +106,40 @@ CREATE TABLE TERCEROS (
 CREATE INDEX IX_TERCEROS_NOM ON TERCEROS (TERC_NOM);
 CREATE INDEX IX_TERCEROS_UNOM ON TERCEROS COMPUTED BY (UPPER(TERC_NOM));
 CREATE INDEX IX_TERCEROS_CONTACTO ON TERCEROS (TERC_CONTACTO);
+-- The name as the duplicate check compares it: upper case, without accents,
+-- single blanks, no blank at either end (blank runs of up to 64 collapse).
+-- The statement of the check repeats this expression word for word.
+CREATE INDEX IX_TERCEROS_NOMNORM ON TERCEROS COMPUTED BY (
+  TRIM(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+    REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+    REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+      UPPER(TERC_NOM),
+      'Á', 'A'), 'À', 'A'), 'Ä', 'A'), 'Â', 'A'), 'É', 'E'), 'È', 'E'), 'Ë', 'E'), 'Ê', 'E'),
+      'Í', 'I'), 'Ì', 'I'), 'Ï', 'I'), 'Î', 'I'), 'Ó', 'O'), 'Ò', 'O'), 'Ö', 'O'), 'Ô', 'O'),
+      'Ú', 'U'), 'Ù', 'U'), 'Ü', 'U'), 'Û', 'U'), 'Ñ', 'N'),
+    '  ', ' '), '  ', ' '), '  ', ' '), '  ', ' '), '  ', ' '), '  ', ' ')));
+
+-- Words of the third parties' names and contacts, kept by the triggers of
+-- TERCEROS, so that a search for words anywhere in them reads only the
+-- third parties that have such a word.  COLUMNA: 'N' TERC_NOM, 'C'
+-- TERC_CONTACTO.  PALABRA: one of the blank-separated pieces of the upper-
+-- cased column (each once); TEXTO: the whole upper-cased column, so the
+-- other words of a search are checked here too.  TERCEROS_VOCABULARIO holds
+-- every word once, for finding the words that contain a text.
+CREATE TABLE TERCEROS_PALABRAS (
+  COLUMNA   CHAR(1) NOT NULL,
+  PALABRA   VARCHAR(60) NOT NULL,
+  TERC_NIT  VARCHAR(20) NOT NULL,
+  TEXTO     VARCHAR(60)
+);
+CREATE INDEX IX_TERCEROS_PALABRAS ON TERCEROS_PALABRAS (COLUMNA, PALABRA);
+CREATE INDEX IX_TERCEROS_PALABRAS_NIT ON TERCEROS_PALABRAS (TERC_NIT);
+
+CREATE TABLE TERCEROS_VOCABULARIO (
+  COLUMNA  CHAR(1) NOT NULL,
+  PALABRA  VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_TERCEROS_VOCABULARIO PRIMARY KEY (COLUMNA, PALABRA)
+);
 
 -- Clinical record register: one record per patient.
 CREATE TABLE REGISTRO (
@@ -326,6 +361,28 @@ CREATE TABLE TOMA_MUESTRA (
 );
 CREATE INDEX IX_TOMA_FECHA ON TOMA_MUESTRA (TOMA_FECHA);
 CREATE INDEX IX_TOMA_NOM ON TOMA_MUESTRA (TOMA_NOM);
+-- The sample search lists newest first within the column it orders by:
+-- walking these indexes gives its first rows without sorting the table.
+CREATE DESCENDING INDEX IX_TOMA_ID_DESC ON TOMA_MUESTRA (TOMA_ID);
+CREATE DESCENDING INDEX IX_TOMA_NIT_ID_DESC ON TOMA_MUESTRA (TOMA_NIT, TOMA_ID);
+CREATE DESCENDING INDEX IX_TOMA_FECHA_ID_DESC ON TOMA_MUESTRA (TOMA_FECHA, TOMA_ID);
+CREATE DESCENDING INDEX IX_TOMA_NOM_ID_DESC ON TOMA_MUESTRA (TOMA_NOM, TOMA_ID);
+CREATE DESCENDING INDEX IX_TOMA_IDHIS_ID_DESC ON TOMA_MUESTRA (TOMA_IDHIS, TOMA_ID);
+
+-- Every print of a sample's labels: who, when, where to and how many
+-- copies; a reprint may carry the reason the user gave.
+CREATE TABLE IMPRESION_ROTULOS (
+  IMRO_ID       INTEGER NOT NULL,
+  TOMA_ID       INTEGER NOT NULL,
+  IMRO_USUARIO  VARCHAR(31),
+  IMRO_FECHA    TIMESTAMP,
+  IMRO_DESTINO  VARCHAR(100),
+  IMRO_COPIAS   INTEGER DEFAULT 1,
+  IMRO_MOTIVO   VARCHAR(200),
+  CONSTRAINT PK_IMPRESION_ROTULOS PRIMARY KEY (IMRO_ID),
+  CONSTRAINT FK_IMPRESION_ROTULOS_TOMA FOREIGN KEY (TOMA_ID)
+    REFERENCES TOMA_MUESTRA (TOMA_ID) ON UPDATE CASCADE ON DELETE CASCADE
+);
 
 -- Audit trail of documents.  Sample inserts, changes and deletions are
 -- recorded here with TIDO_COD 99 and AUDI_IDDOC = the sample number.
@@ -647,6 +704,58 @@ BEGIN
 END^
 
 -- ---------------------------------------------------------------------
+-- Words of names and contacts (see TERCEROS_PALABRAS)
+-- ---------------------------------------------------------------------
+CREATE PROCEDURE PALABRAS_TERCERO (NIT VARCHAR(20), COLUMNA CHAR(1), VALOR VARCHAR(60))
+AS
+  DECLARE TEXTO VARCHAR(60);
+  DECLARE RESTO VARCHAR(61);
+  DECLARE PALABRA VARCHAR(60);
+  DECLARE P INTEGER;
+BEGIN
+  TEXTO = UPPER(VALOR);
+  IF (TEXTO IS NULL) THEN
+    EXIT;
+  RESTO = TEXTO || ' ';
+  WHILE (CHAR_LENGTH(RESTO) > 0) DO
+  BEGIN
+    P = POSITION(' ' IN RESTO);
+    PALABRA = SUBSTRING(RESTO FROM 1 FOR P - 1);
+    RESTO = SUBSTRING(RESTO FROM P + 1);
+    IF (PALABRA <> '' AND NOT EXISTS (SELECT 1 FROM TERCEROS_PALABRAS
+                                      WHERE TERC_NIT = :NIT AND COLUMNA = :COLUMNA AND PALABRA = :PALABRA)) THEN
+    BEGIN
+      INSERT INTO TERCEROS_PALABRAS (COLUMNA, PALABRA, TERC_NIT, TEXTO) VALUES (:COLUMNA, :PALABRA, :NIT, :TEXTO);
+      IF (NOT EXISTS (SELECT 1 FROM TERCEROS_VOCABULARIO WHERE COLUMNA = :COLUMNA AND PALABRA = :PALABRA)) THEN
+      BEGIN
+        INSERT INTO TERCEROS_VOCABULARIO (COLUMNA, PALABRA) VALUES (:COLUMNA, :PALABRA);
+        WHEN SQLCODE -803 DO
+        BEGIN
+          -- another workstation added the same word meanwhile
+        END
+      END
+    END
+  END
+END^
+
+CREATE TRIGGER TERCEROS_PALABRAS_AIUD FOR TERCEROS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+  IF (DELETING OR (UPDATING AND (NEW.TERC_NIT IS DISTINCT FROM OLD.TERC_NIT
+                                 OR NEW.TERC_NOM IS DISTINCT FROM OLD.TERC_NOM
+                                 OR NEW.TERC_CONTACTO IS DISTINCT FROM OLD.TERC_CONTACTO))) THEN
+    DELETE FROM TERCEROS_PALABRAS WHERE TERC_NIT = OLD.TERC_NIT;
+  IF (INSERTING OR (UPDATING AND (NEW.TERC_NIT IS DISTINCT FROM OLD.TERC_NIT
+                                  OR NEW.TERC_NOM IS DISTINCT FROM OLD.TERC_NOM
+                                  OR NEW.TERC_CONTACTO IS DISTINCT FROM OLD.TERC_CONTACTO))) THEN
+  BEGIN
+    EXECUTE PROCEDURE PALABRAS_TERCERO NEW.TERC_NIT, 'N', NEW.TERC_NOM;
+    EXECUTE PROCEDURE PALABRAS_TERCERO NEW.TERC_NIT, 'C', NEW.TERC_CONTACTO;
+  END
+END^
+
+-- ---------------------------------------------------------------------
 -- Clinical record numbers
 -- ---------------------------------------------------------------------
 CREATE TRIGGER REGISTRO_BI FOR REGISTRO
@@ -716,6 +825,18 @@ BEGIN
                          AUDI_FECHA, AUDI_HORA, AUDI_USUARIO, AUDI_TABLA)
   VALUES (GEN_ID(GEN_AUDITORIA, 1), 99, '0000', :DOC, :OPER,
           CURRENT_DATE, CURRENT_TIME, CURRENT_USER, 'TOMA_MUESTRA');
+END^
+
+CREATE TRIGGER IMPRESION_ROTULOS_BI FOR IMPRESION_ROTULOS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.IMRO_ID IS NULL OR NEW.IMRO_ID = 0) THEN
+    NEW.IMRO_ID = GEN_ID(GEN_IMPRESION_ROTULOS, 1);
+  IF (NEW.IMRO_FECHA IS NULL) THEN
+    NEW.IMRO_FECHA = CURRENT_TIMESTAMP;
+  IF (NEW.IMRO_USUARIO IS NULL OR TRIM(NEW.IMRO_USUARIO) = '') THEN
+    NEW.IMRO_USUARIO = CURRENT_USER;
 END^
 
 CREATE TRIGGER AUDITORIA_BI FOR AUDITORIA
@@ -804,7 +925,7 @@ END^
 
 -- Label rows of one sample: one row per tube (1..TOMA_NROMUES) that has
 -- an exam type, in tube order.  RECIBIO is the user who registered the
--- sample (from the audit trail).
+-- sample (from the audit trail); NUMERO is the sample number itself.
 CREATE PROCEDURE IMPR_MUESTRA (MUESTRA INTEGER)
 RETURNS (
   NIT      VARCHAR(20),
@@ -814,7 +935,8 @@ RETURNS (
   NOMEXA   VARCHAR(60),
   OBS      BLOB SUB_TYPE TEXT,
   FECHA    DATE,
-  RECIBIO  VARCHAR(20))
+  RECIBIO  VARCHAR(20),
+  NUMERO   INTEGER)
 AS
   DECLARE TUBOS SMALLINT;
   DECLARE K SMALLINT;
@@ -839,6 +961,7 @@ BEGIN
          :E1, :E2, :E3, :E4, :E5, :E6, :E7, :E8;
   IF (ROW_COUNT = 0) THEN
     EXIT;
+  NUMERO = MUESTRA;
 
   RECIBIO = NULL;
   SELECT FIRST 1 LEFT(AUDI_USUARIO, 20) FROM AUDITORIA

@@ -1,6 +1,8 @@
 #include "patients/dmter.h"
 
 #include "common/SqlText.h"
+#include "data/FbStatement.h"
+#include "data/FbTransaction.h"
 #include "data/UserError.h"
 #include "data/dm.h"
 
@@ -31,6 +33,34 @@ bool Tfdmter::existe_nit(const QString& nit) {
         sqltext::quoted(nit));
     CConsulta.open();
     return !CConsulta.isEmpty();
+}
+
+QString Tfdmter::nombre_normalizado(const QString& texto) {
+    static const char* const acentos[][2] = {
+        {"Á", "A"}, {"À", "A"}, {"Ä", "A"}, {"Â", "A"}, {"É", "E"}, {"È", "E"}, {"Ë", "E"},
+        {"Ê", "E"}, {"Í", "I"}, {"Ì", "I"}, {"Ï", "I"}, {"Î", "I"}, {"Ó", "O"}, {"Ò", "O"},
+        {"Ö", "O"}, {"Ô", "O"}, {"Ú", "U"}, {"Ù", "U"}, {"Ü", "U"}, {"Û", "U"}, {"Ñ", "N"}};
+    QString e = QStringLiteral("UPPER(") + texto + QLatin1Char(')');
+    for (const auto& a : acentos)
+        e = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(e, QString::fromUtf8(a[0]), QString::fromUtf8(a[1]));
+    // six halvings collapse any run of up to 64 blanks
+    for (int i = 0; i < 6; ++i)
+        e = QStringLiteral("REPLACE(%1, '  ', ' ')").arg(e);
+    return QStringLiteral("TRIM(") + e + QLatin1Char(')');
+}
+
+QString Tfdmter::nit_duplicado(const QString& nit, const QString& nombre, const QDate& aniv) {
+    if (!aniv.isValid() || nombre.trimmed().isEmpty())
+        return {};
+    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbStatement st(tx, QStringLiteral("select first 1 terc_nit from terceros where ") + nombre_normalizado(QStringLiteral("terc_nom")) +
+                           QStringLiteral(" = ") + nombre_normalizado(QStringLiteral("cast(? as varchar(60))")) +
+                           QStringLiteral(" and terc_aniv = ? and terc_estado = 'S' and terc_nit <> ? order by terc_nit"));
+    auto cursor = st.openCursor({Value(nombre.left(60)), Value(aniv), Value(nit)});
+    const QString otro = cursor->fetch() ? cursor->value(0).toString() : QString();
+    cursor->close();
+    tx.commit();
+    return otro;
 }
 
 int Tfdmter::dv(const QString& nit) {

@@ -4,6 +4,7 @@
 #include "data/Provider.h"
 #include "data/QueryObject.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,15 @@ public:
     static int dv(const QString& nit);
     // Name of the active third party with this identification, or empty.
     QString nom_tercero(const QString& nit);
+
+    // The identification of an active third party under another
+    // identification than `nit` whose name reads the same once normalised
+    // (upper case, no accents, single blanks) and whose anniversary is
+    // `aniv`; empty when there is none or the date is unknown.
+    static QString nit_duplicado(const QString& nit, const QString& nombre, const QDate& aniv);
+    // The normalisation the check applies, as an SQL expression over `texto`
+    // (a column or a parameter); the name index is built on the very same.
+    static QString nombre_normalizado(const QString& texto);
 
 private:
     Provider PConsulta;

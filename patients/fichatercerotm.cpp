@@ -1,11 +1,13 @@
 #include "patients/fichatercerotm.h"
 
 #include "common/SqlText.h"
+#include "data/UnitOfWork.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
+#include "ui/Accessibility.h"
 #include "ui/FieldBinder.h"
 #include "ui/Pantallas.h"
 
@@ -51,21 +53,11 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     setObjectName(name);
     setWindowTitle(caption);
 
-    auto* pTerceros = new Provider(QStringLiteral("PTerceros"), fdmter->TTercero, this);
-    CTerceros = new ClientDataSet(QStringLiteral("CTerceros"), this);
-    CTerceros->setProvider(pTerceros);
-    auto* pCiudades = new Provider(QStringLiteral("PCiudades"), fdmter->TCiudades, this);
-    CCiudades = new ClientDataSet(QStringLiteral("CCiudades"), this);
-    CCiudades->setProvider(pCiudades);
-    auto* pPaises = new Provider(QStringLiteral("PPaises"), fdmter->TPaises, this);
-    CPaises = new ClientDataSet(QStringLiteral("CPaises"), this);
-    CPaises->setProvider(pPaises);
-    auto* pTipoid = new Provider(QStringLiteral("Ptipoid"), fdmter->Ttipoid, this);
-    Ctipoid = new ClientDataSet(QStringLiteral("Ctipoid"), this);
-    Ctipoid->setProvider(pTipoid);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(pBorrar);
+    CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->TTercero);
+    CCiudades = makeDataSet(QStringLiteral("Ciudades"), fdmter->TCiudades);
+    CPaises = makeDataSet(QStringLiteral("Paises"), fdmter->TPaises);
+    Ctipoid = makeDataSet(QStringLiteral("tipoid"), fdmter->Ttipoid);
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
     auto linea = [](const char* objeto) {
         auto* e = new QLineEdit;
@@ -173,6 +165,7 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     gu->addWidget(etiqueta(QStringLiteral("Aniversario:")), 4, 2);
     gu->addWidget(DBFechaAniv, 4, 3);
     gu->addLayout(filaPais, 1, 2, 1, 2); // no label: beside the city
+    accessibility::name(DBLookupPais, QStringLiteral("País"));
     gu->setColumnStretch(1, 1);
     gu->setColumnStretch(3, 1);
     main->addWidget(GBUbicacion);
@@ -493,34 +486,29 @@ bool Tffichatercerotm::componer_y_validar(bool exigirNit) {
 
 bool Tffichatercerotm::enviar() {
     CTerceros->post();
-    return CTerceros->applyUpdates(0) == 0;
-}
-
-void Tffichatercerotm::crear_roles() {
     const QString nit = CTerceros->text(QStringLiteral("TERC_NIT"));
-    auto existe = [&](const QString& tabla) {
-        CBorrar->close();
-        CBorrar->setCommandText(QStringLiteral("select * from ") + tabla + QStringLiteral(" where TERC_NIT = ") +
-                                sqltext::quoted(nit));
-        CBorrar->open();
-        const bool hay = !CBorrar->isEmpty();
-        CBorrar->close();
-        return hay;
-    };
-    auto ejecutar = [&](const QString& sql) {
-        CBorrar->close();
-        CBorrar->setCommandText(sql);
-        CBorrar->execute();
+    const bool cliente = CTerceros->text(QStringLiteral("TERC_CLIE")) == QStringLiteral("S");
+    const bool proveedor = CTerceros->text(QStringLiteral("TERC_PROV")) == QStringLiteral("S");
+    // read before the save starts: a missing setting is told to the user
+    const QString grupo = proveedor ? configuracion(QStringLiteral("CODIGO DE GRUPO PROVEEDORES")) : QString();
+
+    // The third party and its client and creditor rows go in together.
+    UnitOfWork uow(CTerceros->provider()->query().connection());
+    if (uow.apply(*CTerceros, 0) > 0)
+        return uow.commit(); // rolled back; the refusal is told afterwards
+    auto falta = [&](const QString& tabla) {
+        return uow.value(QStringLiteral("select 1 from ") + tabla + QStringLiteral(" where TERC_NIT = ?"), nullptr,
+                         {Value(nit)})
+            .isNull();
     };
     // A row already there (a save repeated after a failure here) is not inserted twice.
-    if (CTerceros->text(QStringLiteral("TERC_CLIE")) == QStringLiteral("S") && !existe(QStringLiteral("clientes")))
-        ejecutar(QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (") +
-                 sqltext::quoted(nit) + QLatin1Char(',') + sqltext::quoted(nit) + QStringLiteral(", 'A')"));
-    if (CTerceros->text(QStringLiteral("TERC_PROV")) == QStringLiteral("S") && !existe(QStringLiteral("proveedores"))) {
-        const QString grupo = configuracion(QStringLiteral("CODIGO DE GRUPO PROVEEDORES"));
-        ejecutar(QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (") +
-                 sqltext::quoted(nit) + QLatin1Char(',') + sqltext::quoted(grupo) + QStringLiteral(", 'N')"));
-    }
+    if (cliente && falta(QStringLiteral("clientes")))
+        uow.execute(QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (?, ?, 'A')"),
+                    nullptr, {Value(nit), Value(nit)});
+    if (proveedor && falta(QStringLiteral("proveedores")))
+        uow.execute(QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (?, ?, 'N')"),
+                    nullptr, {Value(nit), Value(grupo)});
+    return uow.commit();
 }
 
 void Tffichatercerotm::SBCancelarClick() { closeScreen(); }

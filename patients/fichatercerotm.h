@@ -111,12 +111,12 @@ protected:
     // person, then the checks (identification only when asked). False with
     // the message shown when something is missing.
     bool componer_y_validar(bool exigirNit);
-    // Posts the record and sends it with no error allowed. False when the
-    // database refused it (already reported); the change stays pending.
+    // Posts the record and sends it, with the client and creditor rows its
+    // roles call for and that do not exist yet, in one transaction and with
+    // no error allowed. False when the database refused it (reported once the
+    // transaction has ended); a failing statement throws. Either way nothing
+    // is stored and the change stays pending.
     bool enviar();
-    // Creates the client and creditor rows the record's roles call for and
-    // that do not exist yet.
-    void crear_roles();
 
     // Puts the record into edit mode when it is browsing (a record kept
     // after a refused save).

@@ -106,7 +106,6 @@ bool Tfmodtercerotm::SBGrabarClick() {
             return;
         if (!enviar())
             return; // refused and reported; the changes stay pending
-        crear_roles();
         guardado = true;
     });
     // In every case the record goes back to edit mode, signed again.

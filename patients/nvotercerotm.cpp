@@ -127,9 +127,20 @@ bool Tfnvotercerotm::SBGrabarClick() {
             DBEditNit->setFocus();
             return;
         }
+        // the same person registered before under another identification
+        const QString otro = Tfdmter::nit_duplicado(CTerceros->text(QStringLiteral("TERC_NIT")),
+                                                    CTerceros->text(QStringLiteral("TERC_NOM")),
+                                                    CTerceros->value(QStringLiteral("TERC_ANIV")).toDate());
+        if (!otro.isEmpty() &&
+            !UserDialogs::current().confirm(
+                QStringLiteral("Ya existe un paciente con el mismo nombre y fecha de nacimiento (CC %1). "
+                               "¿Grabar de todos modos?")
+                    .arg(otro))) {
+            DBEditNom->setFocus();
+            return;
+        }
         if (!enviar())
             return; // refused and reported; the record stays to be sent again
-        crear_roles();
         guardado = true;
     });
     if (!guardado) {

@@ -4,11 +4,10 @@
 #include "data/DataSetError.h"
 #include "data/Provider.h"
 #include "data/dm.h"
-#include "patients/navegador.h"
 #include "ui/DataGrid.h"
 #include "ui/GridServices.h"
+#include "ui/RecordNavigator.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,13 +15,13 @@
 #include <QVBoxLayout>
 
 TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBase* owner)
-    : ScreenBase(owner), codigo_(d.codigo) {
+    : ScreenBase(owner), codigo_(d.codigo), descartarSinCodigo_(d.descartarSinCodigo),
+      seguirTrasRechazo_(d.seguirTrasRechazo) {
     setObjectName(d.nombre);
     setWindowTitle(d.titulo);
 
-    proveedor = new Provider(QStringLiteral("P") + d.raiz, query, this);
-    filas = new ClientDataSet(QStringLiteral("C") + d.raiz, this);
-    filas->setProvider(proveedor);
+    filas = makeDataSet(d.raiz, query);
+    proveedor = filas->provider();
     filas->beforePost = [this](ClientDataSet& ds) { antesDeGrabarFila(ds); };
 
     auto* main = new QVBoxLayout(this);
@@ -34,12 +33,16 @@ TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBa
     DBGrid1->setFitColumnsToWidth(true);
     DBGrid1->setHighlightCurrentRow(true);
     DBGrid1->setEnterMovesToNextCell(true);
+    if (d.ajustarGrid)
+        d.ajustarGrid(*DBGrid1);
     servicios = new GridServices(this, d.servicios);
     servicios->attach(DBGrid1);
     main->addWidget(DBGrid1, 1);
 
     auto* pie = new QHBoxLayout;
-    navegador = new Navegador(filas, Navegador::Edicion);
+    navegador = new RecordNavigator(filas, DBGrid1, RecordNavigator::Edits,
+                                    d.filaNuevaAlFinal ? RecordNavigator::NewRow::AtEnd
+                                                       : RecordNavigator::NewRow::AtCurrent);
     pie->addWidget(navegador);
     pie->addStretch();
     SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
@@ -59,13 +62,15 @@ TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBa
     ready();
     services().protect([this] { filas->open(); }, proveedor);
     DataGrid::setSearchDelay(session().duracion_busqueda);
-    placeCentered(kAncho, kAlto);
-    resize(kAncho, kAlto);
+    placeCentered(d.ancho, d.alto);
+    resize(d.ancho, d.alto);
 }
 
 TfTablaCodigos::~TfTablaCodigos() = default;
 
 void TfTablaCodigos::antesDeGrabarFila(ClientDataSet& ds) {
+    if (!descartarSinCodigo_)
+        return;
     const Value codigo = ds.value(codigo_);
     if (codigo.isNull() || codigo.toString().trimmed().isEmpty()) {
         ds.cancel();
@@ -75,12 +80,20 @@ void TfTablaCodigos::antesDeGrabarFila(ClientDataSet& ds) {
 
 bool TfTablaCodigos::eventFilter(QObject* watched, QEvent* event) {
     // Enter belongs to the grid and its cell editors: it moves to the next
-    // cell instead of leaving the grid.
+    // cell instead of leaving the grid. In a cell being typed in it first
+    // stores the cell.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w &&
-            (w == DBGrid1 || DBGrid1->isAncestorOf(w)))
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && w && DBGrid1->viewport()->isAncestorOf(w) &&
+            !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            DBGrid1->commitEditedCell();
+            QKeyEvent next(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(DBGrid1, &next);
+            return true;
+        }
+        if (enter && w && (w == DBGrid1 || DBGrid1->isAncestorOf(w)))
             return QWidget::eventFilter(watched, event);
     }
     return ScreenBase::eventFilter(watched, event);
@@ -92,12 +105,11 @@ bool TfTablaCodigos::SBGrabarClick() {
     bool grabado = false;
     services().protect(
         [this, &grabado] {
-            // the cell being typed counts
-            QWidget* editor = QApplication::focusWidget();
-            if (editor && DBGrid1->viewport()->isAncestorOf(editor)) {
-                QMetaObject::invokeMethod(DBGrid1, "commitData", Q_ARG(QWidget*, editor));
-                QMetaObject::invokeMethod(DBGrid1, "closeEditor", Q_ARG(QWidget*, editor),
-                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+            DBGrid1->commitEditedCell(); // the cell being typed counts
+            if (seguirTrasRechazo_) {
+                // one batch that goes on past refused rows; each one is reported after it
+                grabado = filas->applyUpdates(-1) == 0;
+                return;
             }
             try {
                 filas->post();

@@ -4,20 +4,22 @@
 #include "ui/GridSettings.h"
 #include "ui/ScreenBase.h"
 
+#include <functional>
 #include <vector>
 
 class ClientDataSet;
 class DataGrid;
 class GridServices;
-class Navegador;
+class RecordNavigator;
 class Provider;
 class QPushButton;
 class QueryObject;
 
-// A small code table edited whole in a grid (cities, countries): every row
-// of the table, a navigator with insert and delete, "F2: Grabar" sending
-// every change in one batch and "Esc: Cancelar" dropping them. A row whose
-// code is empty is dropped, without a message, when it would be stored.
+// A small code table edited whole in a grid (cities, countries, exam types):
+// every row of the table, a navigator with insert and delete, "F2: Grabar"
+// sending every change in one batch and "Esc: Cancelar" dropping them. By
+// default a row whose code is empty is dropped, without a message, when it
+// would be stored, and the batch stops at the first refusal.
 class TfTablaCodigos : public ScreenBase {
     Q_OBJECT
 public:
@@ -28,6 +30,17 @@ public:
         QString codigo;  // the code column
         std::vector<GridColumn> columnas;
         GridSettings servicios;
+        int ancho = kAncho;
+        int alto = kAlto;
+        // A row without code is dropped silently (true) or refused as any
+        // row missing a required column (false).
+        bool descartarSinCodigo = true;
+        // The batch goes on past refused rows, each one reported.
+        bool seguirTrasRechazo = false;
+        // Where the navigator's insert puts the new row.
+        bool filaNuevaAlFinal = false;
+        // Extra settings of the grid.
+        std::function<void(DataGrid&)> ajustarGrid = nullptr;
     };
 
     TfTablaCodigos(const Definicion& definicion, QueryObject& filas, ScreenBase* owner);
@@ -41,7 +54,7 @@ public:
     Provider* proveedor = nullptr;
     ClientDataSet* filas = nullptr;
     DataGrid* DBGrid1 = nullptr;
-    Navegador* navegador = nullptr;
+    RecordNavigator* navegador = nullptr;
     GridServices* servicios = nullptr;
     QPushButton* SBGrabar = nullptr;
     QPushButton* SBCancelar = nullptr;
@@ -56,4 +69,6 @@ private:
     // The row check before a row is stored.
     void antesDeGrabarFila(ClientDataSet& ds);
     QString codigo_;
+    bool descartarSinCodigo_;
+    bool seguirTrasRechazo_;
 };

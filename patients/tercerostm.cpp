@@ -6,7 +6,7 @@
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
-#include "patients/navegador.h"
+#include "ui/RecordNavigator.h"
 #include "ui/DataGrid.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridModel.h"
@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 const QString Tftercerostm::kSentenciaBase = QStringLiteral(
     "select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, TERC_ESTADO, "
@@ -72,16 +73,66 @@ QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const Q
     return sql + orden;
 }
 
+QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion) {
+    const QString directa = sentencia_busqueda(kSentenciaBase, c, texto, cualquierPosicion);
+    if (texto.isEmpty() || !cualquierPosicion || (c != Nombre && c != Contacto))
+        return directa;
+    QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
+    // an empty first word matches every value; a wildcard may match across blanks
+    if (palabras.first().isEmpty())
+        return directa;
+    palabras.removeAll(QString());
+    for (const QString& p : palabras)
+        if (p.contains(QLatin1Char('%')) || p.contains(QLatin1Char('_')))
+            return directa;
+    const QString letra = c == Nombre ? QStringLiteral("'N'") : QStringLiteral("'C'");
+    const auto patron = [](const QString& p) { return QStringLiteral("upper(") + sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) + QLatin1Char(')'); };
+    const QString palabrasDe = QStringLiteral("from terceros_vocabulario v join terceros_palabras p on p.columna = v.columna "
+                                              "and p.palabra = v.palabra where v.columna = ") + letra;
+    // the longest words first: they are the likeliest to be rare
+    QStringList orden = palabras;
+    std::stable_sort(orden.begin(), orden.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString guia;
+    for (const QString& p : orden) {
+        const qint64 n = fdm->valor(QStringLiteral("select count(*) from (select first %1 1 as x ").arg(kPalabraComun + 1) +
+                                    palabrasDe + QStringLiteral(" and v.palabra like ") + patron(p) + QLatin1Char(')'))
+                             .toInt();
+        if (n <= kPalabraComun) {
+            guia = p;
+            break;
+        }
+    }
+    // Every word is common. One word alone: the list in order soon shows enough of them. Several:
+    // together they may be rare, and walking the list in order would read most of it; the
+    // longest word's third parties are read instead, the others checked on the same rows.
+    if (guia.isEmpty() && palabras.size() > 1 && orden.first().size() >= 3)
+        guia = orden.first();
+    if (guia.isEmpty())
+        return directa;
+    QString candidatos = QStringLiteral("(select distinct p.terc_nit ") + palabrasDe + QStringLiteral(" and v.palabra like ") + patron(guia);
+    for (const QString& p : palabras)
+        if (p != guia)
+            candidatos += QStringLiteral(" and p.texto like ") + patron(p);
+    candidatos += QLatin1Char(')');
+    // the base statement's columns and join over the candidates, then its conditions and order
+    QString sql = directa;
+    const QString desde = QStringLiteral(" from terceros T left OUTER JOIN");
+    const qsizetype at = sql.indexOf(desde);
+    if (at < 0)
+        return directa;
+    sql.replace(at, desde.size(), QStringLiteral(" from ") + candidatos +
+                                      QStringLiteral(" c join terceros T on T.terc_nit = c.terc_nit left OUTER JOIN"));
+    return sql;
+}
+
 Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Ftercerostm"));
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
 
-    PTerceros = new Provider(QStringLiteral("PTerceros"), fdmter->QTerceros, this);
-    CTerceros = new ClientDataSet(QStringLiteral("CTerceros"), this);
-    CTerceros->setProvider(PTerceros);
-    PBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(PBorrar);
+    CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->QTerceros);
+    PTerceros = CTerceros->provider();
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
+    PBorrar = CBorrar->provider();
 
     // --- search bar
     auto* main = new QVBoxLayout(this);
@@ -146,7 +197,7 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
     texto->addWidget(ckfiltro, 1, 2);
     main->addWidget(DBGridEh1, 1);
 
-    navegador = new Navegador(CTerceros, Navegador::Movimiento);
+    navegador = new RecordNavigator(CTerceros, DBGridEh1, RecordNavigator::Moves);
     main->addWidget(navegador);
     main->addWidget(new QLabel(QStringLiteral(
         "Para ubicar un tercero seleccione la columna por la que desea buscar y digite parte del dato a ubicar.")));
@@ -261,10 +312,11 @@ void Tftercerostm::FormActivate() {
 
 void Tftercerostm::sbBuscarClick() {
     const auto c = Columna(std::max(0, RGBuscar->checkedId()));
-    const QString sql = sentencia_busqueda(kSentenciaBase, c, EBuscar->text(), CkDesorden->isChecked());
     const QString anterior = CTerceros->commandText();
+    QString sql;
     const bool ok = services().protect(
         [&] {
+            sql = sentencia_lista(c, EBuscar->text(), CkDesorden->isChecked());
             CTerceros->close();
             CTerceros->setCommandText(sql);
             CTerceros->open();

@@ -8,7 +8,7 @@ class ClientDataSet;
 class DataGrid;
 class GridFilterSwitch;
 class GridServices;
-class Navegador;
+class RecordNavigator;
 class Provider;
 class QButtonGroup;
 class QCheckBox;
@@ -44,6 +44,16 @@ public:
     // qualified with the third party table's alias, as the clinical-record
     // register has a column of the same name.
     static QString sentencia_busqueda(const QString& base, Columna c, const QString& texto, bool cualquierPosicion);
+    // The statement the list reads for a search: the same rows as
+    // sentencia_busqueda over the base statement, in the same order. Words
+    // looked for anywhere in the name or the contact are first looked up in
+    // the third parties' word index, driven by a word few third parties have,
+    // so the database reads those third parties only instead of walking the
+    // whole list in order; otherwise (or when a single word is common, and the
+    // list in order soon shows enough of them) it is sentencia_busqueda's.
+    static QString sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion);
+    // Third parties at most, beyond which a word counts as common.
+    static constexpr int kPalabraComun = 20000;
 
     bool modoMantenimiento() const { return mantenimiento_; }
 
@@ -68,7 +78,7 @@ public:
     QPushButton* sbBuscar = nullptr;
     GridFilterSwitch* ckfiltro = nullptr;
     DataGrid* DBGridEh1 = nullptr;
-    Navegador* navegador = nullptr;
+    RecordNavigator* navegador = nullptr;
     GridServices* servicios = nullptr;
     QPushButton* SBNuevo = nullptr;
     QPushButton* SBModificar = nullptr;

@@ -66,6 +66,7 @@ struct FilaRotulo {
     QString obs;
     QDate fecha;
     QString recibio;
+    std::optional<qint64> muestra;  // NUMERO: the sample number
 };
 
 // Values of one print run that do not come from the label rows.

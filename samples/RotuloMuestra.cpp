@@ -1,6 +1,7 @@
 #include "samples/RotuloMuestra.h"
 
 #include "common/SqlText.h"
+#include "print/BarcodeCode128.h"
 #include "print/BarcodeCode39.h"
 #include "print/ReportCanvas.h"
 
@@ -72,6 +73,8 @@ QString RotuloMuestra::valor(const QString& dato, const FilaRotulo& fila) const 
         return fila.obs;
     if (dato == QLatin1String("BARRAS"))
         return fila.nit;
+    if (dato == QLatin1String("NUMERO MUESTRA") || dato == QLatin1String("BARRAS MUESTRA"))
+        return fila.muestra ? QString::number(*fila.muestra) : QString();
     if (dato == QLatin1String("TEXTO FIJO"))
         return m_extras.textoFijo;
     if (dato == QLatin1String("USUARIO REGISTRO"))
@@ -81,6 +84,15 @@ QString RotuloMuestra::valor(const QString& dato, const FilaRotulo& fila) const 
     if (dato == QLatin1String("HORA REGISTRO"))
         return m_extras.horaRegistro;
     return QString();
+}
+
+QStringList RotuloMuestra::nombres_datos() {
+    return {QStringLiteral("NIT"),           QStringLiteral("NOMBRE"),           QStringLiteral("HISTORIA"),
+            QStringLiteral("FECHA"),         QStringLiteral("FECHA LETRAS"),     QStringLiteral("CODIGO EXAMEN"),
+            QStringLiteral("NOMBRE EXAMEN"), QStringLiteral("OBSERVACION"),      QStringLiteral("BARRAS"),
+            QStringLiteral("TEXTO FIJO"),    QStringLiteral("USUARIO REGISTRO"), QStringLiteral("FECHA REGISTRO"),
+            QStringLiteral("HORA REGISTRO"), QStringLiteral("LOGO COMPANIA"),    QStringLiteral("NUMERO MUESTRA"),
+            QStringLiteral("BARRAS MUESTRA")};
 }
 
 void RotuloMuestra::imprime(ReportCanvas& canvas) {
@@ -176,6 +188,10 @@ void RotuloMuestra::imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato,
             !m_barrasRechazadas.contains(texto))
             m_barrasRechazadas << texto;
         return;
+    } else if (dato.dato == QLatin1String("BARRAS MUESTRA")) {
+        // sized like BARRAS; a number that cannot be drawn prints as text
+        if (BarcodeCode128::draw(canvas, x, y, texto, canvas.fontSize()))
+            return;
     }
     if (!texto.isEmpty())
         canvas.printText(x, y, texto);

@@ -3,6 +3,7 @@
 #include "samples/FormatoRotulo.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ public:
     static double escala(double paginaPulgadas, int unidades);
     // The value of DAFO_DATO for a label row; "" for names that print nothing.
     QString valor(const QString& dato, const FilaRotulo& fila) const;
+    // Every DAFO_DATO name that prints something, as the format editor offers them.
+    static QStringList nombres_datos();
 
     // The bar-code texts left out because Code 39 cannot carry them, once each.
     QStringList barrasRechazadas() const { return m_barrasRechazadas; }

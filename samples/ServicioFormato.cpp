@@ -1,9 +1,12 @@
 #include "samples/ServicioFormato.h"
 
+#include "data/ClientDataSet.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 #include "data/dm.h"
 #include "common/SqlText.h"
+
+#include <algorithm>
 
 void ServicioFormato::mover_formato(int tipo, const QString& prefijo, int posiciones, int desde, int hasta,
                                     QChar accion) {
@@ -41,6 +44,9 @@ QList<FilaRotulo> ServicioFormato::filas_muestra(qint64 muestra) {
         f.obs = columna("OBS").toString();
         f.fecha = columna("FECHA").toDate();
         f.recibio = columna("RECIBIO").toString();
+        // a database whose procedure has no NUMERO yet: the number asked for
+        const Value numero = columna("NUMERO");
+        f.muestra = numero.isNull() ? muestra : numero.toInt();
         filas << f;
     }
     cursor->close();
@@ -65,6 +71,35 @@ ExtrasRotulo ServicioFormato::extras_muestra(qint64 muestra) {
     cursor->close();
     tx.commit();
     return extras;
+}
+
+int ServicioFormato::impresiones(qint64 muestra) {
+    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbStatement st(tx, QStringLiteral("select count(*) from impresion_rotulos where toma_id = ?"));
+    const int n = int(st.execute({Value(muestra)}).at(0).toInt());
+    tx.commit();
+    return n;
+}
+
+void ServicioFormato::registrar_impresion(qint64 muestra, const QString& destino, int copias, const QString& motivo) {
+    FbTransaction tx(fdm->Zentavo);
+    FbStatement st(tx, QStringLiteral("insert into impresion_rotulos (toma_id, imro_usuario, imro_destino, imro_copias, "
+                                      "imro_motivo) values (?, ?, ?, ?, ?)"));
+    const QString usuario = fdm->session.cod_usuario;
+    st.execute({Value(muestra), usuario.isEmpty() ? Value() : Value(usuario.left(31)),
+                Value(destino.left(100)), Value(std::max(1, copias)),
+                motivo.isEmpty() ? Value() : Value(motivo.left(200))});
+    tx.commit();
+}
+
+bool ServicioFormato::reimpresion_requiere_motivo() {
+    ClientDataSet& c = fdm->CConfiguracion;
+    if (!c.active())
+        return false;
+    const bool hay = c.locate({QStringLiteral("CONF_MODULO"), QStringLiteral("CONF_CATEGORIA"), QStringLiteral("CONF_PROPIEDAD")},
+                              {Value(QStringLiteral("GENERAL")), Value(QStringLiteral("MUESTRAS")),
+                               Value(QStringLiteral("REIMPRESION REQUIERE MOTIVO"))});
+    return hay && c.text(QStringLiteral("CONF_VALOR")).trimmed() == QLatin1String("SI");
 }
 
 QImage ServicioFormato::logo_compania() {

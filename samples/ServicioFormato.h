@@ -30,4 +30,13 @@ public:
     static ExtrasRotulo extras_muestra(qint64 muestra);
     // The working company's logo (its company record's picture); null when it has none.
     static QImage logo_compania();
+
+    // How many times the sample's labels were printed.
+    static int impresiones(qint64 muestra);
+    // Records one print of the sample's labels by the logged-in user, now:
+    // where it went, how many copies, and the reason given for a reprint.
+    static void registrar_impresion(qint64 muestra, const QString& destino, int copias, const QString& motivo);
+    // Whether a reprint asks for its reason ("REIMPRESION REQUIERE MOTIVO" is
+    // "SI"); a company database without that setting does not ask.
+    static bool reimpresion_requiere_motivo();
 };

@@ -29,6 +29,7 @@ QList<FilaRotulo> VistaRotulo::filasEjemplo() {
     f.obs = QStringLiteral("OBSERVACION DE EJEMPLO");
     f.fecha = QDate::currentDate();
     f.recibio = QStringLiteral("USUARIO");
+    f.muestra = 1234567;
     return {f};
 }
 

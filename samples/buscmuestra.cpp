@@ -27,15 +27,56 @@ namespace {
 const QString kSelect = QStringLiteral(
     "select toma_id, toma_fecha, toma_nom, toma_nit, toma_idhis, tiex_nom from toma_muestra m, tipo_examen e "
     "where m.toma_examen = e.tiex_cod ");
+// The same rows in a form the optimiser walks from an index in the order asked
+// for: the sample table leads (an outer join with the exam type, whose missing
+// rows are then dropped, as the inner join drops them), every column is
+// qualified so the order matches a descending index on the sample table, and
+// the number does not repeat as a second key when it is the first. With it come
+// how many times each sample's labels were printed.
+const QString kSelectIndexada = QStringLiteral(
+    "select m.toma_id, m.toma_fecha, m.toma_nom, m.toma_nit, m.toma_idhis, e.tiex_nom, "
+    "(select count(*) from impresion_rotulos i where i.toma_id = m.toma_id) as impresiones "
+    "from toma_muestra m left join tipo_examen e on e.tiex_cod = m.toma_examen "
+    "where e.tiex_cod is not null");
+
+// A column of the list as the indexed form names it.
+QString calificada(const QString& columna) {
+    const QString c = columna.toLower();
+    if (c == QLatin1String("tiex_nom"))
+        return QStringLiteral("e.tiex_nom");
+    if (c == QLatin1String("impresiones"))
+        return QStringLiteral("impresiones");
+    return QStringLiteral("m.") + c;
+}
 } // namespace
+
+QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, bool cualquierPosicion,
+                                 const QString& orden, Forma forma) {
+    const bool indexada = forma == Forma::Indexada;
+    QString sql = indexada ? kSelectIndexada : kSelect;
+    if (!texto.isEmpty()) {
+        // the text goes in as a quoted literal, so a quote typed in it is
+        // just a character to look for
+        sql += QStringLiteral(" and upper(") + (indexada ? calificada(columna) : columna);
+        if (cualquierPosicion)
+            sql += QStringLiteral(") like upper(") + sqltext::quoted(QLatin1Char('%') + texto + QLatin1Char('%')) +
+                   QLatin1Char(')');
+        else
+            sql += QStringLiteral(") >= upper(") + sqltext::quoted(texto) + QLatin1Char(')');
+    }
+    const QString por = orden.isEmpty() ? columna : orden;
+    if (!indexada)
+        return sql + QStringLiteral(" order by ") + por + QStringLiteral(" desc, toma_id desc");
+    if (por.compare(QLatin1String("toma_id"), Qt::CaseInsensitive) == 0)
+        return sql + QStringLiteral(" order by m.toma_id desc");
+    return sql + QStringLiteral(" order by ") + calificada(por) + QStringLiteral(" desc, m.toma_id desc");
+}
 
 Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fbuscmuestra"));
     setWindowTitle(QStringLiteral("Búsqueda de muestras"));
 
-    auto* pMuestras = new Provider(QStringLiteral("PMuestras"), Fdmips->QMuestras, this);
-    CMuestras = new ClientDataSet(QStringLiteral("CMuestras"), this);
-    CMuestras->setProvider(pMuestras);
+    CMuestras = makeDataSet(QStringLiteral("Muestras"), Fdmips->QMuestras);
 
     // --- top panel: the criteria
     auto* main = new QVBoxLayout(this);
@@ -82,8 +123,9 @@ Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
                         GridColumn::text(QStringLiteral("TOMA_NIT"), QStringLiteral("C.C."), 90),
                         GridColumn::text(QStringLiteral("TOMA_IDHIS"), QStringLiteral("ID"), 80),
                         GridColumn::text(QStringLiteral("TOMA_NOM"), QStringLiteral("Nombre"), 250),
-                        GridColumn::text(QStringLiteral("TIEX_NOM"), QStringLiteral("Exámen"), 150)});
-    DBGrid->horizontalHeader()->setStretchLastSection(true); // the exam takes the rest
+                        GridColumn::text(QStringLiteral("TIEX_NOM"), QStringLiteral("Exámen"), 150),
+                        GridColumn::text(QStringLiteral("IMPRESIONES"), QStringLiteral("Impresiones"), 70)});
+    DBGrid->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch); // the exam takes the rest
     DBGrid->setTitleClicks(DataGrid::TitleClicks::Notify);
     DBGrid->setLocalFiltering(true);
     servicios = new GridServices(this, GridSettings::muestras());
@@ -161,21 +203,8 @@ QString Tfbuscmuestra::columna_busqueda() const {
 }
 
 void Tfbuscmuestra::compone_query(const QString& orden) {
-    const QString columna = columna_busqueda();
-    const QString texto = TxBuscar->text();
-    QString sql = kSelect;
-    if (!texto.isEmpty()) {
-        // the text goes in as a quoted literal, so a quote typed in it is
-        // just a character to look for
-        sql += QStringLiteral(" and upper(") + columna;
-        if (ckPosicion->isChecked())
-            sql += QStringLiteral(") like upper(") + sqltext::quoted(QLatin1Char('%') + texto + QLatin1Char('%')) +
-                   QLatin1Char(')');
-        else
-            sql += QStringLiteral(") >= upper(") + sqltext::quoted(texto) + QLatin1Char(')');
-    }
-    sql += QStringLiteral(" order by ") + (orden.isEmpty() ? columna : orden) + QStringLiteral(" desc, toma_id desc");
-    query_ = sql;
+    query_ = sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Indexada);
+    directa_ = sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Directa);
 }
 
 void Tfbuscmuestra::abrir_lista(const QString& orden) {

@@ -26,6 +26,17 @@ public:
     // The statement stays with the screen until it is composed again.
     void compone_query(const QString& orden);
     const QString& query() const { return query_; }
+    // The same search as the plain join of samples and exam types, which the
+    // database can only answer by sorting every matching sample first; the
+    // list reads the indexed form, which returns the same rows in the same order.
+    const QString& consulta_directa() const { return directa_; }
+
+    enum class Forma { Directa, Indexada };
+    // The statement of a search in `columna` for `texto` (anywhere in it, or
+    // from it onwards), ordered by `orden` (the search column when empty)
+    // descending, then by number.
+    static QString sentencia(const QString& columna, const QString& texto, bool cualquierPosicion,
+                             const QString& orden, Forma forma);
     // The column "Buscar por " searches in.
     QString columna_busqueda() const;
 
@@ -62,4 +73,5 @@ private:
     void navegar(void (ClientDataSet::*paso)());
 
     QString query_;
+    QString directa_;
 };

@@ -21,3 +21,7 @@ TFdmips::~TFdmips() {
 qint64 TFdmips::cambie_id_tomamues() {
     return fdm->valor(QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_TOMAMUES")).toInt();
 }
+
+bool TFdmips::muestra_guardada(qint64 id) {
+    return fdm->valor(QStringLiteral("select count(*) from toma_muestra where toma_id = ") + QString::number(id)).toInt() > 0;
+}

@@ -19,6 +19,8 @@ public:
 
     // A new sample number: one no earlier call returned.
     qint64 cambie_id_tomamues();
+    // Whether a sample with this number is stored.
+    bool muestra_guardada(qint64 id);
 };
 
 extern TFdmips* Fdmips;

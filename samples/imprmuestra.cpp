@@ -46,6 +46,18 @@ QString aviso_barras(QString barras) {
         .arg(barras, ajenos);
 }
 
+const QString kSinRotulos = QStringLiteral("La muestra no tiene exámenes: no hay rótulos para imprimir.");
+
+// Where a run went, as the print log keeps it.
+QString destino(const ReportSettings& s) {
+    switch (s.destination) {
+    case ReportSettings::Destination::Preview: return QStringLiteral("Vista preliminar");
+    case ReportSettings::Destination::File: return QStringLiteral("Archivo ") + s.outputFileName;
+    case ReportSettings::Destination::Printer: break;
+    }
+    return QStringLiteral("Impresora ") + (s.printerName.isEmpty() ? QStringLiteral("predeterminada") : s.printerName);
+}
+
 bool dialogo_opciones(ReportSystem& system) {
     TdtSetupForm dialogo(system);
     dialogo.setWindowTitle(QStringLiteral("Opciones"));
@@ -67,15 +79,9 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
         QStringLiteral("TFormato_lineas"), session().company(),
         QStringLiteral("select * from formato_lineas where tido_cod = 99 and pref_pre = '0000' order by foli_item"));
 
-    const auto conjunto = [this](const QString& stem, QueryObject& query) {
-        auto* p = new Provider(QStringLiteral("P") + stem, query, this);
-        auto* c = new ClientDataSet(QStringLiteral("C") + stem, this);
-        c->setProvider(p);
-        return c;
-    };
-    CFormatos = conjunto(QStringLiteral("Formatos"), *TFormatos_);
-    CFormatoDatos = conjunto(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
-    CFormatoLineas = conjunto(QStringLiteral("FormatoLineas"), *TFormatoLineas_);
+    CFormatos = makeDataSet(QStringLiteral("Formatos"), *TFormatos_);
+    CFormatoDatos = makeDataSet(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
+    CFormatoLineas = makeDataSet(QStringLiteral("FormatoLineas"), *TFormatoLineas_);
 
     auto* main = new QVBoxLayout(this);
     LMensaje = new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir para generar el rótulo"));
@@ -116,6 +122,12 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
 
     muestra_ = handOver().id_muestra.value();
     ready();
+    // a sample without exams has nothing to print: the window says so at once
+    if (const std::optional<qint64> n = numero_muestra(muestra_))
+        services().protect([&] {
+            if (ServicioFormato::filas_muestra(*n).isEmpty())
+                LMensaje->setText(kSinRotulos);
+        });
     EFijo->setFocus();
 }
 
@@ -143,6 +155,11 @@ bool Tfimprmuestra::imprimir() {
         return false;
     }
     const QList<FilaRotulo> rotulos = ServicioFormato::filas_muestra(*muestra);
+    if (rotulos.isEmpty()) {
+        // no blank label: there is no exam to put on one
+        UserDialogs::current().information(kSinRotulos);
+        return false;
+    }
 
     // the format is read again on every print, so the editor's last save is what prints
     CFormatos->close();
@@ -157,6 +174,20 @@ bool Tfimprmuestra::imprimir() {
     CFormatoLineas->close();
     CFormatoLineas->open();
     CFormatoLineas->fetchAll();
+
+    // a reprint may have to say why
+    QString motivo;
+    if (ServicioFormato::reimpresion_requiere_motivo() && ServicioFormato::impresiones(*muestra) > 0) {
+        const std::optional<QString> respuesta = UserDialogs::current().askText(
+            QStringLiteral("Reimpresión de rótulos"), QStringLiteral("Motivo de la reimpresión:"));
+        if (!respuesta)
+            return false;
+        motivo = respuesta->simplified();
+        if (motivo.isEmpty()) {
+            UserDialogs::current().information(QStringLiteral("Sin motivo no se reimprimen los rótulos."));
+            return false;
+        }
+    }
 
     const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
     ExtrasRotulo extras = ServicioFormato::extras_muestra(*muestra);
@@ -181,7 +212,10 @@ bool Tfimprmuestra::imprimir() {
     }
     for (const QString& barras : rotulo.barrasRechazadas())
         UserDialogs::current().error(aviso_barras(barras));
-    return impreso;
+    if (!impreso)
+        return false;
+    ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, motivo);
+    return true;
 }
 
 void Tfimprmuestra::antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato,

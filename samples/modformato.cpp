@@ -5,12 +5,15 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/UserError.h"
+#include "data/UnitOfWork.h"
 #include "data/dm.h"
 #include "samples/FormatoRotulo.h"
+#include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
 #include "samples/VistaRotulo.h"
 #include "samples/dmips.h"
 #include "ui/DataGrid.h"
+#include "ui/RecordNavigator.h"
 #include "ui/FieldBinder.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridServices.h"
@@ -63,25 +66,15 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
                                                     QStringLiteral("SELECT * FROM FORMATO_DATOS"));
     TFormato_lineas_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_lineas"), session().company(),
                                                      QStringLiteral("SELECT * FROM FORMATO_LINEAS"));
-    auto* pFormatos = new Provider(QStringLiteral("PFormatos"), services().Tformatos, this);
-    CFormatos = new ClientDataSet(QStringLiteral("CFormatos"), this);
-    CFormatos->setProvider(pFormatos);
-    auto* pDatos = new Provider(QStringLiteral("PFormato_datos"), *TFormato_datos_, this);
-    CFormato_datos = new ClientDataSet(QStringLiteral("CFormato_datos"), this);
-    CFormato_datos->setProvider(pDatos);
+    CFormatos = makeDataSet(QStringLiteral("Formatos"), services().Tformatos);
+    CFormato_datos = makeDataSet(QStringLiteral("Formato_datos"), *TFormato_datos_);
     CFormato_datos->setIndexFieldNames(QStringLiteral("DAFO_DATO"));
-    auto* pLineas = new Provider(QStringLiteral("PFormato_lineas"), *TFormato_lineas_, this);
-    CFormato_lineas = new ClientDataSet(QStringLiteral("CFormato_lineas"), this);
-    CFormato_lineas->setProvider(pLineas);
+    CFormato_lineas = makeDataSet(QStringLiteral("Formato_lineas"), *TFormato_lineas_);
     CFormato_lineas->setIndexFieldNames(QStringLiteral("FOLI_CADENA"));
     CFormatos->addDetail(CFormato_datos, kEnlace, kEnlace);
     CFormatos->addDetail(CFormato_lineas, kEnlace, kEnlace);
-    auto* pTipodoc = new Provider(QStringLiteral("PTipodoc"), services().TTipodoc, this);
-    CTipodoc = new ClientDataSet(QStringLiteral("CTipodoc"), this);
-    CTipodoc->setProvider(pTipodoc);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(pBorrar);
+    CTipodoc = makeDataSet(QStringLiteral("Tipodoc"), services().TTipodoc);
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
     // --- top panel: the header
     auto* main = new QVBoxLayout(this);
@@ -156,7 +149,8 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     DBGridDatos = new DataGrid;
     DBGridDatos->setObjectName(QStringLiteral("DBGridDatos"));
     DBGridDatos->setDataSet(CFormato_datos);
-    DBGridDatos->setColumns({GridColumn::text(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"), 130),
+    DBGridDatos->setColumns({GridColumn::suggest(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
+                                              RotuloMuestra::nombres_datos(), 130),
                              GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
                              GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),
                              GridColumn::text(QStringLiteral("DAFO_POSY"), QStringLiteral("Pos Y"), 50),
@@ -171,7 +165,7 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     configurarGrid(DBGridDatos);
     datos->addWidget(DBGridDatos, 1);
     auto* pieDatos = new QHBoxLayout;
-    pieDatos->addWidget(construir_navegador(CFormato_datos, DBGridDatos, NavDatos));
+    pieDatos->addWidget(NavDatos = construir_navegador(CFormato_datos, DBGridDatos));
     pieDatos->addStretch();
     ckfildat = servicios->filterSwitch(DBGridDatos);
     ckfildat->setObjectName(QStringLiteral("ckfildat"));
@@ -206,7 +200,7 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     configurarGrid(DBGridLineas);
     lg->addWidget(DBGridLineas, 1);
     auto* pieLineas = new QHBoxLayout;
-    pieLineas->addWidget(construir_navegador(CFormato_lineas, DBGridLineas, NavLineas));
+    pieLineas->addWidget(NavLineas = construir_navegador(CFormato_lineas, DBGridLineas));
     pieLineas->addStretch();
     ckfiltex = servicios->filterSwitch(DBGridLineas);
     ckfiltex->setObjectName(QStringLiteral("ckfiltex"));
@@ -287,56 +281,10 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
 
 Tfmodformato::~Tfmodformato() = default;
 
-QWidget* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid, QToolButton* (&botones)[7]) {
-    auto* barra = new QWidget;
-    auto* l = new QHBoxLayout(barra);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(1);
-    const char* textos[7] = {"|◀", "◀", "▶", "▶|", "+", "−", "✕"};
-    const char* ayudas[7] = {"Primero", "Anterior", "Siguiente", "Último", "Insertar", "Borrar", "Cancelar"};
-    for (int i = 0; i < 7; ++i) {
-        auto* b = new QToolButton;
-        b->setText(QString::fromUtf8(textos[i]));
-        b->setToolTip(QString::fromUtf8(ayudas[i]));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRaise(true);
-        l->addWidget(b);
-        botones[i] = b;
-    }
-    auto paso = [this, ds](void (ClientDataSet::*accion)()) {
-        return [this, ds, accion] {
-            if (!ds->active())
-                return;
-            terminar_edicion();
-            services().protect([&] { (ds->*accion)(); });
-        };
-    };
-    connect(botones[0], &QToolButton::clicked, this, paso(&ClientDataSet::first));
-    connect(botones[1], &QToolButton::clicked, this, paso(&ClientDataSet::prior));
-    connect(botones[2], &QToolButton::clicked, this, paso(&ClientDataSet::next));
-    connect(botones[3], &QToolButton::clicked, this, paso(&ClientDataSet::last));
-    connect(botones[4], &QToolButton::clicked, this, [this, ds, grid] {
-        if (!ds->active())
-            return;
-        terminar_edicion();
-        if (services().protect([ds] { ds->append(); })) {
-            grid->setFocus();
-            grid->setCurrentIndex(grid->model()->index(ds->recNo(), 0));
-        }
-    });
-    connect(botones[5], &QToolButton::clicked, this, [this, ds] {
-        if (!ds->active() || ds->isEmpty())
-            return;
-        terminar_edicion();
-        services().protect([ds] { ds->remove(); });
-    });
-    connect(botones[6], &QToolButton::clicked, this, [this, ds] {
-        if (!ds->active())
-            return;
-        terminar_edicion();
-        services().protect([ds] { ds->cancel(); });
-    });
-    return barra;
+RecordNavigator* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid) {
+    auto* nav = new RecordNavigator(ds, grid, RecordNavigator::EditsAndCancel, RecordNavigator::NewRow::AtEnd);
+    nav->beforeStep = [this] { terminar_edicion(); };
+    return nav;
 }
 
 // ---------------------------------------------------------------- opening
@@ -487,16 +435,8 @@ void Tfmodformato::CFormato_lineasAfterInsert(ClientDataSet& ds) {
 
 void Tfmodformato::terminar_edicion() {
     // a cell being typed in holds the focus; its text goes into the record
-    for (DataGrid* grid : {DBGridDatos, DBGridLineas}) {
-        QWidget* editor = grid->focusWidget();
-        if (!editor || !grid->viewport()->isAncestorOf(editor))
-            continue;
-        while (editor->parentWidget() != grid->viewport())
-            editor = editor->parentWidget();
-        QAbstractItemDelegate* delegate = grid->itemDelegate();
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    for (DataGrid* grid : {DBGridDatos, DBGridLineas})
+        grid->commitEditedCell();
     if (binder_)
         binder_->flush();
 }
@@ -606,7 +546,11 @@ bool Tfmodformato::enviar_cambios(int errores) {
         for (ClientDataSet* ds : {CFormato_datos, CFormato_lineas})
             if (editando(ds))
                 ds->post();
-        rechazados = CFormatos->applyUpdates(errores);
+        // The format with its data and line rows: one save, its refusals told
+        // once it has ended.
+        UnitOfWork uow(CFormatos->provider()->query().connection());
+        rechazados = uow.apply(*CFormatos, errores);
+        uow.commit();
     });
     // the format stays in edit mode for as long as the screen is open
     services().protect([this] {
@@ -617,7 +561,7 @@ bool Tfmodformato::enviar_cambios(int errores) {
 }
 
 bool Tfmodformato::SBGrabarClick() {
-    // one batch that goes on past refused rows; each one is reported as it comes
+    // one batch that goes on past refused rows; each one is reported after it
     if (!enviar_cambios(-1))
         return false; // what was refused stays on screen for a correction
     closeScreen();

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RecordNavigator;
 class QueryObject;
 class VistaRotulo;
 
@@ -86,8 +87,8 @@ public:
     QPushButton* SBContinuar = nullptr;
 
     // Navigators: first, prior, next, last, insert, delete, cancel.
-    QToolButton* NavDatos[7] = {};
-    QToolButton* NavLineas[7] = {};
+    RecordNavigator* NavDatos = nullptr;
+    RecordNavigator* NavLineas = nullptr;
 
     QPushButton* SBGrabar = nullptr;
     QPushButton* SBMover = nullptr;
@@ -101,7 +102,7 @@ protected:
     void FormClose() override;
 
 private:
-    QWidget* construir_navegador(ClientDataSet* ds, DataGrid* grid, QToolButton* (&botones)[7]);
+    RecordNavigator* construir_navegador(ClientDataSet* ds, DataGrid* grid);
     // Writes what is being typed in a grid cell or header editor into its record.
     void terminar_edicion();
     // Sends the pending changes; `errores` as applyUpdates takes it. True when

@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
 #include "data/Provider.h"
+#include "data/StatusBarHost.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 #include "samples/dmips.h"
@@ -32,15 +33,9 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Ftomamuest"));
     setWindowTitle(QStringLiteral("Toma de muestras"));
 
-    auto* pTomamuest = new Provider(QStringLiteral("PTomamuest"), Fdmips->TTomamuest, this);
-    CTomamuest = new ClientDataSet(QStringLiteral("CTomamuest"), this);
-    CTomamuest->setProvider(pTomamuest);
-    auto* pTipoexamen = new Provider(QStringLiteral("PTipoexamen"), Fdmips->TTipoexamen, this);
-    CTipoexamen = new ClientDataSet(QStringLiteral("CTipoexamen"), this);
-    CTipoexamen->setProvider(pTipoexamen);
-    auto* pBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(pBorrar);
+    CTomamuest = makeDataSet(QStringLiteral("Tomamuest"), Fdmips->TTomamuest);
+    CTipoexamen = makeDataSet(QStringLiteral("Tipoexamen"), Fdmips->TTipoexamen);
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
     // --- layout
     auto* main = new QVBoxLayout(this);
@@ -273,13 +268,29 @@ bool Tftomamuest::SBGrabarClick() {
     binder_->flush();
     bool guardada = false;
     services().protect([&] {
+        // A save cut off (the server went away) may have been committed before its answer was
+        // lost: when its number is stored, that save is done and is not stored twice.
+        if (intento_) {
+            const qint64 anterior = *intento_;
+            if (Fdmips->muestra_guardada(anterior)) {
+                intento_.reset();
+                CTomamuest->cancelUpdates();
+                handOver().id_muestra = QString::number(anterior);
+                guardada = true;
+                return;
+            }
+            intento_.reset();
+        }
         // a new number for every attempt; a refused one is not reused
         const qint64 id = Fdmips->cambie_id_tomamues();
         if (CTomamuest->state() == ClientDataSet::State::Browse)
             CTomamuest->edit(); // a record kept from a save that could not be sent
         CTomamuest->setValue(QStringLiteral("TOMA_ID"), Value(id));
         CTomamuest->post();
-        if (CTomamuest->applyUpdates(0) > 0) {
+        intento_ = id;
+        const int rechazos = CTomamuest->applyUpdates(0);
+        intento_.reset();
+        if (rechazos > 0) {
             CTomamuest->edit();
             return;
         }
@@ -288,11 +299,16 @@ bool Tftomamuest::SBGrabarClick() {
     });
     if (!guardada)
         return false;
+    const QString numero = handOver().id_muestra.value();
     pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
     services().protect([this] {
         nuevo_registro();
         CBNromuesChange(CBNromues->currentText());
     });
+    // said after the label window, whose reads clear the bar's notices; a
+    // warning on the bar stays until its time is up
+    if (StatusBarHost* barra = services().statusBar(); barra && !services().advertencia_activa())
+        barra->setNoticeText(QStringLiteral("Muestra %1 grabada").arg(numero));
     DBEditNit->setFocus();
     return true;
 }

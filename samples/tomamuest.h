@@ -2,6 +2,8 @@
 
 #include "ui/ScreenBase.h"
 
+#include <optional>
+
 class ClientDataSet;
 class FieldBinder;
 class Provider;
@@ -61,4 +63,7 @@ private:
     void cargar_tipos();
     FieldBinder* binder_ = nullptr;
     bool limpiando_ = false;
+    // The number of a save cut off by an error other than a refusal: its commit may have
+    // reached the server before the answer was lost.
+    std::optional<qint64> intento_;
 };

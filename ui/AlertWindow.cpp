@@ -1,6 +1,7 @@
 #include "ui/AlertWindow.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,12 +95,39 @@ QString fillCounter(const QString& format, int position, int total) {
 }
 } // namespace
 
-AlertWindow::AlertWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+namespace {
+// Every alert window, for stacking the reminders of one owner in the corner.
+QList<AlertWindow*>& alerts() {
+    static QList<AlertWindow*> all;
+    return all;
+}
+
+// Child of the owner: the alert goes when its owner goes.
+class AlertKeeper : public QObject {
+public:
+    AlertKeeper(QObject* owner, AlertWindow* alert) : QObject(owner), alert_(alert) {}
+    ~AlertKeeper() override { delete alert_.data(); }
+
+private:
+    QPointer<AlertWindow> alert_;
+};
+} // namespace
+
+// An ordinary window of its own, not a tool window of the main window: the
+// window manager keeps a tool or a window that belongs to another above that
+// other, so the main window could never come in front of it.
+AlertWindow::AlertWindow(QWidget* owner)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), owner_(owner) {
     setObjectName(QStringLiteral("AlertWindow"));
     // A reminder must not take the keyboard away from the screen being typed in.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
+    setWindowTitle(QStringLiteral("Aviso")); // how the user finds it in the window list
+    alerts().append(this);
+    if (owner)
+        new AlertKeeper(owner, this);
+    qApp->installEventFilter(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 6, 4);
@@ -164,7 +192,7 @@ AlertWindow::AlertWindow(QWidget* parent)
     refresh();
 }
 
-AlertWindow::~AlertWindow() = default;
+AlertWindow::~AlertWindow() { alerts().removeAll(this); }
 
 void AlertWindow::setCounterFormat(const QString& format) {
     counterFormat_ = format;
@@ -318,7 +346,7 @@ void AlertWindow::refresh() {
 }
 
 void AlertWindow::place() {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -328,11 +356,10 @@ void AlertWindow::place() {
         // Reminders already in the corner stay visible: a later one goes above them.
         const int margin = 8;
         int bottom = area.y() + area.height() - margin;
-        if (parentWidget())
-            for (AlertWindow* other : parentWidget()->findChildren<AlertWindow*>(Qt::FindDirectChildrenOnly))
-                if (other != this && other->isVisible() && other->position_ == Position::BottomRight &&
-                    other->shownAt_ < shownAt_)
-                    bottom = std::min(bottom, other->y() - margin);
+        for (AlertWindow* other : alerts())
+            if (other != this && other->owner_ == owner_ && other->isVisible() &&
+                other->position_ == Position::BottomRight && other->shownAt_ < shownAt_)
+                bottom = std::min(bottom, other->y() - margin);
         move(area.x() + area.width() - width() - margin, bottom - height());
     }
 }
@@ -380,6 +407,17 @@ void AlertWindow::paintEvent(QPaintEvent*) {
 }
 
 bool AlertWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && isVisible()) {
+        // The user went to the alert, or to the work under it: whichever
+        // was clicked comes in front. Neither takes the keyboard focus.
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            QWidget* clicked = w->window();
+            if (clicked == this)
+                raise();
+            else if (owner_ && clicked == owner_->window())
+                clicked->raise();
+        }
+    }
     if (watched == text_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && current_ >= 0) {
         emit messageClicked(current_);

@@ -16,9 +16,13 @@ class QToolButton;
 // characters themselves; any other "<" or "&" is shown as it stands, so a
 // message can never inject formatting of its own.
 //
-// The window is a frameless tool window of the main window (never "always on
-// top"), 300 x 100 pixels at least, placed at the bottom right or the centre
-// of the screen, and fades in to an opacity of 180/255. Alerts of one window
+// The window is a frameless window of its own (never "always on top", nor
+// kept above its owner, the main window), 300 x 100 pixels at least, placed
+// at the bottom right or the centre of the screen, and fades in to an opacity
+// of 180/255. It never takes the keyboard focus: what the user is typing
+// keeps going to the field being typed in. A click on the owner (the main
+// window or a screen in it) brings the owner in front of the alert; a click
+// on the alert brings it back in front. The owner takes the alert with it. Alerts of one window
 // that share the bottom right corner stack, the later above the earlier. It never hides by
 // itself: it stays until the user closes it (close button, or the delete
 // button on the last message) or the program hides it.
@@ -32,7 +36,7 @@ class AlertWindow : public QWidget {
 public:
     enum class Position { BottomRight, Center };
 
-    explicit AlertWindow(QWidget* parent = nullptr);
+    explicit AlertWindow(QWidget* owner = nullptr);
     ~AlertWindow() override;
 
     // --- settings
@@ -113,6 +117,7 @@ private:
     QToolButton* popup_ = nullptr;
     QToolButton* delete_ = nullptr;
     QToolButton* close_ = nullptr;
+    QPointer<QWidget> owner_;
     QPointer<QPropertyAnimation> fade_;
     quint64 shownAt_ = 0; // order of showing, for stacking in the corner
 };

@@ -664,3 +664,16 @@ bool DataGrid::selectEverything() {
     selectAll();
     return true;
 }
+
+void DataGrid::commitEditedCell() {
+    QWidget* editor = focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor))
+        editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor) || !editor->isVisible())
+        return;
+    while (editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    QAbstractItemDelegate* delegate = itemDelegate();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}

@@ -103,6 +103,11 @@ public:
     // A filter of the screen's own that the filter row's is combined with.
     void setBaseFilter(std::function<bool(const ClientDataSet&, int rowId)> filter);
 
+    // The text of the cell being typed in goes into the record and its
+    // editor closes, as leaving the cell would. Nothing when no cell is being
+    // edited. Every save, move and insert calls it first.
+    void commitEditedCell();
+
     // --- incremental search
     // Time allowed between two keystrokes; one setting for every grid.
     static void setSearchDelay(int milliseconds);

@@ -25,6 +25,8 @@ struct GridColumn {
     std::vector<std::pair<QString, QString>> items;
     bool visible = true;
     bool readOnly = false;
+    // Pick lists only: any text may be typed too, the items are suggestions.
+    bool freeText = false;
 
     static GridColumn text(QString field, QString title, int width = 0, int minWidth = 0) {
         GridColumn c;
@@ -44,6 +46,12 @@ struct GridColumn {
         c.kind = Kind::PickList;
         for (const QString& item : list)
             c.items.emplace_back(item, item);
+        return c;
+    }
+    // Typed freely, with the items offered in the drop-down and completed as they are typed.
+    static GridColumn suggest(QString field, QString title, const QStringList& list, int width = 0) {
+        GridColumn c = pick(std::move(field), std::move(title), list, width);
+        c.freeText = true;
         return c;
     }
     static GridColumn pick(QString field, QString title, std::vector<std::pair<QString, QString>> keyed,

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -109,6 +110,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     combo->setFrame(false);
     for (const auto& [key, display] : c.items)
         combo->addItem(display, key);
+    if (c.freeText) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (combo->completer())
+            combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    }
     return combo;
 }
 
@@ -119,6 +126,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         return;
     }
     const QString stored = index.data(Qt::EditRole).toString();
+    if (combo->isEditable()) {
+        combo->setEditText(stored);
+        return;
+    }
     int i = combo->findData(stored);
     if (i < 0 && !stored.isEmpty()) { // a value outside the list stays choosable
         combo->insertItem(0, stored, stored);
@@ -133,7 +144,9 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    if (combo->currentIndex() >= 0)
+    if (combo->isEditable())
+        model->setData(index, combo->currentText(), Qt::EditRole);
+    else if (combo->currentIndex() >= 0)
         model->setData(index, combo->currentData(), Qt::EditRole);
 }
 

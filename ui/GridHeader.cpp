@@ -76,6 +76,11 @@ void GridHeader::syncEditors() {
         connect(e, &QLineEdit::editingFinished, this, [this, column] { emit filterApplied(column); });
         editors_.push_back(e);
     }
+    // each filter edit is announced by the title of its column
+    for (size_t i = 0; i < editors_.size(); ++i) {
+        const QString title = model() ? model()->headerData(int(i), orientation()).toString() : QString();
+        editors_[i]->setAccessibleName(QStringLiteral("Filtro %1").arg(title).trimmed());
+    }
 }
 
 void GridHeader::placeEditors() {

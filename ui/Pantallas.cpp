@@ -28,6 +28,12 @@ bool abrir(const QString& name, ScreenBase* owner) {
 
 bool registrada(const QString& name) { return table().contains(name); }
 
+QStringList registradas() {
+    QStringList names = table().keys();
+    names.sort();
+    return names;
+}
+
 void olvidar_todas() { table().clear(); }
 
 } // namespace pantallas

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -31,6 +32,10 @@ void registrar(const QString& name, Opener opener);
 // there is none. Always true otherwise (callers may assert on it).
 bool abrir(const QString& name, ScreenBase* owner = nullptr);
 bool registrada(const QString& name);
+// Every registered name, sorted. (Each one has a line in the table of
+// tests/ui/test_screen_access.cpp, which checks how screen readers and the
+// keyboard meet the screen.)
+QStringList registradas();
 void olvidar_todas();
 
 } // namespace pantallas

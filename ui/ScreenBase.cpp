@@ -1,7 +1,9 @@
 #include "ui/ScreenBase.h"
 
 #include "data/ClientDataSet.h"
+#include "data/Provider.h"
 #include "data/dm.h"
+#include "ui/Accessibility.h"
 #include "ui/MdiHost.h"
 
 #include <QAbstractSpinBox>
@@ -27,6 +29,7 @@ ScreenBase::ScreenBase(ScreenBase* owner, bool configure)
     if (owner)
         owner->owned_.insert(this);
     qApp->installEventFilter(this);
+    accessibility::install();
 }
 
 ScreenBase::~ScreenBase() {
@@ -35,6 +38,13 @@ ScreenBase::~ScreenBase() {
 }
 
 Tfdm& ScreenBase::services() const { return session_->services(); }
+
+ClientDataSet* ScreenBase::makeDataSet(const QString& stem, QueryObject& query) {
+    auto* provider = new Provider(QStringLiteral("P") + stem, query, this);
+    auto* dataset = new ClientDataSet(QStringLiteral("C") + stem, this);
+    dataset->setProvider(provider);
+    return dataset;
+}
 
 void ScreenBase::ready() {
     if (configure_ && session_)
@@ -96,7 +106,26 @@ bool ScreenBase::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void ScreenBase::firstShown() {
+    accessibility::pairLabels(this);
+    // A screen that names no field of its own to start in starts in its
+    // first editor.
+    if (focusWidget())
+        return;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && accessibility::isEditor(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            !w->isHidden()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 bool ScreenBase::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        firstShown();
+    }
     if (event->type() == QEvent::WindowActivate && !sub_) {
         FormActivate();
         emit activated();

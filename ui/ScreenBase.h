@@ -10,6 +10,7 @@
 
 class QMdiSubWindow;
 class ClientDataSet;
+class QueryObject;
 class Tfdm;
 
 // The base of every screen: keyboard conventions, placement, ownership and
@@ -22,6 +23,9 @@ class Tfdm;
 //    destroys the window (FormClose); screens opened by this one close with
 //    it, without their own close handling and without saving.
 //  - Business screens live in the main window's MDI area; dialogs are modal.
+//  - When first shown, every label becomes the buddy of the editor beside it
+//    (see ui/Accessibility.h), and a screen that did not put the focus
+//    anywhere opens with it in its first editor.
 class ScreenBase : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +64,11 @@ public:
     Tfdm& services() const;
     HandOver& handOver() const { return session_->handOver; }
 
+    // The provider "P" + stem over `query` and the client dataset "C" + stem
+    // it feeds, both owned by the screen; returns the dataset (its provider
+    // is dataset->provider()).
+    ClientDataSet* makeDataSet(const QString& stem, QueryObject& query);
+
     ScreenBase* owner() const { return owner_; }
     QMdiSubWindow* subWindow() const { return sub_; }
     bool isModal() const { return modal_; }
@@ -90,6 +99,9 @@ private:
     bool handleKey(QObject* target, class QKeyEvent* key);
     bool isEditControl(QWidget* w) const;
     void closeOwned();
+    // Labels become their editors' buddies; the focus goes to the first
+    // editor unless the screen put it somewhere.
+    void firstShown();
 
     QPointer<ScreenBase> owner_;
     Session* session_;
@@ -101,6 +113,7 @@ private:
     bool modal_ = false;
     bool quietClose_ = false;
     bool keepFocus_ = false;
+    bool shown_ = false;
     QMdiSubWindow* sub_ = nullptr;
     class QEventLoop* loop_ = nullptr;
 };

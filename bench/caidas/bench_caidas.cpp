@@ -50,6 +50,7 @@ struct Escritorio {
     QByteArray pendiente; // a line not yet complete
     std::vector<Grabada> grabadas;
     int fallas = 0;
+    QHash<QString, int> motivos; // messages of the refused saves
     QString error;
 };
 
@@ -62,8 +63,10 @@ void leer(Escritorio& e) {
         if (campos.value(0) == "GRABADA" && campos.size() == 4)
             e.grabadas.push_back(
                 {campos[1].toLongLong(), QString::fromUtf8(campos[2]), campos[3].toLongLong()});
-        else if (campos.value(0) == "FALLA")
+        else if (campos.value(0) == "FALLA") {
             ++e.fallas;
+            ++e.motivos[QString::fromUtf8(campos.mid(2).join(' '))];
+        }
     }
 }
 
@@ -290,8 +293,14 @@ int main(int argc, char** argv) {
     }
 
     int fallas = 0;
-    for (const auto& e : escritorios)
+    QHash<QString, int> motivos;
+    for (const auto& e : escritorios) {
         fallas += e.fallas;
+        for (auto it = e.motivos.cbegin(); it != e.motivos.cend(); ++it)
+            motivos[it.key()] += it.value();
+    }
+    for (auto it = motivos.cbegin(); it != motivos.cend(); ++it)
+        std::printf("refused %d times: %s\n", it.value(), qPrintable(it.key()));
     std::printf(
         "desks %d, saves each %d, kills %d: %lld saves reported in %.1f s, %.1f saves/s; %d refused saves; "
         "slowest recovery %lld ms\n",

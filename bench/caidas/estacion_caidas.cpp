@@ -3,7 +3,7 @@
 // tried again with the same record, as the user would press F2 again, until it is taken or the
 // desk has waited too long. Prints one line per event, with the wall-clock time in ms:
 //   GRABADA <sample number> <tag> <ms>    the screen reported the save as done
-//   FALLA <ms>                            the screen refused a save
+//   FALLA <ms> <message>                  the screen refused a save, with the message shown
 // Each record carries its tag ("E<desk>-<n>") in its observation.
 // Usage: estacion_caidas DATABASE USER DESK COUNT   (the password comes from TM_FB_PASSWORD)
 #include "agenda/dmcrm.h"
@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
                 break;
             }
-            std::printf("FALLA %lld\n", static_cast<long long>(ahora()));
+            const QString motivo = dialogs.errors.isEmpty() ? QString() : dialogs.errors.last();
+            std::printf("FALLA %lld %s\n", static_cast<long long>(ahora()),
+                        qPrintable(motivo.simplified().left(80)));
             std::fflush(stdout);
             if (ahora() - desde > kPaciencia) {
                 std::fprintf(stderr, "desk %s: %s not saved after %lld ms: %s\n", qPrintable(desk),

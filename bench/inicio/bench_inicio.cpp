@@ -129,8 +129,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> programMs, rawMs;
     for (int i = 0; i < runs + 1; ++i) { // the first round warms the file cache
-        const double p = timeRun(program, {QStringLiteral("--usuario"), QStringLiteral("admin"), QStringLiteral("--clave"),
-                                           QStringLiteral("x"), QStringLiteral("--servidor"), root,
+        const double p = timeRun(program, {QStringLiteral("--usuario"), QStringLiteral("admin"), QStringLiteral("--servidor"), root,
                                            QStringLiteral("--entrar"), QStringLiteral("--medir-inicio")},
                                  "inicio_ms");
         const double r = timeRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw"), root}, "listo");

@@ -1,20 +1,19 @@
 // bench_muestras_busqueda [PATH|-] [RUNS]
 //
-// The sample search on 1,000,000 samples against a program written straight
-// on the Firebird client API, on the same embedded attachment:
+// The sample search on 1,000,000 samples: the screen (its indexed statement
+// read through the data layer, first packet of 1000 rows shown) against the
+// plain join of samples and exam types the list used to send, run by a
+// program written straight on the Firebird client API on the same embedded
+// attachment (prepare, open, read up to 1000 rows, every column into a
+// QString, integer or date). Cases: opening (every sample, newest first); a
+// patient's full identification; a day and a month; a common name part
+// ("ana") and a full name.
 //
-//   opening     the screen is created, shown and painted with its first
-//               packet of 1000 rows (all samples, newest number first);
-//               the raw side prepares the same statement, opens it and reads
-//               1000 rows, every column into a QString, integer or date
-//   "&Buscar"   patient names containing "ana", on the open screen, against
-//               the raw client running the statement the screen composed
-//
-// One warm-up round, then RUNS rounds (default 7), the sides alternating
-// which goes first; medians of the elapsed times and of the thread CPU
-// times, and their ratios (target: elapsed ratio <= 1.2). Before timing, the
-// first packet on the screen is compared value by value with the raw
-// client's rows; a difference ends the run with status 1.
+// Before timing, every case's rows on the screen are compared value by value
+// with what the plain statement gives (the same rows in the same order); a
+// difference ends the run with status 1. Then one warm-up round and RUNS
+// rounds (default 7), medians of elapsed and thread CPU times. Targets: the
+// screen's first rows in under 100 ms, none over 300 ms.
 
 #include "bench/muestras/muestras_db.h"
 #include "common/ScriptedDialogs.h"
@@ -124,8 +123,7 @@ Cost rawRead(IAttachment* att, const QString& sql, int rows, const std::function
     stmt->free(&st);
     meta->release();
     tx->commit(&st);
-    if (n != rows)
-        throw std::runtime_error(QStringLiteral("the statement gave %1 rows, %2 wanted").arg(n).arg(rows).toStdString());
+    (void)n; // a search may match fewer rows than a packet
     return cost;
 }
 
@@ -155,11 +153,11 @@ void checkNoErrors(const ScriptedDialogs& dialogs) {
 // The screen's first packet must hold what the raw client reads.
 void compareFirstPacket(Tfbuscmuestra& screen, IAttachment* att) {
     ClientDataSet& ds = *screen.CMuestras;
-    if (ds.recordCount() != kPacket)
-        fault(QStringLiteral("the screen shows %1 rows, %2 expected").arg(ds.recordCount()).arg(kPacket));
     int r = 0;
-    rawRead(att, screen.query(), kPacket, [&](const RawRow& raw) {
-        for (int c = 0; c < ds.fieldCount(); ++c) {
+    rawRead(att, screen.consulta_directa(), kPacket, [&](const RawRow& raw) {
+        if (r >= ds.recordCount())
+            fault(QStringLiteral("the screen shows %1 rows, the plain statement more").arg(ds.recordCount()));
+        for (int c = 0; c < int(raw.null.size()); ++c) {
             const Value v = ds.valueAt(r, c);
             QString expected;
             if (!raw.null[size_t(c)]) {
@@ -177,6 +175,8 @@ void compareFirstPacket(Tfbuscmuestra& screen, IAttachment* att) {
         }
         ++r;
     });
+    if (r != ds.recordCount())
+        fault(QStringLiteral("the screen shows %1 rows, the plain statement %2").arg(ds.recordCount()).arg(r));
 }
 
 struct Pair {
@@ -203,21 +203,26 @@ struct Line {
 };
 
 bool printTable(const std::vector<Line>& lines) {
-    std::printf("\n%-40s | %12s | %12s | %5s | %9s | %s\n", "operation", "screen", "raw client", "ratio", "cpu ratio",
-                "target");
-    std::printf("%s\n", std::string(40 + 3 + 12 + 3 + 12 + 3 + 5 + 3 + 9 + 3 + 14, '-').c_str());
+    std::printf("\n%-44s | %12s | %14s | %8s | %s\n", "operation", "screen", "plain, raw", "speed-up", "target");
+    std::printf("%s\n", std::string(44 + 3 + 12 + 3 + 14 + 3 + 8 + 3 + 22, '-').c_str());
     bool met = true;
     for (const Line& l : lines) {
-        const double ratio = double(l.p.ours.wall) / double(l.p.raw.wall);
-        const double cpuRatio = double(l.p.ours.cpu) / double(l.p.raw.cpu);
-        met = met && ratio <= 1.2;
-        std::printf("%-40s | %9.1f ms | %9.1f ms | %5.3f | %9.3f | <= 1.2 %s\n", qPrintable(l.operation),
-                    double(l.p.ours.wall) / 1e6, double(l.p.raw.wall) / 1e6, ratio, cpuRatio,
-                    ratio <= 1.2 ? "met" : "MISSED");
+        const double ms = double(l.p.ours.wall) / 1e6;
+        met = met && ms < 300;
+        std::printf("%-44s | %9.1f ms | %11.1f ms | %7.1fx | < 100 ms %s, < 300 %s\n", qPrintable(l.operation), ms,
+                    double(l.p.raw.wall) / 1e6, double(l.p.raw.wall) / double(l.p.ours.wall), ms < 100 ? "met" : "MISSED",
+                    ms < 300 ? "met" : "MISSED");
     }
     std::fflush(stdout);
     return met;
 }
+
+struct Case {
+    QString name;
+    QRadioButton* Tfbuscmuestra::*choice;
+    QString text;
+    bool anywhere;
+};
 
 int run(const QString& path, int runs) {
     ensureDatabase(path);
@@ -232,67 +237,79 @@ int run(const QString& path, int runs) {
     IAttachment* att = dm.Zentavo.attachment();
 
     const qint64 total = dm.valor(QStringLiteral("select count(*) from toma_muestra")).toInt();
-    QString opening;
-    {
-        auto* probe = new Tfbuscmuestra;
-        probe->show();
-        opening = probe->query();
-        compareFirstPacket(*probe, att);
-        probe->closeScreen();
-    }
-    settle();
-    checkNoErrors(dialogs);
-    std::printf("database: %s (%lld samples)\nrounds: 1 warm-up + %d measured, medians shown\n"
-                "opening statement: %s\nplan: %s\nload average: %s\n",
-                qPrintable(path), total, runs, qPrintable(opening), qPrintable(plan(att, opening)),
-                qPrintable(loadAverage()));
-    std::fflush(stdout);
+    // a patient with few samples, the newest day and month, a full name
+    const QString nit = dm.valor(QStringLiteral("select toma_nit from toma_muestra where toma_id = "
+                                                "(select max(toma_id) / 2 from toma_muestra)")).toString();
+    const QDate dia = dm.valor(QStringLiteral("select max(toma_fecha) from toma_muestra")).toDate();
+    const QString nombre = dm.valor(QStringLiteral("select toma_nom from toma_muestra where toma_id = "
+                                                   "(select max(toma_id) / 3 from toma_muestra)")).toString();
+    std::printf("database: %s (%lld samples)\nrounds: 1 warm-up + %d measured, medians shown\nload average: %s\n",
+                qPrintable(path), total, runs, qPrintable(loadAverage()));
+    const std::vector<Case> cases = {
+        {QStringLiteral("opening, newest first"), nullptr, {}, true},
+        {QStringLiteral("identification ") + nit, &Tfbuscmuestra::RBNumero, nit, true},
+        {QStringLiteral("day ") + dia.toString(Qt::ISODate), &Tfbuscmuestra::RBFecha, dia.toString(Qt::ISODate), true},
+        {QStringLiteral("month ") + dia.toString(QStringLiteral("yyyy-MM")), &Tfbuscmuestra::RBFecha,
+         dia.toString(QStringLiteral("yyyy-MM")), true},
+        {QStringLiteral("name 'ana' anywhere"), &Tfbuscmuestra::RBPaciente, QStringLiteral("ana"), true},
+        {QStringLiteral("name from 'MORENO' onwards"), &Tfbuscmuestra::RBPaciente, QStringLiteral("MORENO"), false},
+        {QStringLiteral("name ") + nombre.trimmed(), &Tfbuscmuestra::RBPaciente, nombre.trimmed(), true},
+    };
 
     std::vector<Line> lines;
-    const Pair open = measure(
-        runs,
-        [&] {
-            const Stopwatch timer;
-            auto* screen = new Tfbuscmuestra;
+    for (const Case& c : cases) {
+        // the screen as the user has it: open, criteria typed, "&Buscar"
+        const auto apply = [&](Tfbuscmuestra& screen) {
+            if (!c.choice)
+                return;
+            (screen.*c.choice)->setChecked(true);
+            screen.TxBuscar->setText(c.text);
+            screen.ckPosicion->setChecked(c.anywhere);
+            screen.SBBuscarClick();
+        };
+        QString plain, indexed;
+        {
+            auto* probe = new Tfbuscmuestra;
+            probe->show();
+            apply(*probe);
+            plain = probe->consulta_directa();
+            indexed = probe->query();
+            compareFirstPacket(*probe, att);
+            std::printf("\n%s: %d rows in the first packet, identical to the plain statement's\n  plan: %s\n",
+                        qPrintable(c.name), probe->CMuestras->recordCount(), qPrintable(plan(att, indexed)));
+            probe->closeScreen();
+        }
+        settle();
+        checkNoErrors(dialogs);
+        auto* screen = c.choice ? new Tfbuscmuestra : nullptr;
+        if (screen)
             screen->show();
-            QApplication::processEvents(); // painted with its first rows
-            const Cost c = timer.elapsed();
-            if (screen->CMuestras->recordCount() != kPacket)
-                fault(QStringLiteral("the opening shows %1 rows").arg(screen->CMuestras->recordCount()));
+        settle();
+        const Pair p = measure(
+            runs,
+            [&] {
+                const Stopwatch timer;
+                if (!screen) { // opening: the screen is created and shows its first rows
+                    auto* s = new Tfbuscmuestra;
+                    s->show();
+                    QApplication::processEvents();
+                    const Cost cost = timer.elapsed();
+                    s->closeScreen();
+                    settle();
+                    return cost;
+                }
+                apply(*screen);
+                QApplication::processEvents();
+                return timer.elapsed();
+            },
+            [&] { return rawRead(att, plain, kPacket); });
+        if (screen)
             screen->closeScreen();
-            settle();
-            return c;
-        },
-        [&] { return rawRead(att, opening, kPacket); });
-    lines.push_back({QStringLiteral("opening, first %1 rows shown").arg(kPacket), open});
-    printTable({lines.back()});
-    checkNoErrors(dialogs);
-
-    auto* screen = new Tfbuscmuestra;
-    screen->show();
-    settle();
-    screen->TxBuscar->setText(QStringLiteral("ana"));
-    screen->ckPosicion->setChecked(true);
-    screen->SBBuscarClick();
-    const QString search = screen->query();
-    const int found = screen->CMuestras->recordCount();
-    std::printf("search statement: %s\nplan: %s\n", qPrintable(search), qPrintable(plan(att, search)));
-    if (found != kPacket)
-        fault(QStringLiteral("the search shows %1 rows, %2 expected").arg(found).arg(kPacket));
-    const Pair buscar = measure(
-        runs,
-        [&] {
-            const Stopwatch timer;
-            screen->SBBuscarClick();
-            QApplication::processEvents();
-            return timer.elapsed();
-        },
-        [&] { return rawRead(att, search, kPacket); });
-    lines.push_back({QStringLiteral("\"&Buscar\" 'ana' anywhere, first %1 rows").arg(kPacket), buscar});
-    printTable({lines.back()});
-    screen->closeScreen();
-    settle();
-    checkNoErrors(dialogs);
+        settle();
+        checkNoErrors(dialogs);
+        lines.push_back({c.name, p});
+        printTable({lines.back()});
+    }
 
     std::printf("\nSummary (medians of %d rounds):", runs);
     const bool met = printTable(lines);

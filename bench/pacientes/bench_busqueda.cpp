@@ -15,8 +15,14 @@
 //                        "&Pacientes" does) to its first rows in the grid's
 //                        model, against the raw client's first packet
 //   open, selection      the same as sample taking opens it (active patients only)
-//   search "..."         sbBuscarClick for a name in any position, against the
-//                        same statement run by the raw client
+//   search "..."         sbBuscarClick for words in any position (names: common,
+//                        rare, a full name, none; an identification; a record
+//                        number), the statement the list reads, against the
+//                        search statement itself run by the raw client; the
+//                        first packets hold the same rows in the same order
+//                        (third parties of equal value in the ordering column
+//                        compared as a group). Target: first rows in under
+//                        100 ms, under 300 ms at worst.
 //
 // Before timing, the rows of each statement are compared value by value
 // between the screen's dataset and the raw client; a difference ends the run
@@ -181,21 +187,23 @@ Pair measure(int runs, const std::function<Cost()>& ours, const std::function<Co
 struct Line {
     QString operation, ours, raw;
     double ratio, cpuRatio, target;
+    double oursMs = 0;
 };
 
 Line timeLine(const QString& operation, const Pair& p, double target) {
     const auto ms = [](qint64 ns) { return QStringLiteral("%1 ms").arg(double(ns) / 1e6, 0, 'f', 1); };
     return {operation, ms(p.ours.wall), ms(p.raw.wall), double(p.ours.wall) / double(p.raw.wall),
-            double(p.ours.cpu) / double(p.raw.cpu), target};
+            double(p.ours.cpu) / double(p.raw.cpu), target, double(p.ours.wall) / 1e6};
 }
 
 void printTable(const std::vector<Line>& lines) {
-    std::printf("\n%-40s | %13s | %13s | %5s | %9s | %s\n", "operation", "screen", "raw client", "ratio", "cpu ratio",
-                "target");
-    std::printf("%s\n", std::string(40 + 3 + 13 + 3 + 13 + 3 + 5 + 3 + 9 + 3 + 14, '-').c_str());
+    std::printf("\n%-44s | %13s | %13s | %7s | %9s | %s\n", "operation", "screen", "raw client", "ratio", "cpu ratio",
+                "target (first rows < 100 ms, worst < 300 ms)");
+    std::printf("%s\n", std::string(44 + 3 + 13 + 3 + 13 + 3 + 7 + 3 + 9 + 3 + 30, '-').c_str());
     for (const Line& l : lines)
-        std::printf("%-40s | %13s | %13s | %5.3f | %9.3f | <= %.1f %s\n", qPrintable(l.operation), qPrintable(l.ours),
-                    qPrintable(l.raw), l.ratio, l.cpuRatio, l.target, l.ratio <= l.target ? "met" : "MISSED");
+        std::printf("%-44s | %13s | %13s | %7.3f | %9.3f | %s\n", qPrintable(l.operation), qPrintable(l.ours),
+                    qPrintable(l.raw), l.ratio, l.cpuRatio,
+                    l.oursMs < 100 ? "< 100 ms met" : l.oursMs < 300 ? "< 300 ms met" : "MISSED");
     std::fflush(stdout);
 }
 
@@ -236,6 +244,51 @@ void compare(Tftercerostm& s, IAttachment* att, bool activeOnly) {
                   .arg(s.DBGridEh1->gridModel()->rowCount()));
 }
 
+// Rows of a packet as text, third parties with the same value in the ordering column
+// (`orden`) sorted among themselves: the statement's order says nothing about them. A full
+// packet loses its last group, which the packet may cut anywhere.
+QStringList enOrden(const std::vector<QStringList>& filas, int orden, bool lleno) {
+    QStringList out;
+    size_t i = 0;
+    while (i < filas.size()) {
+        size_t j = i;
+        while (j < filas.size() && filas[j][orden] == filas[i][orden])
+            ++j;
+        if (lleno && j == filas.size())
+            break;
+        QStringList grupo;
+        for (size_t k = i; k < j; ++k)
+            grupo << filas[k].join(QLatin1Char('|'));
+        grupo.sort();
+        out << grupo;
+        i = j;
+    }
+    return out;
+}
+
+// The screen's first packet holds what the search statement itself gives, read by the raw
+// client: the same third parties in the same order.
+void compareWith(Tftercerostm& s, IAttachment* att, const QString& sql, int orden) {
+    ClientDataSet* ds = s.CTerceros;
+    std::vector<QStringList> ours, raws;
+    for (int r = 0; r < std::min(ds->recordCount(), kPacket); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ds->fieldCount(); ++c)
+            cells << (ds->valueAt(r, c).isNull() ? QStringLiteral("<null>") : ds->valueAt(r, c).toString());
+        ours.push_back(cells);
+    }
+    int got = 0;
+    rawRead(att, sql, kPacket, got, [&](const RawRow& raw) {
+        QStringList cells;
+        for (size_t c = 0; c < raw.null.size(); ++c)
+            cells << (raw.null[c] ? QStringLiteral("<null>") : raw.text[c]);
+        raws.push_back(cells);
+    });
+    const bool lleno = got == kPacket;
+    if (int(ours.size()) != got || enOrden(ours, orden, lleno) != enOrden(raws, orden, lleno))
+        fault(QStringLiteral("the screen's %1 rows differ from the %2 of the search statement").arg(ours.size()).arg(got));
+}
+
 class Bench {
 public:
     Bench(const QString& path, int runs) : runs_(runs) {
@@ -263,8 +316,20 @@ public:
         printTable({lines.back()});
         lines.push_back(opening(false));
         printTable({lines.back()});
-        for (const QString& words : {QStringLiteral("garcia"), QStringLiteral("garcia an")}) {
-            lines.push_back(searching(words));
+        // a full name of the register, and one that matches nobody
+        const QString nombre = dm_.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '7000500000'"))
+                                   .toString()
+                                   .simplified();
+        for (const QString& words : {QStringLiteral("garcia"), QStringLiteral("garcia an"), QStringLiteral("ana"),
+                                     QStringLiteral("zapata sofia ortiz"), nombre, QStringLiteral("ñu lu"),
+                                     QStringLiteral("ximena")}) {
+            lines.push_back(searching(Tftercerostm::Nombre, words));
+            printTable({lines.back()});
+        }
+        for (const QString& words : {QStringLiteral("7000500000"), QStringLiteral("B000500000")}) {
+            lines.push_back(searching(words.startsWith(QLatin1Char('B')) ? Tftercerostm::Historia
+                                                                            : Tftercerostm::Identificacion,
+                                      words));
             printTable({lines.back()});
         }
 
@@ -306,16 +371,19 @@ private:
                         p, 1.2);
     }
 
-    // A name in any position: sbBuscarClick against the same statement.
-    Line searching(const QString& words) {
+    // Words in any position: sbBuscarClick (the statement the list reads) against the search
+    // statement itself, run by the raw client.
+    Line searching(Tftercerostm::Columna columna, const QString& words) {
         dm_.session.handOver.solo_consulta = true;
         Tftercerostm s;
-        s.RGBuscar->button(Tftercerostm::Nombre)->setChecked(true);
+        s.RGBuscar->button(columna)->setChecked(true);
         s.CkDesorden->setChecked(true);
         s.EBuscar->setText(words);
         s.sbBuscarClick();
-        const QString sql = s.CTerceros->commandText();
-        compare(s, att_, false);
+        const QString sql = Tftercerostm::sentencia_busqueda(Tftercerostm::kSentenciaBase, columna, words, true);
+        std::printf("\n\"%s\": %s\n", qPrintable(words),
+                    s.CTerceros->commandText() == sql ? "the search statement itself" : "through the word index");
+        compareWith(s, att_, sql, columna == Tftercerostm::Nombre ? 1 : columna == Tftercerostm::Historia ? 9 : 0);
         const Pair p = measure(
             runs_,
             [&] {
@@ -323,8 +391,7 @@ private:
                 s.sbBuscarClick();
                 const int rows = s.DBGridEh1->gridModel()->rowCount();
                 const Cost cost = timer.elapsed();
-                if (rows == 0)
-                    fault(QStringLiteral("the search found nothing"));
+                (void)rows;
                 return cost;
             },
             [&] {

@@ -67,12 +67,14 @@ FormatoRotulo formatoDemo() {
     dato(3, "HISTORIA", "S", 1010, 380, 10, arial, 7);
     dato(4, "BARRAS", "S", 100, 990, 0, QStringLiteral("Libre Barcode 39"), 14);
     dato(5, "NOMBRE EXAMEN", "S", 50, 1330, 28, arial, 7);
-    dato(6, "FECHA", "S", 250, 1620, 0, arial, 7);
-    dato(7, "HORA REGISTRO", "S", 700, 1620, 0, arial, 7);
-    dato(8, "CODIGO EXAMEN", "S", 1180, 1620, 0, arial, 7);
-    dato(9, "TEXTO FIJO", "S", 50, 1880, 40, arial, 6);
+    dato(6, "FECHA", "S", 1000, 1750, 0, arial, 7);
+    dato(7, "HORA REGISTRO", "N", 700, 1620, 0, arial, 7);
+    dato(8, "CODIGO EXAMEN", "N", 1180, 1620, 0, arial, 7);
+    dato(9, "TEXTO FIJO", "S", 1000, 1880, 14, arial, 6);
     dato(10, "OBSERVACION", "N", 50, 1880, 40, arial, 6);
     dato(11, "LOGO COMPANIA", "N", 1250, 60, 0, std::nullopt, std::nullopt);
+    dato(12, "BARRAS MUESTRA", "S", 120, 1900, 0, arial, 14);
+    dato(13, "NUMERO MUESTRA", "S", 1110, 1620, 0, arial, 7);
 
     const auto linea = [&](int item, const char* tipo, int x, int y, int lx, int ly, const char* cadena,
                            std::optional<int> tamano) {
@@ -93,8 +95,9 @@ FormatoRotulo formatoDemo() {
     linea(2, "L", 20, 1420, 1440, 0, "", std::nullopt);
     linea(3, "T", 40, 380, 0, 0, "CC:", 6);
     linea(4, "T", 880, 380, 0, 0, "HC:", 6);
-    linea(5, "T", 50, 1620, 0, 0, "Fecha:", 6);
+    linea(5, "T", 1000, 1620, 0, 0, "No.", 6);
     linea(6, "T", 1060, 1620, 0, 0, "Ex:", 6);
+    f.lineas.last().liquida = QStringLiteral("S");
     return f;
 }
 
@@ -150,6 +153,7 @@ QList<FilaRotulo> filasDemo(int n) {
         f.nomexa = QString::fromUtf8(ex.nombre);
         f.fecha = QDate(2024, 1, 1).addDays(uno(366));
         f.recibio = QStringLiteral("TOMADOR%1").arg(1 + uno(4));
+        f.muestra = 1000000 + i;
         filas << f;
     }
     return filas;
@@ -254,7 +258,14 @@ void escribeGlabels(const QString& dir, const FormatoRotulo& f, const QList<Fila
     for (const DatoRotulo& d : datos) {
         const double x = d.posx.value_or(0) * ex, base = (d.posy.value_or(0) + vsep) * ey;
         const int tamano = d.fsize.value_or(vsep);
-        if (d.dato == QLatin1String("BARRAS")) {
+        if (d.dato == QLatin1String("BARRAS MUESTRA")) {
+            // GNU Barcode's Code 128 draws one module as one unit: scaled to our 0.010 inch module
+            const double alto_barras = tamano / 72.0;
+            o << "    <Object-barcode x=\"" << pulgadas(x - kMargenBarras) << "\" y=\""
+              << pulgadas(base - alto_barras - kMargenBarras) << "\" w=\"" << pulgadas(1.0) << "\" h=\""
+              << pulgadas(alto_barras) << "\" backend=\"gnu-barcode\" style=\"Code128\" text=\"False\" "
+              << "checksum=\"True\" color=\"0x000000ff\" field=\"" << campo(d.dato) << "\" " << afin << "/>\n";
+        } else if (d.dato == QLatin1String("BARRAS")) {
             const double alto_barras = tamano / 72.0;
             o << "    <Object-barcode x=\"" << pulgadas(x - kMargenBarras) << "\" y=\""
               << pulgadas(base - alto_barras - kMargenBarras) << "\" w=\""

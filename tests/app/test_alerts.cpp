@@ -12,19 +12,26 @@
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
 #include "samples/dmips.h"
+#include "samples/tomamuest.h"
+#include "tests/support/ScreenAccess.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/AlertWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -157,6 +164,16 @@ protected:
 };
 
 } // namespace
+
+// The message window as a screen reader meets it; the addressee comes first.
+TEST_F(Alertas, MessageWindowAnnouncesItsFields) {
+    Tfmensaje* w = abreMensaje();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    asentar();
+    EXPECT_EQ(acceso::campoConFoco(w), w->DBLPara->objectName());
+    acceso::revisarEditores(w);
+}
 
 // ADMIN writes two messages to RECEPCION; RECEPCION's message alert lists them,
 // marks the one clicked, shows the rest at the next check and answers it.
@@ -522,7 +539,10 @@ TEST_F(Alertas, AlertWindowSettings) {
         EXPECT_TRUE(QTest::qWaitFor([a] { return qRound(a->windowOpacity() * 255) == AlertWindow::kOpacity; }, 3000));
         EXPECT_TRUE(a->isShowing());
         EXPECT_FALSE(a->windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(a->windowType(), Qt::Tool);
+        // a window of its own: nothing keeps it above the main window
+        EXPECT_EQ(a->windowType(), Qt::Window);
+        EXPECT_EQ(a->windowHandle()->transientParent(), nullptr);
+        EXPECT_TRUE(a->windowFlags() & Qt::WindowDoesNotAcceptFocus);
         EXPECT_EQ(a->size(), QSize(AlertWindow::kWidth, AlertWindow::kHeight));
         if (e.centro) {
             EXPECT_LE((a->geometry().center() - pantalla.center()).manhattanLength(), 2);
@@ -574,4 +594,103 @@ TEST_F(Alertas, AlertWindowSettings) {
     EXPECT_FALSE(a->geometry().intersects(b->geometry()));
     EXPECT_LT(b->geometry().bottom(), a->geometry().top());
     EXPECT_EQ(b->geometry().right(), a->geometry().right());
+}
+
+namespace {
+// The top-level windows of the X display from the bottom of the stack to the
+// top (xwininfo lists the topmost first).
+QStringList pilaX() {
+    QProcess p;
+    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    p.waitForFinished(10000);
+    QStringList ids;
+    static const QRegularExpression hijo(QStringLiteral("^\\s+(0x[0-9a-f]+)\\s"));
+    for (const QString& linea : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (const auto m = hijo.match(linea); m.hasMatch())
+            ids.prepend(QString::number(m.captured(1).toULongLong(nullptr, 16)));
+    return ids;
+}
+
+// True when `arriba` is stacked above `abajo` on the X display.
+bool encima(QWidget* arriba, QWidget* abajo) {
+    const QStringList pila = pilaX();
+    const auto a = pila.indexOf(QString::number(arriba->winId()));
+    const auto b = pila.indexOf(QString::number(abajo->winId()));
+    return a >= 0 && b >= 0 && a > b;
+}
+} // namespace
+
+// A message arrives while the receptionist types an identification on the
+// sample screen: the alert shows in the middle of the screen, and every key
+// still lands in the field. A click on the screen puts the work in front of
+// the alert; a click on what shows of the alert brings it back. Focus and
+// stacking belong to the window system, so this runs on a real X display
+// (test_alerts_x11: a private Xvfb); the offscreen platform activates every
+// window it shows, whatever the window asks for.
+TEST_F(Alertas, MessageAlertNeverTakesTheKeys) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "necesita un servidor X (test_alerts_x11)";
+    entra(QStringLiteral("ADMIN"));
+    envia(QStringLiteral("RECEPCION"), QStringLiteral("Llegaron los reactivos"), QStringLiteral("Alta"));
+    entra(QStringLiteral("RECEPCION"));
+
+    auto* muestras = new Tftomamuest(nullptr);
+    muestras->showAsChild();
+    principal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    asentar();
+    ASSERT_TRUE(muestras->DBEditNit->hasFocus());
+
+    // keys as the keyboard sends them: to whatever has the focus
+    const auto teclea = [](const QString& texto) {
+        for (QChar c : texto) {
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr) << "nadie tiene el foco";
+            QTest::keyClicks(foco, QString(c));
+            QTest::qWait(15);
+        }
+    };
+    teclea(QStringLiteral("5234"));
+    AlertWindow* alerta = avisos->alertaMensajes();
+    avisos->verificar_mensajes();
+    ASSERT_TRUE(alerta->isShowing());
+    alerta->activateWindow(); // what a window manager offers a window it maps
+    teclea(QStringLiteral("5678")); // while it appears and fades in
+    QTest::qWait(450);
+    EXPECT_EQ(muestras->DBEditNit->text(), QStringLiteral("52345678"));
+    EXPECT_TRUE(muestras->DBEditNit->hasFocus());
+    EXPECT_EQ(QApplication::activeWindow(), principal.get());
+    EXPECT_TRUE(alerta->isShowing());
+    // the alert covers part of the sample screen
+    const QRect sobre = alerta->frameGeometry();
+    const QRect pantalla(muestras->mapToGlobal(QPoint(0, 0)), muestras->size());
+    EXPECT_TRUE(sobre.intersects(pantalla));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(alerta, principal.get()); }, 2000)) << "recién aparecida, al frente";
+
+    // a click on the screen: the screen in front, the alert still there behind it
+    QTest::mouseClick(muestras->DBEditNom, Qt::LeftButton);
+    asentar();
+    EXPECT_TRUE(alerta->isShowing());
+    EXPECT_EQ(QApplication::activeWindow(), principal.get());
+    EXPECT_TRUE(muestras->DBEditNom->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(principal.get(), alerta); }, 2000)) << "la pantalla al frente";
+
+    // the next check with the message still unread does not cover the work again
+    avisos->verificar_mensajes();
+    asentar();
+    QTest::qWait(200);
+    EXPECT_TRUE(encima(principal.get(), alerta));
+
+    // going to the alert brings it back, still without the keyboard
+    QTest::mousePress(alerta, Qt::LeftButton, {}, QPoint(alerta->width() - 3, 3));
+    QTest::mouseRelease(alerta, Qt::LeftButton, {}, QPoint(alerta->width() - 3, 3));
+    asentar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(alerta, principal.get()); }, 2000)) << "el aviso vuelve al frente";
+    EXPECT_EQ(QApplication::activeWindow(), principal.get());
+    const QString nombre = muestras->DBEditNom->text();
+    teclea(QStringLiteral("X"));
+    EXPECT_EQ(muestras->DBEditNom->text().size(), nombre.size() + 1);
+    EXPECT_TRUE(muestras->DBEditNom->text().contains(QLatin1Char('X')));
+    muestras->closeScreen();
+    asentar();
 }

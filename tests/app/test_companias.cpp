@@ -8,6 +8,7 @@
 #include "app/nvacompania.h"
 #include "data/DataSetModel.h"
 #include "tests/app/test_login_entorno.h"
+#include "tests/support/ScreenAccess.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -403,3 +404,40 @@ INSTANTIATE_TEST_SUITE_P(Respuestas, Borrado,
                          [](const ::testing::TestParamInfo<CasoBorrado>& p) { return std::string(p.param.nombre); });
 
 } // namespace
+
+// The login and the company dialogs as a screen reader and the keyboard meet
+// them: each field announced by its label, the focus where the user starts.
+TEST_F(Companias, DialogosAnuncianSusCampos) {
+    bool vistos[4] = {};
+    conecta(QStringLiteral("ADMIN"));
+    lista([&](Tfcompanias* l) {
+        vistos[0] = true;
+        EXPECT_EQ(acceso::campoConFoco(l), l->Grid->objectName());
+        acceso::revisarEditores(l);
+        cuando<Tfnvacompania>([&](Tfnvacompania* n) {
+            vistos[1] = true;
+            EXPECT_EQ(acceso::campoConFoco(n), n->Ficha->ECodigo->objectName());
+            acceso::revisarEditores(n);
+            QTest::keyClick(n->Ficha->ECodigo, Qt::Key_Escape);
+        });
+        QTest::keyClick(l->Grid, Qt::Key_F5);
+        cuando<Tfconscompania>([&](Tfconscompania* f) {
+            vistos[2] = true;
+            EXPECT_EQ(acceso::campoConFoco(f), f->Ficha->ENombre->objectName());
+            acceso::revisarEditores(f);
+            QTest::keyClick(f->Ficha->ENombre, Qt::Key_Escape);
+        });
+        QTest::keyClick(l->Grid, Qt::Key_F4);
+        l->closeScreen();
+    });
+    // last: Esc in the login ends the program
+    principal->show();
+    cuando<Tfacceso>([&](Tfacceso* a) {
+        vistos[3] = true;
+        EXPECT_EQ(acceso::campoConFoco(a), QStringLiteral("Tusua"));
+        acceso::revisarEditores(a);
+        QTest::keyClick(a->Tusua, Qt::Key_Escape);
+    });
+    principal->secuencia_inicio();
+    EXPECT_TRUE(vistos[0] && vistos[1] && vistos[2] && vistos[3]);
+}

@@ -248,3 +248,26 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
         }
     }
 }
+
+TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenance) {
+    int abiertas = 0;
+    bool modal = true;
+    pantallas::registrar(QStringLiteral("Fcuentas"), [&](ScreenBase*) {
+        ++abiertas;
+        modal = dm.session.handOver.seleccion_modal.value();
+    });
+    dm.session.es_administrador = true; // granted without asking the database
+    dm.session.handOver.seleccion_modal = true;
+    principal->show();
+    QAction* cuentas = nullptr;
+    for (QAction* menu : principal->menuBar()->actions())
+        if (menu->text() == QStringLiteral("&Mantenimiento"))
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == QStringLiteral("&Cuentas"))
+                    cuentas = a;
+    ASSERT_TRUE(cuentas);
+    ASSERT_TRUE(cuentas->isEnabled());
+    cuentas->trigger();
+    EXPECT_EQ(abiertas, 1);
+    EXPECT_FALSE(modal);
+}

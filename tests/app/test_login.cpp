@@ -86,6 +86,27 @@ TEST_F(Acceso, EscTerminaSinTocarLasBases) {
     EXPECT_TRUE(dialogos->errors.isEmpty());
 }
 
+// The embedded engine takes any name: an empty one is refused here, with
+// nothing connected and the dialog still waiting for a name.
+TEST_F(Acceso, SinNombreDeUsuarioNoSeEntra) {
+    principal->show();
+    cuando<Tfacceso>([&](Tfacceso* a) {
+        a->Servidor->setCurrentText(raiz);
+        for (const QString& nombre : {QString(), QStringLiteral("   ")}) {
+            a->Tusua->setText(nombre);
+            QTest::keyClick(a->TClave, Qt::Key_F2);
+            EXPECT_TRUE(a->isVisible());
+            EXPECT_FALSE(fdm->ConGeneral.isOpen());
+            EXPECT_EQ(QApplication::focusWidget(), a->Tusua);
+        }
+        EXPECT_EQ(dialogos->errors, QStringList(2, QStringLiteral("Escriba su nombre de usuario.")));
+        QTest::keyClick(a->Tusua, Qt::Key_Escape);
+    });
+    principal->secuencia_inicio();
+    EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
+    EXPECT_FALSE(QFile::exists(raiz + QStringLiteral("/conexion.cfg")));
+}
+
 // conexion.cfg that cannot be written: the error goes through the handler,
 // the dialog stays open connected, and the login context stays unset.
 TEST_F(Acceso, ConexionCfgNoEscribible) {

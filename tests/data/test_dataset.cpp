@@ -54,7 +54,6 @@ protected:
         if (getenv("TM_DEBUG_APPLY"))
             provider.onUpdateError = [](Provider&, ClientDataSet&, const std::exception& e) {
                 fprintf(stderr, "apply error: %s\n", e.what());
-                return UpdateAction::Skip;
             };
         auto ds = std::make_unique<ClientDataSet>(QStringLiteral("CTipoexamen"));
         ds->setProvider(&provider);
@@ -126,7 +125,6 @@ TEST_F(DataSetTest, RowChangedByAnotherUserFailsAndStaysPending) {
         ++reported;
         auto* de = dynamic_cast<const DataSetError*>(&e);
         EXPECT_TRUE(de && de->kind() == DataSetError::Kind::RecordChanged);
-        return UpdateAction::Skip;
     };
     exec(other, QStringLiteral("UPDATE TIPO_EXAMEN SET TIEX_NOM = 'CAMBIADO' WHERE TIEX_COD = 1"));
     ds->first();

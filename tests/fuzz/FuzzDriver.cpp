@@ -268,6 +268,10 @@ int main(int argc, char** argv) {
 
     std::vector<Bytes> corpus;
     for (const auto& in : inputs) {
+        if (!std::filesystem::exists(in)) {
+            std::fprintf(stderr, "fuzz: %s does not exist\n", in.c_str());
+            return 2;
+        }
         if (std::filesystem::is_directory(in)) {
             std::vector<std::filesystem::path> files;
             for (const auto& e : std::filesystem::directory_iterator(in))

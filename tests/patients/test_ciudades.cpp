@@ -6,7 +6,7 @@
 #include "data/dm.h"
 #include "patients/ciudades.h"
 #include "patients/dmter.h"
-#include "patients/navegador.h"
+#include "ui/RecordNavigator.h"
 #include "patients/paises.h"
 #include "patients/registro_busqueda.h"
 #include "tests/support/TestDatabases.h"
@@ -124,7 +124,7 @@ TEST_F(CodeTables, ACityWithoutCodeIsDroppedSilently) {
     auto* s = abrir<Tfciudades>(QStringLiteral("Fciudades"));
     const QString before = ciudades();
     const int rows = s->filas->recordCount();
-    s->navegador->insertar->click();
+    s->navegador->insert->click();
     ASSERT_EQ(s->filas->recordCount(), rows + 1);
     teclear(s->DBGrid1, rows, QStringLiteral("CIUD_NOM"), QStringLiteral("SIN CODIGO"));
     // moving to another row drops it
@@ -144,10 +144,10 @@ TEST_F(CodeTables, ACityWithoutCodeIsDroppedSilently) {
 TEST_F(CodeTables, ANewCityLeftUntickedIsStoredInactive) {
     auto* s = abrir<Tfciudades>(QStringLiteral("Fciudades"));
     const int rows = s->filas->recordCount();
-    s->navegador->insertar->click();
+    s->navegador->insert->click();
     teclear(s->DBGrid1, rows, QStringLiteral("CIUD_COD"), QStringLiteral("99999"));
     teclear(s->DBGrid1, rows, QStringLiteral("CIUD_NOM"), QStringLiteral("VILLA NUEVA"));
-    s->navegador->insertar->click();
+    s->navegador->insert->click();
     teclear(s->DBGrid1, rows + 1, QStringLiteral("CIUD_COD"), QStringLiteral("99998"));
     teclear(s->DBGrid1, rows + 1, QStringLiteral("CIUD_NOM"), QStringLiteral("VILLA ACTIVA"));
     marcar(s->DBGrid1, rows + 1, QStringLiteral("CIUD_ACTIVA"), true);
@@ -187,8 +187,8 @@ TEST_F(CodeTables, EscAfterSeveralEditsLeavesTheTableUnchanged) {
     const QString before = ciudades();
     teclear(s->DBGrid1, 0, QStringLiteral("CIUD_NOM"), QStringLiteral("CAMBIADA"));
     s->DBGrid1->setCurrentIndex(s->DBGrid1->gridModel()->index(1, 1));
-    s->navegador->borrar->click();
-    s->navegador->insertar->click();
+    s->navegador->remove->click();
+    s->navegador->insert->click();
     teclear(s->DBGrid1, s->filas->recordCount() - 1, QStringLiteral("CIUD_COD"), QStringLiteral("88888"));
     EXPECT_GT(s->filas->changeCount(), 0);
     QPointer<Tfciudades> guard(s);
@@ -202,7 +202,7 @@ TEST_F(CodeTables, ADuplicateCodeIsRefusedAndTheWindowStaysOpen) {
     auto* s = abrir<Tfciudades>(QStringLiteral("Fciudades"));
     const QString before = ciudades();
     const int rows = s->filas->recordCount();
-    s->navegador->insertar->click();
+    s->navegador->insert->click();
     teclear(s->DBGrid1, rows, QStringLiteral("CIUD_COD"), QStringLiteral("11001"));
     teclear(s->DBGrid1, rows, QStringLiteral("CIUD_NOM"), QStringLiteral("OTRA BOGOTA"));
     EXPECT_FALSE(s->SBGrabarClick());
@@ -231,7 +231,7 @@ TEST_F(CodeTables, CountriesNeedCodeAndName) {
     EXPECT_EQ(s->servicios->settings().printTitle, QStringLiteral("Ciudades"));
     // a code without a name: refused by the required-field check
     const int rows = s->filas->recordCount();
-    s->navegador->insertar->click();
+    s->navegador->insert->click();
     teclear(s->DBGrid1, rows, QStringLiteral("PAIS_ID"), QStringLiteral("999"));
     EXPECT_FALSE(s->SBGrabarClick());
     ASSERT_EQ(dialogs.errors.size(), 1);

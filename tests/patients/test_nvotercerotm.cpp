@@ -353,6 +353,31 @@ TEST_F(NuevoPaciente, SaveRefusedByTheDatabaseKeepsWhatWasTyped) {
     EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
+// The record and its roles are one save: a role row the database refuses
+// leaves no third party behind, and the record stays to be sent again.
+TEST_F(NuevoPaciente, ARoleThatFailsTakesTheRecordBackWithIt) {
+    ajustar(QStringLiteral("CODIGO DE GRUPO PROVEEDORES"), QStringLiteral("GRUPO-DEMASIADO-LARGO"));
+    abrir();
+    escribir(nuevo->DBEditNit, QStringLiteral("900777888"));
+    escribir(nuevo->DBEditNom, QStringLiteral("PROVEEDOR A MEDIAS"));
+    nuevo->CTerceros->setValue(QStringLiteral("TERC_CLIE"), Value(QStringLiteral("S")));
+    nuevo->CTerceros->setValue(QStringLiteral("TERC_PROV"), Value(QStringLiteral("S")));
+    EXPECT_FALSE(nuevo->SBGrabarClick());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    for (const char* tabla : {"terceros", "clientes", "proveedores"})
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'").arg(QLatin1String(tabla))), 0)
+            << tabla;
+    EXPECT_NE(nuevo->CTerceros->state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(nuevo->DBEditNom->text(), QStringLiteral("PROVEEDOR A MEDIAS"));
+
+    // with the setting corrected the same record goes in whole
+    ajustar(QStringLiteral("CODIGO DE GRUPO PROVEEDORES"), QStringLiteral("01"));
+    EXPECT_TRUE(nuevo->SBGrabarClick());
+    for (const char* tabla : {"terceros", "clientes", "proveedores"})
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'").arg(QLatin1String(tabla))), 1)
+            << tabla;
+}
+
 TEST_F(NuevoPaciente, EscapeDropsTheRecordWithoutAQuestion) {
     abrir();
     const qint64 antes = cuantos(QStringLiteral("select count(*) from terceros"));
@@ -363,4 +388,56 @@ TEST_F(NuevoPaciente, EscapeDropsTheRecordWithoutAQuestion) {
     EXPECT_TRUE(nuevo.isNull());
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from terceros")), antes);
+}
+
+// A new patient whose name, once upper-cased, stripped of accents and of extra blanks, and
+// whose birth date match an active patient under another identification makes the save ask
+// first; No keeps the record on the screen unsaved.
+TEST_F(NuevoPaciente, SameNameAndBirthDateAsAnotherActivePatientAsksBeforeSaving) {
+    // the demo's RODRIGUEZ MARTINEZ ANA MARIA (CC 52345678) was born on 03/14/1978
+    dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom, terc_aniv, terc_estado) "
+                               "values ('61000001', 'NUÑEZ PEÑA LUZ', date '1990-01-02', 'N')"));
+    abrir();
+    const QString pregunta = QStringLiteral(
+        "Ya existe un paciente con el mismo nombre y fecha de nacimiento (CC 52345678). ¿Grabar de todos modos?");
+    const struct {
+        const char* nombre;
+        const char* nacido; // as typed, mmddyyyy
+        bool pregunta;
+        bool si;
+    } casos[] = {
+        {"rodríguez  martínez ána maría ", "03141978", true, false},
+        {"RODRÍGUEZ MARTÍNEZ ANA MARÍA", "03151978", false, false}, // another day
+        {"RODRIGUEZ MARTINEZ ANA", "03141978", false, false},       // another name
+        {"NUNEZ  PENA LUZ", "01021990", false, false},              // like an inactive one only
+        {"  Rodriguez   Martinez Ana    Maria", "03141978", true, true},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        const QString nit = QStringLiteral("6200000%1").arg(++n);
+        const QString nombre = QString::fromUtf8(c.nombre);
+        SCOPED_TRACE(nombre.toStdString());
+        dialogs.questions.clear();
+        escribir(nuevo->DBEditNit, nit);
+        // accents cannot be typed key by key here: the text is put in, then Enter
+        nuevo->DBEditNom->setFocus();
+        nuevo->DBEditNom->setText(nombre);
+        QTest::keyClick(nuevo->DBEditNom, Qt::Key_Return);
+        nuevo->DBFechaAniv->setFocus();
+        QTest::keyClicks(nuevo->DBFechaAniv, QString::fromLatin1(c.nacido));
+        QTest::keyClick(nuevo->DBFechaAniv, Qt::Key_Return);
+        dialogs.answers.push_back(c.si);
+        grabar();
+        dialogs.answers.clear();
+        EXPECT_EQ(dialogs.questions, c.pregunta ? QStringList{pregunta} : QStringList{});
+        const bool grabado = !c.pregunta || c.si;
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from terceros where terc_nit = '%1'").arg(nit)), grabado ? 1 : 0);
+        if (!grabado) {
+            // nothing typed is lost; the next attempt starts clean
+            EXPECT_EQ(nuevo->DBEditNom->text(), nombre);
+            nuevo->CTerceros->cancel();
+            nuevo->nuevo_registro();
+        }
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }

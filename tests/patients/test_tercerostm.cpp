@@ -3,6 +3,8 @@
 // its access right.
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/FbStatement.h"
+#include "data/FbTransaction.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 #include "patients/registro_busqueda.h"
@@ -25,7 +27,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -225,10 +229,11 @@ TEST_F(PatientSearch, SearchUsesFourWordsAndQuotesTheText) {
     s->EBuscar->setFocus();
     QTest::keyClicks(s->EBuscar, QStringLiteral("a a a maria zzzz"));
     QTest::keyClick(s->EBuscar, Qt::Key_Return);
+    // the statement the list reads for the four words (the fifth is left out)
     EXPECT_EQ(s->CTerceros->commandText(),
-              kBase + QStringLiteral(" where upper(terc_nom) like upper('%a%') and upper(terc_nom) like upper('%a%') "
-                                     "and upper(terc_nom) like upper('%a%') and upper(terc_nom) like upper('%maria%') "
-                                     "order by terc_nom"));
+              Tftercerostm::sentencia_lista(Tftercerostm::Nombre, QStringLiteral("a a a maria zzzz"), true));
+    EXPECT_TRUE(s->CTerceros->commandText().contains(QStringLiteral("like upper('%maria%')")));
+    EXPECT_FALSE(s->CTerceros->commandText().contains(QStringLiteral("zzzz")));
     EXPECT_TRUE(s->isVisible()); // Enter in the box searched, it did not pick
     const QStringList names = column(s->CTerceros, QStringLiteral("TERC_NOM"));
     EXPECT_EQ(names.size(), count(QStringLiteral("select count(*) from terceros where upper(terc_nom) like '%MARIA%'")));
@@ -371,4 +376,90 @@ TEST_F(PatientSearch, ActivationReadsTheListAgainWithItsStatement) {
     EXPECT_EQ(s->CTerceros->commandText(), sql);
     EXPECT_EQ(s->CTerceros->recordCount(), before + 1);
     EXPECT_EQ(s->DBGridEh1->currentIndex().column(), 1);
+}
+
+// On a generated register, the statement the list reads gives exactly the rows of the
+// search statement, in its order (third parties of equal value in the ordering column may
+// come in any order: the statement's order says nothing about them), for words anywhere
+// in names and contacts, common and rare, with accents, quotes and wildcards, and after
+// names are changed and third parties deleted.
+TEST_F(PatientSearch, ListStatementGivesTheRowsOfTheSearchStatementInItsOrder) {
+    dm.ejecutar(QStringLiteral(R"(execute block as
+  declare i integer = 0;
+  declare s bigint = 11;
+  declare n varchar(60);
+begin
+  while (i < 1200) do
+  begin
+    s = mod(s * 1103515245 + 12345, 2147483648);
+    n = decode(mod(s / 7, 8), 0, 'GARCIA', 1, 'Pérez', 2, 'MUÑOZ', 3, 'O''BRIEN', 4, 'LOPEZ', 5, 'garcia',
+               6, 'ZAPATA', 'RIOS') || ' ' ||
+        decode(mod(s / 11, 6), 0, 'LUZ', 1, 'LUIS  ANA', 2, 'JULIANA', 3, 'ÁNGELA', 4, 'ANA MARIA', 'SOFIA') ||
+        iif(mod(i, 97) = 0, ' XIMENA', '');
+    insert into terceros (terc_nit, terc_nom, terc_contacto, terc_estado)
+    values ('55' || lpad(:i, 6, '0'), :n, iif(mod(:s, 3) = 0, null, 'CONTACTO ' || mod(:s / 5, 30)),
+            iif(mod(:i, 10) = 0, 'N', 'S'));
+    i = i + 1;
+  end
+  update terceros set terc_nom = 'CAMBIADO XIMENA' where terc_nit = '55000001';
+  delete from terceros where terc_nit = '55000097';
+end)"));
+    using S = Tftercerostm;
+    const struct {
+        S::Columna columna;
+        QString texto;
+    } busquedas[] = {
+        {S::Nombre, QStringLiteral("garcia lu")}, {S::Nombre, QStringLiteral("ximena")},
+        {S::Nombre, QStringLiteral("ANA")},       {S::Nombre, QStringLiteral("muñoz ángela")},
+        {S::Nombre, QStringLiteral("o'b")},       {S::Nombre, QStringLiteral("ÉR  an")},
+        {S::Nombre, QStringLiteral("s ana a")},   {S::Nombre, QStringLiteral("z_p")},
+        {S::Nombre, QStringLiteral("ninguno")},   {S::Contacto, QStringLiteral("1")},
+        {S::Contacto, QStringLiteral("contacto 2")},
+    };
+    // rows whose ordering value ties keep their place as a group, not within it
+    const auto enOrden = [](QStringList filas, int columnaOrden) {
+        for (qsizetype i = 0; i < filas.size();) {
+            qsizetype j = i;
+            while (j < filas.size() && filas[j].section(QLatin1Char('|'), columnaOrden, columnaOrden) ==
+                                           filas[i].section(QLatin1Char('|'), columnaOrden, columnaOrden))
+                ++j;
+            std::sort(filas.begin() + i, filas.begin() + j);
+            i = j;
+        }
+        return filas;
+    };
+    const auto filas = [&](const QString& sql) {
+        QStringList out;
+        FbTransaction tx(dm.Zentavo, FbTransaction::Mode::ReadOnly);
+        FbStatement st(tx, sql);
+        auto cursor = st.openCursor();
+        while (cursor->fetch()) {
+            QStringList celdas;
+            for (const Value& v : cursor->values())
+                celdas << v.toString();
+            out << celdas.join(QLatin1Char('|'));
+        }
+        cursor->close();
+        tx.commit();
+        return out;
+    };
+    int indexadas = 0;
+    for (const auto& b : busquedas) {
+        const QString directa = S::sentencia_busqueda(S::kSentenciaBase, b.columna, b.texto, true);
+        const QString lista = S::sentencia_lista(b.columna, b.texto, true);
+        indexadas += lista != directa;
+        const int columnaOrden = b.columna == S::Nombre ? 1 : 2;
+        const QStringList esperadas = filas(directa);
+        EXPECT_EQ(enOrden(filas(lista), columnaOrden), enOrden(esperadas, columnaOrden)) << lista.toStdString();
+        if (b.texto != QLatin1String("ninguno")) {
+            EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
+        }
+    }
+    EXPECT_GE(indexadas, 8); // the word index was used, not only the plain statement
+    // searches the word index cannot serve keep the search statement itself
+    for (const auto& [c, t, any] : {std::tuple{S::Identificacion, QStringLiteral("55"), true},
+                                    std::tuple{S::Nombre, QStringLiteral("ana"), false},
+                                    std::tuple{S::Nombre, QStringLiteral(" ana"), true},
+                                    std::tuple{S::Nombre, QStringLiteral("a%a"), true}})
+        EXPECT_EQ(S::sentencia_lista(c, t, any), S::sentencia_busqueda(S::kSentenciaBase, c, t, any));
 }

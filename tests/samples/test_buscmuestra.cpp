@@ -121,14 +121,14 @@ TEST_F(SampleSearch, ComposedStatement) {
          QStringLiteral(" and upper(toma_nom) like upper('%d''a%%') order by toma_nom desc, toma_id desc")},
     };
     open();
-    EXPECT_EQ(screen->query(), base + cases[0].tail); // the opening statement
+    EXPECT_EQ(screen->consulta_directa(), base + cases[0].tail); // the opening statement
     for (const Case& c : cases) {
         QRadioButton* choice[] = {screen->RBNumero, screen->RBFecha, screen->RBPaciente};
         choice[c.choice]->setChecked(true);
         screen->TxBuscar->setText(c.text);
         screen->ckPosicion->setChecked(c.anywhere);
         screen->compone_query(c.order);
-        EXPECT_EQ(screen->query(), base + c.tail) << c.text.toStdString();
+        EXPECT_EQ(screen->consulta_directa(), base + c.tail) << c.text.toStdString();
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(SampleSearch, TitleClickKeepsTheSearchAndOnlyChangesTheOrder) {
         now.sort();
         EXPECT_EQ(now, ids) << t.field.toStdString(); // the same samples
         EXPECT_TRUE(screen->query().contains(QStringLiteral("like upper('%ana%')")));
-        EXPECT_TRUE(screen->query().endsWith(QStringLiteral(" order by %1 desc, toma_id desc").arg(t.field)));
+        EXPECT_TRUE(screen->consulta_directa().endsWith(QStringLiteral(" order by %1 desc, toma_id desc").arg(t.field)));
     }
 }
 
@@ -229,6 +229,90 @@ TEST_F(SampleSearch, QuoteInTheSearchTextIsJustACharacter) {
     EXPECT_TRUE(screen->CMuestras->active());
     EXPECT_TRUE(listed(QStringLiteral("TOMA_NOM")).isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+}
+
+// The list reads a form of the statement the database serves from its indexes; on a
+// generated database it returns exactly the rows of the plain join, in the same order,
+// for every kind of search and order.
+TEST_F(SampleSearch, IndexedFormReturnsTheRowsOfThePlainJoinInItsOrder) {
+    dm.ejecutar(QStringLiteral(R"(execute block as
+  declare i integer = 0;
+  declare s bigint = 7;
+  declare nit varchar(20);
+begin
+  while (i < 40) do
+  begin
+    nit = '8' || lpad(i, 6, '0');
+    insert into terceros (terc_nit, terc_nom) values (:nit, 'P' || :i);
+    i = i + 1;
+  end
+  i = 0;
+  while (i < 1500) do
+  begin
+    s = mod(s * 1103515245 + 12345, 2147483648);
+    insert into toma_muestra (toma_id, toma_fecha, toma_nit, toma_idhis, toma_nom, toma_examen, toma_nromues)
+    values (gen_id(gen_toma_muestra, 1), dateadd(day, -mod(:s / 7, 60), current_date),
+            '8' || lpad(mod(:s / 11, 40), 6, '0'), iif(mod(:s, 5) = 0, null, 'H' || mod(:s / 3, 90)),
+            decode(mod(:s / 13, 9), 0, null, 1, 'ana gomez', 2, 'ANA GOMEZ', 3, 'JULIANA PEREZ', 4, 'ÑUSTES ÁLVARO',
+                   5, 'O''BRIEN LUZ', 6, 'ALBERTO RUIZ', 7, 'MARIA  ANA', 'ZAPATA ANA'),
+            iif(mod(:s / 17, 10) = 0, null, mod(:s / 19, 17) + 1), 1);
+    i = i + 1;
+  end
+end)"));
+    struct Busqueda {
+        QString columna, texto;
+        bool cualquierPosicion;
+        QString orden;
+    } const busquedas[] = {
+        {QStringLiteral("toma_nom"), {}, true, QStringLiteral("toma_id")},
+        {QStringLiteral("toma_nom"), QStringLiteral("ana"), true, {}},
+        {QStringLiteral("toma_nom"), QStringLiteral("ANA G"), true, {}},
+        {QStringLiteral("toma_nom"), QStringLiteral("ñu"), true, {}},
+        {QStringLiteral("toma_nom"), QStringLiteral("jul"), false, {}},
+        {QStringLiteral("toma_nom"), QStringLiteral("zzz"), false, {}},
+        {QStringLiteral("toma_nom"), QStringLiteral("o'b"), true, QStringLiteral("TIEX_NOM")},
+        {QStringLiteral("toma_nom"), QStringLiteral("a_a"), true, QStringLiteral("TOMA_IDHIS")},
+        {QStringLiteral("toma_nit"), QStringLiteral("8000003"), true, {}},
+        {QStringLiteral("toma_nit"), QStringLiteral("800002"), false, {}},
+        {QStringLiteral("toma_nit"), QStringLiteral("1"), true, QStringLiteral("TOMA_FECHA")},
+        {QStringLiteral("toma_fecha"), QDate::currentDate().toString(QStringLiteral("yyyy-MM")), true, {}},
+        {QStringLiteral("toma_fecha"), QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd")), false, {}},
+        {QStringLiteral("toma_fecha"), {}, true, QStringLiteral("TOMA_NOM")},
+    };
+    const auto seis = [](const QStringList& filas) {
+        QStringList out;
+        for (const QString& f : filas)
+            out << f.section(QLatin1Char('|'), 0, 5);
+        return out;
+    };
+    for (const Busqueda& b : busquedas) {
+        const QString directa =
+            Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden, Tfbuscmuestra::Forma::Directa);
+        const QString indexada =
+            Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden, Tfbuscmuestra::Forma::Indexada);
+        const QStringList esperadas = rows(directa);
+        EXPECT_EQ(seis(rows(indexada)), esperadas) << indexada.toStdString();
+        if (!b.texto.startsWith(QLatin1String("zzz"))) {
+            EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
+        }
+    }
+}
+
+// The list shows how many times each sample's labels were printed.
+TEST_F(SampleSearch, ListShowsHowManyTimesTheLabelsWerePrinted) {
+    open();
+    const QStringList ids = listed(QStringLiteral("TOMA_ID"));
+    ASSERT_GE(ids.size(), 2);
+    for (int i = 0; i < 3; ++i)
+        dm.ejecutar(QStringLiteral("insert into impresion_rotulos (toma_id, imro_destino, imro_copias) values (%1, 'x', 1)")
+                        .arg(ids[1]));
+    search(QString(), true);
+    const QStringList numeros = listed(QStringLiteral("TOMA_ID"));
+    const QStringList veces = listed(QStringLiteral("IMPRESIONES"));
+    ASSERT_EQ(numeros.size(), veces.size());
+    for (qsizetype i = 0; i < numeros.size(); ++i)
+        EXPECT_EQ(veces[i], numeros[i] == ids[1] ? QStringLiteral("3") : QStringLiteral("0")) << numeros[i].toStdString();
+    EXPECT_EQ(screen->DBGrid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Impresiones"));
 }
 
 TEST_F(SampleSearch, RefusedStatementIsReportedAndTheListStaysClosedUntilTheNextSearch) {

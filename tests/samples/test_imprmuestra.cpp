@@ -8,9 +8,12 @@
 #include "samples/imprmuestra.h"
 #include "samples/registro_muestras.h"
 #include "samples/tomamuest.h"
+#include "data/StatusBarHost.h"
 #include "ui/ScreenBase.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <optional>
 #include <QRegularExpression>
 
 #include <QDir>
@@ -36,7 +39,8 @@ QString run(const QString& program, const QStringList& args, int* exitCode = nul
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Every bar code zbarimg finds on the pages of a PDF rasterised at `dpi`, page by page.
+// Every bar code zbarimg finds on the pages of a PDF rasterised at `dpi`, page by page; the
+// codes of one page are given sorted, joined by ','.
 QStringList codigos(const QString& pdf, int dpi, const QString& work) {
     const QString prefix = work + QStringLiteral("/r") + QString::number(dpi);
     // no anti-aliasing: whole dots, as a thermal label printer puts them
@@ -49,7 +53,9 @@ QStringList codigos(const QString& pdf, int dpi, const QString& work) {
     for (const QString& page : pages) {
         const QString out = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
                                                             QStringLiteral("-Scode39.enable"), d.filePath(page)});
-        found << out.trimmed();
+        QStringList page_codes = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        page_codes.sort();
+        found << page_codes.join(QLatin1Char(','));
     }
     return found;
 }
@@ -83,6 +89,12 @@ protected:
         w->SBImprimirClick();
         settle();
     }
+    // What one label's page reads: both codes, sorted as codigos() gives them.
+    static QString ambos(const QString& a, const QString& b) {
+        QStringList l{a, b};
+        l.sort();
+        return l.join(QLatin1Char(','));
+    }
     ReportSettings aPdf(const QString& file) {
         ReportSettings s;
         s.destination = ReportSettings::Destination::File;
@@ -103,7 +115,9 @@ protected:
     QString muestra, nit;
 };
 
-TEST_F(ImprmuestraTest, DemoFormatToPdfCarriesOneReadableBarCodePerExam) {
+// Each label of the demo format carries two symbols: the sample number in Code 128 (what
+// the analysers read) and the identification in Code 39.
+TEST_F(ImprmuestraTest, DemoFormatToPdfCarriesBothReadableBarCodesOnEveryLabel) {
     const QString pdf = dir.filePath(QStringLiteral("rotulos.pdf"));
     salida = aPdf(pdf);
     imprimir(QStringLiteral("AYUNO"));
@@ -116,7 +130,8 @@ TEST_F(ImprmuestraTest, DemoFormatToPdfCarriesOneReadableBarCodePerExam) {
     EXPECT_TRUE(info.contains(QStringLiteral("MUESTRA ") + nit)) << info.toStdString();
     for (int dpi : {203, 300}) {
         QDir(dir.path()).mkdir(QString::number(dpi));
-        EXPECT_EQ(codigos(pdf, dpi, dir.filePath(QString::number(dpi))), QStringList(3, nit)) << "at " << dpi << " dpi";
+        EXPECT_EQ(codigos(pdf, dpi, dir.filePath(QString::number(dpi))), QStringList(3, ambos(nit, muestra)))
+            << "at " << dpi << " dpi";
     }
     const QString texto = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("AYUNO")));
@@ -134,7 +149,8 @@ TEST_F(ImprmuestraTest, DemoFormatToPdfCarriesOneReadableBarCodePerExam) {
     for (int dpi : {203, 300}) {
         const QString work = dir.filePath(QStringLiteral("diez") + QString::number(dpi));
         QDir().mkpath(work);
-        EXPECT_EQ(codigos(pdf10, dpi, work), QStringList(2, QStringLiteral("1020345678"))) << "at " << dpi << " dpi";
+        EXPECT_EQ(codigos(pdf10, dpi, work), QStringList(2, ambos(QStringLiteral("1020345678"), muestra)))
+            << "at " << dpi << " dpi";
     }
 }
 
@@ -195,12 +211,25 @@ TEST_F(ImprmuestraTest, PrinterMappingSendsTheLabelsToTheMappedQueue) {
     ASSERT_FALSE(nuevo.isEmpty()) << "no PDF arrived from queue " << queue.toStdString();
     QThread::msleep(500); // the backend may still be closing the file
     QDir(dir.path()).mkdir(QStringLiteral("cups"));
-    EXPECT_EQ(codigos(nuevo, 300, dir.filePath(QStringLiteral("cups"))), QStringList(3, nit));
+    EXPECT_EQ(codigos(nuevo, 300, dir.filePath(QStringLiteral("cups"))), QStringList(3, ambos(nit, muestra)));
 }
 
 // The desk as it runs: F2 on the sample-taking screen saves, the label window opens by itself,
 // its F2 prints one label per tube, and a new record is ready.
 TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
+    struct Barra : StatusBarHost {
+        void setNoticeText(const QString& t) override { texto = t; }
+        QString noticeText() const override { return texto; }
+        void setBarColor(const QColor& c) override { color = c; }
+        QColor barColor() const override { return color; }
+        QColor buttonFaceColor() const override { return QColor(240, 240, 240); }
+        QColor skinGlobalColor() const override { return QColor(240, 240, 240); }
+        void repaintMain() override {}
+        void restartMessagePoll(int) override {}
+        QString texto;
+        QColor color{240, 240, 240};
+    } barra;
+    dm.setStatusBar(&barra);
     registrar_pantallas_muestras(); // the real label window, not the recorder of the fixture
     const QString pdf = dir.filePath(QStringLiteral("toma.pdf"));
     salida = aPdf(pdf);
@@ -235,7 +264,84 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
     EXPECT_EQ(rows(QStringLiteral("select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") + guardada),
               QStringList{QStringLiteral("2|1|2")});
     QDir().mkpath(dir.filePath(QStringLiteral("toma")));
-    EXPECT_EQ(codigos(pdf, 300, dir.filePath(QStringLiteral("toma"))), QStringList(2, nit));
+    EXPECT_EQ(codigos(pdf, 300, dir.filePath(QStringLiteral("toma"))), QStringList(2, ambos(nit, guardada)));
     EXPECT_TRUE(toma->DBEditNit->text().isEmpty()); // the next record
+    EXPECT_EQ(barra.texto, QStringLiteral("Muestra %1 grabada").arg(guardada));
+    // the print is on record: who, where to, how many copies
+    EXPECT_EQ(rows(QStringLiteral("select imro_usuario, imro_destino, imro_copias, imro_motivo from impresion_rotulos "
+                                  "where toma_id = ") + guardada),
+              QStringList{QStringLiteral("RECEPCION|Archivo %1|1|").arg(pdf)});
     toma->closeScreen();
+    dm.setStatusBar(nullptr);
+}
+
+// A sample saved without any exam has no label rows: nothing is printed, not even a blank
+// label, and the window says why.
+TEST_F(ImprmuestraTest, SampleWithoutExamsPrintsNoBlankLabel) {
+    ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_nromues, toma_examen2) "
+                            "values (gen_id(gen_toma_muestra, 1), '") + nit + QStringLiteral("', 'SIN EXAMEN', 2, 0)"));
+    muestra = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
+    const QString pdf = dir.filePath(QStringLiteral("vacio.pdf"));
+    salida = aPdf(pdf);
+    const QString aviso = QStringLiteral("La muestra no tiene exámenes: no hay rótulos para imprimir.");
+    fdm->session.handOver.id_muestra = muestra;
+    QPointer<Tfimprmuestra> w = new Tfimprmuestra;
+    w->show();
+    EXPECT_EQ(w->LMensaje->text(), aviso);
+    w->SBImprimirClick();
+    settle();
+    EXPECT_EQ(dialogs.informations, QStringList{aviso});
+    EXPECT_EQ(setups, 0); // not even the print options
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(rows(QStringLiteral("select * from impresion_rotulos where toma_id = ") + muestra).isEmpty());
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+// Every print is recorded; with "REIMPRESION REQUIERE MOTIVO" at "SI" a reprint prints only
+// with a reason, which is kept with it.
+TEST_F(ImprmuestraTest, PrintsAreCountedAndAReprintMayAskForItsReason) {
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    salida = aPdf(pdf);
+    const QString registro = QStringLiteral("select imro_usuario, imro_copias, coalesce(imro_motivo, '-') "
+                                            "from impresion_rotulos where toma_id = %1 order by imro_id").arg(muestra);
+
+    // "NO", as seeded: a reprint asks nothing
+    salida.copies = 2;
+    imprimir();
+    imprimir();
+    EXPECT_TRUE(dialogs.textQuestions.isEmpty());
+    EXPECT_EQ(rows(registro), (QStringList{QStringLiteral("RECEPCION|2|-"), QStringLiteral("RECEPCION|2|-")}));
+
+    ejecutar(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_modulo = 'GENERAL' and "
+                            "conf_categoria = 'MUESTRAS' and conf_propiedad = 'REIMPRESION REQUIERE MOTIVO'"));
+    dm.cargue_configuracion();
+    salida.copies = 1;
+    const struct {
+        QString respuesta;
+        bool impreso;
+    } casos[] = {
+        {QString(), false},                               // cancelled
+        {QStringLiteral("   "), false},                   // no reason given
+        {QStringLiteral("  rótulo  despegado "), true},   // kept as said, blanks tidied
+    };
+    for (const auto& c : casos) {
+        QFile::remove(pdf);
+        const int antes = setups;
+        dialogs.textAnswers.push_back(c.respuesta);
+        imprimir();
+        EXPECT_EQ(QFile::exists(pdf), c.impreso);
+        EXPECT_EQ(setups - antes, c.impreso ? 1 : 0);
+    }
+    EXPECT_EQ(dialogs.textQuestions.size(), 3);
+    EXPECT_EQ(rows(registro).size(), 3);
+    EXPECT_EQ(rows(registro).last(), QStringLiteral("RECEPCION|1|rótulo despegado"));
+
+    // a sample never printed prints without a reason
+    ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues) "
+                            "values (gen_id(gen_toma_muestra, 1), '") + nit + QStringLiteral("', 'NUEVA', 1, 1)"));
+    muestra = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
+    imprimir();
+    EXPECT_EQ(dialogs.textQuestions.size(), 3);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from impresion_rotulos where toma_id = ") + muestra),
+              QStringList{QStringLiteral("1")});
 }

@@ -4,6 +4,7 @@
 #include "common/SqlText.h"
 #include "samples/VistaRotulo.h"
 #include "samples/modformato.h"
+#include "ui/RecordNavigator.h"
 #include "samples/moverforma.h"
 #include "samples/registro_muestras.h"
 #include "tests/samples/muestras_fixture.h"
@@ -73,7 +74,7 @@ protected:
             QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    void newElement(QToolButton* const (&nav)[7]) { QTest::mouseClick(nav[4], Qt::LeftButton); }
+    void newElement(RecordNavigator* nav) { QTest::mouseClick(nav->insert, Qt::LeftButton); }
     qint64 addSample(const QString& nit, const QString& name) {
         if (dm.valor(QStringLiteral("select count(*) from terceros where terc_nit = ") + sqltext::quoted(nit)).toInt() == 0)
             dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom) values (%1, %2)")
@@ -148,11 +149,11 @@ TEST_F(FormatEditor, OpensOnTheRequestedFormatInEditMode) {
     EXPECT_EQ(screen->DBFont->currentText(), QStringLiteral("Arial")); // kept even where the font is missing
     EXPECT_TRUE(screen->DBCheckPaginas->isChecked());
     // the grids show this format's elements, ordered by name and by text
-    EXPECT_EQ(datos()->recordCount(), 11);
+    EXPECT_EQ(datos()->recordCount(), 13);
     EXPECT_EQ(lineas()->recordCount(), 6);
     EXPECT_EQ(datos()->valueAt(0, datos()->fieldIndex(QStringLiteral("DAFO_DATO"))).toString(),
               QStringLiteral("BARRAS"));
-    EXPECT_EQ(screen->item_datos(), 11);
+    EXPECT_EQ(screen->item_datos(), 13);
     EXPECT_EQ(screen->item_lineas(), 6);
     // Enter walks the header's editors in order, the check box included
     screen->DBEditNroitems->setFocus();
@@ -173,6 +174,14 @@ TEST_F(FormatEditor, NewElementsTakeTheNextRunningNumbersAndTheHeadersFont) {
     open();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->item_datos(), 7);
+    // the Dato column offers every name that prints, the sample number's two among them, and
+    // still takes any name typed (below)
+    QStringList ofrecidos;
+    for (const auto& [clave, texto] : screen->DBGridDatos->columns().front().items)
+        ofrecidos << clave;
+    EXPECT_TRUE(ofrecidos.contains(QStringLiteral("NUMERO MUESTRA")));
+    EXPECT_TRUE(ofrecidos.contains(QStringLiteral("BARRAS MUESTRA")));
+    EXPECT_TRUE(ofrecidos.contains(QStringLiteral("BARRAS")));
     for (int expected : {8, 9}) {
         newElement(screen->NavDatos);
         EXPECT_EQ(datos()->state(), ClientDataSet::State::Insert);
@@ -222,7 +231,7 @@ TEST_F(FormatEditor, F2SendsHeaderAndElementsInOneBatchAndCloses) {
     enterInCell(screen->DBGridDatos, QStringLiteral("175"));
     goTo(screen->DBGridDatos, rowOf(datos(), QStringLiteral("DAFO_DATO"), QStringLiteral("OBSERVACION")),
          QStringLiteral("DAFO_DATO"));
-    QTest::mouseClick(screen->NavDatos[5], Qt::LeftButton);
+    QTest::mouseClick(screen->NavDatos->remove, Qt::LeftButton);
     newElement(screen->NavDatos);
     enterInCell(screen->DBGridDatos, QStringLiteral("USUARIO REGISTRO"));
     goTo(screen->DBGridLineas, rowOf(lineas(), QStringLiteral("FOLI_CADENA"), QStringLiteral("HC:")),
@@ -241,7 +250,7 @@ TEST_F(FormatEditor, F2SendsHeaderAndElementsInOneBatchAndCloses) {
     EXPECT_EQ(dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toInt(), 10);
     const QStringList stored = elementos();
     EXPECT_EQ(valueOf(QStringLiteral("dafo_posx"), QStringLiteral("NIT")), 175);
-    EXPECT_TRUE(stored.contains(QStringLiteral("12|USUARIO REGISTRO||")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("14|USUARIO REGISTRO||")));
     EXPECT_EQ(stored.filter(QStringLiteral("|OBSERVACION|")).size(), 0);
     EXPECT_EQ(rows(QStringLiteral("select foli_item from formato_lineas where foli_cadena = 'Historia:'")),
               QStringList{QStringLiteral("4")});
@@ -252,7 +261,7 @@ TEST_F(FormatEditor, RefusedRowIsReportedAndKeptWhileTheRestIsStored) {
     ASSERT_TRUE(screen);
     // another administrator took the next running number meanwhile
     dm.ejecutar(QStringLiteral("insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato) "
-                               "values (99, '0000', 12, 'OTRO')"));
+                               "values (99, '0000', 14, 'OTRO')"));
     newElement(screen->NavDatos);
     enterInCell(screen->DBGridDatos, QStringLiteral("FECHA LETRAS"));
     retype(screen->DBEditNroitems, QStringLiteral("3"));
@@ -476,7 +485,7 @@ protected:
 TEST_F(MoveFormat, ScalingClearsPositionsAndEmptyRangeCoversTheWholeLabel) {
     // one element below the grid's 2000: outside the default range
     dm.ejecutar(QStringLiteral("insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato, dafo_posx, dafo_posy) "
-                               "values (99, '0000', 12, 'FUERA', 10, 2100)"));
+                               "values (99, '0000', 14, 'FUERA', 10, 2100)"));
     QStringList before = positions();
     openMover();
     EXPECT_TRUE(mover->RBOpcion[0]->isChecked());
@@ -490,7 +499,7 @@ TEST_F(MoveFormat, ScalingClearsPositionsAndEmptyRangeCoversTheWholeLabel) {
     settle();
     EXPECT_TRUE(mover.isNull());
     QStringList expected = changed(before, 1, [](int x) { return x * 2; });
-    expected.replaceInStrings(QStringLiteral("D12|20|2100"), QStringLiteral("D12|10|2100"));
+    expected.replaceInStrings(QStringLiteral("D14|20|2100"), QStringLiteral("D14|10|2100"));
     EXPECT_EQ(positions(), expected);
 
     // a move enables the editors again; empty "from" and "to" are 0 and 2000

@@ -3,6 +3,7 @@
 // rest is stored, a row without code, and edits dropped by Esc or by closing.
 #include "samples/tipoexamen.h"
 #include "samples/tomamuest.h"
+#include "ui/RecordNavigator.h"
 #include "tests/samples/muestras_fixture.h"
 #include "ui/DataGrid.h"
 
@@ -19,7 +20,7 @@ protected:
         settle();
         return screen;
     }
-    DataGrid* grid() const { return screen->DBGrid; }
+    DataGrid* grid() const { return screen->DBGrid1; }
     void goTo(int row, int column) {
         grid()->setFocus();
         grid()->setCurrentIndex(grid()->model()->index(row, column));
@@ -39,12 +40,12 @@ protected:
             QTest::keyClick(editor, Qt::Key_Return);
     }
     void newRow(const QString& code, const QString& name) {
-        QTest::mouseClick(screen->NavInsertar, Qt::LeftButton);
+        QTest::mouseClick(screen->navegador->insert, Qt::LeftButton);
         enterInCell(code);
         enterInCell(name);
     }
     int rowNamed(const QString& name) const {
-        ClientDataSet* ds = screen->CTipoexamen;
+        ClientDataSet* ds = screen->filas;
         for (int r = 0; r < ds->recordCount(); ++r)
             if (ds->valueAt(r, ds->fieldIndex(QStringLiteral("TIEX_NOM"))).toString() == name)
                 return r;
@@ -61,7 +62,7 @@ TEST_F(ExamTypes, NewTypeSavedWithF2ClosesTheScreen) {
     auto* desk = new Tftomamuest; // already open: keeps the list it loaded
     const int offered = desk->CBExamen[0]->count();
     open();
-    QTest::mouseClick(screen->NavInsertar, Qt::LeftButton);
+    QTest::mouseClick(screen->navegador->insert, Qt::LeftButton);
     enterInCell(QStringLiteral("50"));
     EXPECT_EQ(grid()->currentIndex().column(), 1); // Enter went on to the next cell
     enterInCell(QStringLiteral("PRUEBA NUEVA"));
@@ -89,7 +90,7 @@ TEST_F(ExamTypes, DuplicateCodeIsReportedAndStaysPendingWhileTheRestIsStored) {
     settle();
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Ya existe el registro en la tabla Tipoexamen")});
-    EXPECT_EQ(screen->CTipoexamen->changeCount(), 1);
+    EXPECT_EQ(screen->filas->changeCount(), 1);
     QStringList stored = table();
     EXPECT_EQ(stored.size(), before.size() + 1);
     EXPECT_TRUE(stored.contains(QStringLiteral("60|UNO")));
@@ -112,18 +113,18 @@ TEST_F(ExamTypes, DuplicateCodeIsReportedAndStaysPendingWhileTheRestIsStored) {
 TEST_F(ExamTypes, RowWithoutCodeIsNotStoredAndKeepsWhatWasTyped) {
     const QStringList before = table();
     open();
-    QTest::mouseClick(screen->NavInsertar, Qt::LeftButton);
-    goTo(screen->CTipoexamen->recNo(), 1);
+    QTest::mouseClick(screen->navegador->insert, Qt::LeftButton);
+    goTo(screen->filas->recNo(), 1);
     typeInCell(QStringLiteral("SIN CODIGO")); // still in the cell's editor
     QTest::keyClick(grid()->focusWidget(), Qt::Key_F2);
     settle();
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Los campos Código del tipo de exámen,  son obligatorios.")});
     EXPECT_EQ(table(), before);
-    EXPECT_EQ(screen->CTipoexamen->state(), ClientDataSet::State::Insert);
-    EXPECT_EQ(screen->CTipoexamen->text(QStringLiteral("TIEX_NOM")), QStringLiteral("SIN CODIGO"));
+    EXPECT_EQ(screen->filas->state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(screen->filas->text(QStringLiteral("TIEX_NOM")), QStringLiteral("SIN CODIGO"));
 
-    goTo(screen->CTipoexamen->recNo(), 0);
+    goTo(screen->filas->recNo(), 0);
     enterInCell(QStringLiteral("70"));
     QTest::keyClick(grid(), Qt::Key_F2);
     settle();
@@ -136,7 +137,7 @@ TEST_F(ExamTypes, RowWithoutCodeIsNotStoredAndKeepsWhatWasTyped) {
 TEST_F(ExamTypes, LeavingWithoutF2LeavesTheTableAsItWas) {
     const QStringList before = table();
     const std::function<void(Tftipoexamen*)> closers[] = {
-        [](Tftipoexamen* s) { QTest::keyClick(s->DBGrid->focusWidget(), Qt::Key_Escape); },
+        [](Tftipoexamen* s) { QTest::keyClick(s->DBGrid1->focusWidget(), Qt::Key_Escape); },
         [](Tftipoexamen* s) { s->close(); },
     };
     for (const auto& leave : closers) {
@@ -144,11 +145,11 @@ TEST_F(ExamTypes, LeavingWithoutF2LeavesTheTableAsItWas) {
         goTo(rowNamed(QStringLiteral("HEMOGRAMA COMPLETO")), 1);
         enterInCell(QStringLiteral("CAMBIADO"));
         goTo(rowNamed(QStringLiteral("CREATININA")), 0);
-        QTest::mouseClick(screen->NavBorrar, Qt::LeftButton);
+        QTest::mouseClick(screen->navegador->remove, Qt::LeftButton);
         newRow(QStringLiteral("99"), QStringLiteral("NUEVO"));
-        QTest::mouseClick(screen->NavInsertar, Qt::LeftButton);
+        QTest::mouseClick(screen->navegador->insert, Qt::LeftButton);
         typeInCell(QStringLiteral("98"));
-        EXPECT_GE(screen->CTipoexamen->changeCount(), 3);
+        EXPECT_GE(screen->filas->changeCount(), 3);
         leave(screen);
         settle();
         EXPECT_TRUE(screen.isNull());

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <unistd.h>
+#include <QDate>
 #include <QFile>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -19,6 +20,9 @@ namespace {
 QByteArray scriptsHash() {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData("masters: template, company, general"); // what the cache holds
+    // The demo's samples and appointments are dated relative to the day the
+    // scripts run, so a copy built yesterday no longer matches today.
+    hash.addData(QDate::currentDate().toString(Qt::ISODate).toLatin1());
     for (const char* name : {"general.sql", "zentavo.sql", "zentavo_seed.sql", "demo_general.sql", "demo_zentavo.sql"})
         hash.addData(Installation::scriptText(QLatin1String(name)));
     return hash.result().toHex().left(12);

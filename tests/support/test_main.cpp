@@ -1,13 +1,14 @@
 #include "data/FbEnvironment.h"
 
-#include <QApplication>
+#include "common/GuardedApplication.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     FbEnvironment::prepareConfiguration();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

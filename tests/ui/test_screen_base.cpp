@@ -1,11 +1,23 @@
 // The conventions every screen shares: Enter moves on, function keys only
 // without modifiers, cascaded placement, owned screens closing with their
-// owner, pending records cancelled on close.
+// owner, pending records cancelled on close, labels announcing their editors
+// and the focus starting in the first field; the screen registry.
 #include "tests/support/TestMdiHost.h"
 #include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -114,4 +126,84 @@ TEST(HandOver, TakeReadsAndClears) {
     EXPECT_TRUE(h.nit_pendiente.value().isEmpty());
     EXPECT_TRUE(h.solo_consulta.take());
     EXPECT_FALSE(h.solo_consulta.value());
+}
+
+namespace {
+// The shapes screens lay their fields out in, each label beside its editor.
+class Ficha : public ScreenBase {
+public:
+    explicit Ficha(bool focoPropio) : ScreenBase(nullptr, false) {
+        setWindowTitle(QStringLiteral("Ficha"));
+        auto* raiz = new QVBoxLayout(this);
+        auto* grupo = new QGroupBox(QStringLiteral("Paciente"));
+        auto* rejilla = new QGridLayout(grupo);
+        rejilla->addWidget(new QLabel(QStringLiteral("&Identificación:")), 0, 0);
+        auto* fila = new QHBoxLayout; // the field with its search button
+        fila->addWidget(nit = new QLineEdit);
+        fila->addWidget(new QToolButton);
+        rejilla->addLayout(fila, 0, 1);
+        rejilla->addWidget(new QLabel(QStringLiteral("Ciudad:")), 1, 0);
+        rejilla->addWidget(ciudad = new QComboBox, 1, 1);
+        rejilla->addWidget(pais = new QComboBox, 1, 2); // no label of its own
+        pais->setAccessibleName(QStringLiteral("País"));
+        raiz->addWidget(grupo);
+        auto* formulario = new QFormLayout;
+        formulario->addRow(QStringLiteral("&Fecha:"), fecha = new QDateEdit);
+        raiz->addLayout(formulario);
+        raiz->addWidget(new QLabel(QStringLiteral("Observación:"))); // above its box
+        raiz->addWidget(obs = new QPlainTextEdit);
+        auto* otra = new QLabel(QStringLiteral("Tubos:")); // paired by the screen itself
+        raiz->addWidget(otra);
+        raiz->addWidget(new QLabel(QStringLiteral("Nota")));
+        raiz->addWidget(tubos = new QSpinBox);
+        otra->setBuddy(tubos);
+        raiz->addWidget(lista = new QTableView);
+        lista->setModel(new QStandardItemModel(2, 2, lista));
+        if (focoPropio)
+            fecha->setFocus();
+        ready();
+    }
+    QLineEdit* nit;
+    QComboBox *ciudad, *pais;
+    QDateEdit* fecha;
+    QPlainTextEdit* obs;
+    QSpinBox* tubos;
+    QTableView* lista;
+};
+
+QString nombre(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+} // namespace
+
+TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
+    TestMdiHost host;
+    auto* f = new Ficha(false);
+    f->showAsChild();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QApplication::processEvents();
+    const std::pair<QWidget*, QString> nombres[] = {
+        {f->nit, QStringLiteral("Identificación:")}, // not the group's title
+        {f->ciudad, QStringLiteral("Ciudad:")},      // nor the item it shows
+        {f->pais, QStringLiteral("País")},
+        {f->fecha, QStringLiteral("Fecha:")},
+        {f->obs, QStringLiteral("Observación:")},
+        {f->tubos, QStringLiteral("Tubos:")},        // the screen's own choice stays
+        {f->lista, QStringLiteral("Ficha")},         // a grid without label: the window's title
+    };
+    for (const auto& [editor, esperado] : nombres)
+        EXPECT_EQ(nombre(editor), esperado) << editor->metaObject()->className();
+    EXPECT_TRUE(f->nit->hasFocus()); // nothing chosen: the first editor
+
+    // a label's mnemonic reaches its editor
+    QTest::keyClick(f->obs, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(f->fecha->hasFocus());
+    QTest::keyClick(f->fecha, Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(f->nit->hasFocus());
+    f->closeScreen();
+
+    // a screen that chose where to start keeps its choice
+    auto* g = new Ficha(true);
+    g->showAsChild();
+    QApplication::processEvents();
+    EXPECT_TRUE(g->fecha->hasFocus());
+    g->closeScreen();
 }

@@ -1,0 +1,40 @@
+#include "common/GuardedApplication.h"
+
+#include <QtDebug>
+#include <stdexcept>
+
+namespace {
+std::function<void(const std::exception&)>& handler() {
+    static std::function<void(const std::exception&)> h;
+    return h;
+}
+} // namespace
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void GuardedApplication::setHandler(std::function<void(const std::exception&)> h) { handler() = std::move(h); }
+
+void GuardedApplication::report(const std::exception& error) {
+    try {
+        if (handler())
+            handler()(error);
+        else
+            qWarning("Unhandled exception: %s", error.what());
+    } catch (const std::exception& e) {
+        // the handler itself failed: nothing more can be shown
+        qWarning("Unhandled exception while reporting one: %s", e.what());
+    } catch (...) {
+        qWarning("Unhandled exception while reporting one");
+    }
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        report(e);
+    } catch (...) {
+        report(std::runtime_error("unknown error"));
+    }
+    return false;
+}

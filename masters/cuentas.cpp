@@ -1,0 +1,290 @@
+#include "masters/cuentas.h"
+
+#include "common/SqlText.h"
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/Provider.h"
+#include "data/dm.h"
+#include "ui/DataGrid.h"
+#include "ui/Pantallas.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <memory>
+
+const QString Tfcuentas::kSentenciaBase = QStringLiteral("select * from cuentas ");
+
+QString Tfcuentas::sentencia_busqueda(Columna c, const QString& texto, bool cualquierPosicion) {
+    const QString columna = c == Codigo ? QStringLiteral("cuen_cod") : QStringLiteral("cuen_nom");
+    QString sql = kSentenciaBase;
+    if (!texto.isEmpty()) {
+        sql += QStringLiteral(" where ") + columna;
+        sql += cualquierPosicion
+                   ? QStringLiteral(" like ") + sqltext::quoted(QLatin1Char('%') + texto + QLatin1Char('%')) +
+                         QStringLiteral(" ")
+                   : QStringLiteral(" >= ") + sqltext::quoted(texto) + QStringLiteral(" ");
+    }
+    return sql + QStringLiteral("order by ") + columna;
+}
+
+Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
+    setObjectName(QStringLiteral("Fcuentas"));
+    setWindowTitle(QStringLiteral("Mantenimiento de cuentas"));
+
+    PCuentas = new Provider(QStringLiteral("PCuentas"), services().QCuentas, this);
+    CCuentas = new ClientDataSet(QStringLiteral("CCuentas"), this);
+    CCuentas->setProvider(PCuentas);
+    PBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
+    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
+    CBorrar->setProvider(PBorrar);
+
+    // --- search bar
+    auto* main = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    auto* grupo = new QGroupBox(QStringLiteral("Buscar en:"));
+    auto* opciones = new QHBoxLayout(grupo);
+    RGBuscar = new QButtonGroup(this);
+    auto* codigo = new QRadioButton(QStringLiteral("&Código"));
+    auto* nombre = new QRadioButton(QStringLiteral("&Nombre"));
+    RGBuscar->addButton(codigo, Codigo);
+    RGBuscar->addButton(nombre, Nombre);
+    opciones->addWidget(codigo);
+    opciones->addWidget(nombre);
+    nombre->setChecked(true);
+    barra->addWidget(grupo);
+    auto* texto = new QGridLayout;
+    auto* etiqueta = new QLabel(QStringLiteral("Buscar:"));
+    EBuscar = new QLineEdit;
+    EBuscar->setObjectName(QStringLiteral("EBuscar"));
+    etiqueta->setBuddy(EBuscar);
+    texto->addWidget(etiqueta, 0, 0);
+    texto->addWidget(EBuscar, 0, 1);
+    SBBuscar = new QPushButton(QStringLiteral("&Buscar"));
+    SBBuscar->setFocusPolicy(Qt::NoFocus);
+    texto->addWidget(SBBuscar, 0, 2);
+    CkPosicion = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"));
+    CkPosicion->setObjectName(QStringLiteral("CkPosicion"));
+    texto->addWidget(CkPosicion, 1, 1);
+    barra->addLayout(texto, 1);
+    main->addLayout(barra);
+
+    // --- the list
+    DBGrid1 = new DataGrid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setColumns({
+        GridColumn::text(QStringLiteral("CUEN_COD"), QStringLiteral("Código"), 65),
+        GridColumn::text(QStringLiteral("CUEN_NOM"), QStringLiteral("Nombre"), 250),
+        GridColumn::check(QStringLiteral("CUEN_TERCERO"), QStringLiteral("Terc"), 25),
+        GridColumn::check(QStringLiteral("CUEN_CENTRO"), QStringLiteral("Cent"), 25),
+        GridColumn::check(QStringLiteral("CUEN_RETENCION"), QStringLiteral("Rete"), 25),
+        GridColumn::text(QStringLiteral("CUEN_TIPO"), QStringLiteral("Tipo"), 25),
+    });
+    DBGrid1->setDataSet(CCuentas);
+    DBGrid1->setFitColumnsToWidth(true);
+    DBGrid1->setHighlightCurrentRow(true);
+    DBGrid1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
+    main->addWidget(DBGrid1, 1);
+
+    auto* botones = new QHBoxLayout;
+    SBNuevo = new QPushButton(QStringLiteral("F5:&Nueva"));
+    SBBorrar = new QPushButton(QStringLiteral("F3:&Eliminar"));
+    SBModificar = new QPushButton(QStringLiteral("F4:&Modificar"));
+    SBSelec = new QPushButton(QStringLiteral("Enter:Selecciona"));
+    SBSalir = new QPushButton(QStringLiteral("Esc: Salir"));
+    botones->addStretch();
+    for (QPushButton* b : {SBNuevo, SBBorrar, SBModificar, SBSelec, SBSalir}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        botones->addWidget(b);
+    }
+    main->addLayout(botones);
+
+    connect(SBBuscar, &QPushButton::clicked, this, [this] { SBBuscarClick(); });
+    connect(SBNuevo, &QPushButton::clicked, this, [this] { SBNuevoClick(); });
+    connect(SBModificar, &QPushButton::clicked, this, [this] { SBModificarClick(); });
+    connect(SBBorrar, &QPushButton::clicked, this, [this] { SBBorrarClick(); });
+    connect(SBSelec, &QPushButton::clicked, this, [this] { SBSelecClick(); });
+    connect(SBSalir, &QPushButton::clicked, this, [this] { SBSalirClick(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            SBSelecClick();
+    });
+
+    onKey(Qt::Key_F3, [this] { SBBorrarClick(); });
+    onKey(Qt::Key_F4, [this] { SBModificarClick(); });
+    onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
+    onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
+    onKey(Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+
+    // --- creation, in its order
+    ready();
+    selector_ = handOver().seleccion_modal.take();
+    DataGrid::setSearchDelay(session().duracion_busqueda);
+    CCuentas->setCommandText(kSentenciaBase + QStringLiteral("order by cuen_cod"));
+    services().protect([this] { CCuentas->open(); }, PCuentas);
+    const QString buscada = handOver().cuenta_buscada.take();
+    if (!buscada.isEmpty() && CCuentas->active())
+        services().protect([&] { ubicar([&](const QString& c) { return c.startsWith(buscada); }); }, PCuentas);
+    for (QPushButton* b : {SBNuevo, SBBorrar, SBModificar})
+        b->setVisible(!selector_);
+    // New and modify wait for their screens.
+    SBNuevo->setEnabled(pantallas::registrada(QStringLiteral("Fnvacuenta")));
+    SBModificar->setEnabled(pantallas::registrada(QStringLiteral("Fmodcuenta")));
+    placeCascaded(8, 6);
+}
+
+Tfcuentas::~Tfcuentas() = default;
+
+bool Tfcuentas::seleccione(ScreenBase* owner, const QString& buscada,
+                           const std::function<void(const QString&)>& campo) {
+    HandOver& h = owner ? owner->handOver() : fdm->session.handOver;
+    h.seleccion_modal = true;
+    h.cuenta_buscada = buscada;
+    auto lista = std::make_unique<Tfcuentas>(owner);
+    lista->execModal();
+    if (!lista->aceptado())
+        return false;
+    campo(h.codigo_cuenta.take());
+    return true;
+}
+
+bool Tfcuentas::ubicar(const std::function<bool(const QString&)>& coincide) {
+    const int col = CCuentas->fieldIndex(QStringLiteral("CUEN_COD"));
+    if (col < 0)
+        return false;
+    for (int row = 0;; ++row) {
+        while (row >= CCuentas->recordCount()) {
+            if (CCuentas->allFetched() || CCuentas->fetchPacket() == 0)
+                return false;
+        }
+        if (coincide(CCuentas->valueAt(row, col).toString())) {
+            CCuentas->moveTo(row);
+            return true;
+        }
+    }
+}
+
+bool Tfcuentas::eventFilter(QObject* watched, QEvent* event) {
+    // Enter picks the current account, from the search box as well: the
+    // search runs from "&Buscar".
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (enter && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) && w &&
+            (w == this || isAncestorOf(w)) && w->isEnabled()) {
+            SBSelecClick();
+            return true;
+        }
+    }
+    return ScreenBase::eventFilter(watched, event);
+}
+
+QString Tfcuentas::codigoActual() const {
+    if (!CCuentas->active() || CCuentas->isEmpty() || CCuentas->recNo() < 0)
+        return {};
+    return CCuentas->text(QStringLiteral("CUEN_COD"));
+}
+
+void Tfcuentas::releer() {
+    const QString actual = codigoActual();
+    services().protect(
+        [&] {
+            CCuentas->close();
+            CCuentas->open();
+            if (!actual.isEmpty() && !ubicar([&](const QString& c) { return c == actual; }) && !CCuentas->isEmpty())
+                CCuentas->first();
+        },
+        PCuentas);
+}
+
+void Tfcuentas::FormActivate() {
+    // accounts created, changed or deleted in other windows show up
+    releer();
+    DBGrid1->setFocus();
+}
+
+void Tfcuentas::SBBuscarClick() {
+    const auto c = Columna(RGBuscar->checkedId() == Codigo ? Codigo : Nombre);
+    const QString sql = sentencia_busqueda(c, EBuscar->text(), CkPosicion->isChecked());
+    const QString anterior = CCuentas->commandText();
+    const bool ok = services().protect(
+        [&] {
+            CCuentas->close();
+            CCuentas->setCommandText(sql);
+            CCuentas->open();
+        },
+        PCuentas);
+    if (!ok) {
+        // the list stays as it was
+        CCuentas->setCommandText(anterior);
+        releer();
+    }
+}
+
+void Tfcuentas::SBNuevoClick() {
+    if (selector_ || !SBNuevo->isEnabled())
+        return;
+    pantallas::abrir(QStringLiteral("Fnvacuenta"), this);
+}
+
+void Tfcuentas::SBModificarClick() {
+    if (selector_ || !SBModificar->isEnabled())
+        return;
+    const QString codigo = codigoActual();
+    if (codigo.isEmpty())
+        return;
+    handOver().codigo_cuenta = codigo;
+    pantallas::abrir(QStringLiteral("Fmodcuenta"), this);
+}
+
+void Tfcuentas::SBBorrarClick() {
+    if (selector_)
+        return;
+    const QString codigo = codigoActual();
+    if (codigo.isEmpty())
+        return;
+    bool movimientos = true;
+    if (!services().protect([&] {
+            movimientos = !services()
+                               .valor(QStringLiteral("select cuen_cod from comprobante_detalle where cuen_cod = ") +
+                                      sqltext::quoted(codigo))
+                               .isNull();
+        }))
+        return;
+    if (movimientos) {
+        UserDialogs::current().information(QStringLiteral("La cuenta ") + sqltext::quoted(codigo) +
+                                           QStringLiteral(" ya tiene movimientos y no puede ser eliminada."));
+        return;
+    }
+    if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente la cuenta ") + codigo +
+                                        QStringLiteral(" ?")))
+        return;
+    const bool borrado = services().protect(
+        [&] {
+            CBorrar->setCommandText(QStringLiteral("delete from cuentas where cuen_cod = ") + sqltext::quoted(codigo));
+            CBorrar->execute();
+        },
+        PBorrar);
+    if (borrado)
+        releer();
+}
+
+void Tfcuentas::SBSelecClick() {
+    const QString codigo = codigoActual();
+    if (selector_ && codigo.isEmpty())
+        return; // nothing to pick: the picker stays open
+    handOver().codigo_cuenta = codigo;
+    aceptado_ = selector_;
+    closeScreen();
+}
+
+void Tfcuentas::SBSalirClick() { closeScreen(); }

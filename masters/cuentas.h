@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/ScreenBase.h"
+
+#include <QString>
+#include <functional>
+
+class ClientDataSet;
+class DataGrid;
+class Provider;
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// The chart of accounts ("Mantenimiento de cuentas"). Two modes, fixed when
+// it is created from handOver().seleccion_modal:
+//  - maintenance (an MDI child): accounts are created, modified and deleted
+//    from it;
+//  - picker (modal): the new, modify and delete buttons are hidden and their
+//    keys do nothing; Enter or a double click hands the current code back
+//    through handOver().codigo_cuenta.
+// When handOver().cuenta_buscada holds a text, the list opens on the first
+// account whose code begins with it.
+class Tfcuentas : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit Tfcuentas(ScreenBase* owner = nullptr);
+    ~Tfcuentas() override;
+
+    // What a screen holding an account field does to let the user pick one:
+    // opens the list as a modal picker positioned on `buscada`; when an
+    // account was picked, writes its code into `campo`, clears
+    // codigo_cuenta and returns true. Esc writes nothing and leaves
+    // codigo_cuenta as it was.
+    static bool seleccione(ScreenBase* owner, const QString& buscada, const std::function<void(const QString&)>& campo);
+
+    static const QString kSentenciaBase;
+    enum Columna { Codigo = 0, Nombre = 1 };
+    // The statement of a search: every text enters as a quoted literal.
+    static QString sentencia_busqueda(Columna c, const QString& texto, bool cualquierPosicion);
+
+    bool esSelector() const { return selector_; }
+    // True once the picker ended with a selection.
+    bool aceptado() const { return aceptado_; }
+
+    // --- actions
+    void SBBuscarClick();
+    void SBNuevoClick();
+    void SBModificarClick();
+    void SBBorrarClick();
+    void SBSelecClick();
+    void SBSalirClick();
+    // Reads the rows again, staying on the current account when it is still there.
+    void releer();
+
+    ClientDataSet* CCuentas = nullptr;
+    ClientDataSet* CBorrar = nullptr;
+    Provider* PCuentas = nullptr;
+    Provider* PBorrar = nullptr;
+
+    QButtonGroup* RGBuscar = nullptr; // ids as Columna
+    QLineEdit* EBuscar = nullptr;
+    QCheckBox* CkPosicion = nullptr;
+    QPushButton* SBBuscar = nullptr;
+    DataGrid* DBGrid1 = nullptr;
+    QPushButton* SBNuevo = nullptr;
+    QPushButton* SBBorrar = nullptr;
+    QPushButton* SBModificar = nullptr;
+    QPushButton* SBSelec = nullptr;
+    QPushButton* SBSalir = nullptr;
+
+protected:
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString codigoActual() const;
+    // Moves to the first row `coincide` accepts, fetching further packets
+    // while none of the loaded rows does. False when there is none.
+    bool ubicar(const std::function<bool(const QString&)>& coincide);
+    bool selector_ = false;
+    bool aceptado_ = false;
+};

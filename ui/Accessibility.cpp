@@ -1,0 +1,240 @@
+#include "ui/Accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
+
+namespace accessibility {
+namespace {
+
+// A combo box as screen readers meet it. The platform's own interface names
+// a combo box by the item it shows and leaves the label to a relation, so a
+// picker with nothing picked, or one without a label (the country beside the
+// city), is announced by nothing. Here its name is its accessible name or its
+// label, as for every other editor, and the item shown is its value.
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text() : combo()->currentText();
+        const QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            return combo()->currentText();
+        return s;
+    }
+    // The list that drops down, and the edit of an editable combo box.
+    int childCount() const override { return combo()->isEditable() && combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (combo()->view()->isVisible())
+                combo()->hidePopup();
+            else
+                combo()->showPopup();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QComboBox") && object && object->isWidgetType())
+        return new ComboAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
+// The first editor a layout item holds: the widget itself, or the first
+// widget of a nested layout (an identification with its search buttons).
+QWidget* editorIn(QLayoutItem* item) {
+    if (!item)
+        return nullptr;
+    if (QWidget* w = item->widget())
+        return isEditor(w) ? w : nullptr;
+    if (QLayout* l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i) {
+            QLayoutItem* inner = l->itemAt(i);
+            if (inner->spacerItem())
+                continue;
+            return editorIn(inner);
+        }
+    }
+    return nullptr;
+}
+
+QLabel* labelIn(QLayoutItem* item) {
+    if (!item || !item->widget())
+        return nullptr;
+    auto* label = qobject_cast<QLabel*>(item->widget());
+    if (!label || label->buddy() || label->text().trimmed().isEmpty() || label->textFormat() == Qt::RichText)
+        return nullptr;
+    return label;
+}
+
+QLayoutItem* gridItem(QGridLayout* grid, int row, int column) {
+    if (row >= grid->rowCount() || column >= grid->columnCount())
+        return nullptr;
+    return grid->itemAtPosition(row, column);
+}
+
+// Pairs of label and editor standing beside each other in one layout.
+void collect(QLayout* layout, std::vector<std::pair<QLabel*, QWidget*>>& out) {
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (QLabel* label = labelIn(form->itemAt(row, QFormLayout::LabelRole)))
+                if (QWidget* editor = editorIn(form->itemAt(row, QFormLayout::FieldRole)))
+                    out.emplace_back(label, editor);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QLabel* label = labelIn(grid->itemAt(i));
+            if (!label)
+                continue;
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            QWidget* editor = editorIn(gridItem(grid, row, column + columnSpan));
+            if (!editor) // a title above its editor
+                editor = editorIn(gridItem(grid, row + rowSpan, column));
+            if (editor)
+                out.emplace_back(label, editor);
+        }
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        for (int i = 0; i + 1 < box->count(); ++i) {
+            QLabel* label = labelIn(box->itemAt(i));
+            if (!label)
+                continue;
+            int next = i + 1;
+            while (next < box->count() && box->itemAt(next)->spacerItem())
+                ++next;
+            if (QWidget* editor = next < box->count() ? editorIn(box->itemAt(next)) : nullptr)
+                out.emplace_back(label, editor);
+        }
+    }
+}
+
+} // namespace
+
+bool isEditor(const QWidget* w) {
+    if (!w)
+        return false;
+    if (qobject_cast<const QLineEdit*>(w)) {
+        // the line edit of a combo or spin box is part of that editor
+        const QWidget* p = w->parentWidget();
+        return !(qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p));
+    }
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w);
+}
+
+QString announced(const QString& labelText) {
+    QString out;
+    out.reserve(labelText.size());
+    for (qsizetype i = 0; i < labelText.size(); ++i) {
+        if (labelText[i] == QLatin1Char('&')) {
+            // "&&" stands for one "&"; a single "&" marks the mnemonic
+            if (i + 1 < labelText.size() && labelText[i + 1] == QLatin1Char('&'))
+                out += labelText[++i];
+            continue;
+        }
+        out += labelText[i];
+    }
+    return out;
+}
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void pair(QLabel* label, QWidget* editor) {
+    if (!label || !editor)
+        return;
+    label->setBuddy(editor);
+    // The platform finds a buddy among the editor's siblings only, and a grid
+    // never asks: those get their name here.
+    if (editor->accessibleName().isEmpty() &&
+        (label->parentWidget() != editor->parentWidget() || qobject_cast<QAbstractItemView*>(editor)))
+        editor->setAccessibleName(announced(label->text()));
+}
+
+void name(QWidget* editor, const QString& text) {
+    if (editor)
+        editor->setAccessibleName(text);
+}
+
+void pairLabels(QWidget* root) {
+    if (!root)
+        return;
+    QList<QLayout*> layouts = root->findChildren<QLayout*>();
+    if (root->layout() && !layouts.contains(root->layout()))
+        layouts.prepend(root->layout());
+    QSet<const QWidget*> labelled;
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->buddy())
+            labelled.insert(label->buddy());
+    for (QLayout* layout : layouts) {
+        std::vector<std::pair<QLabel*, QWidget*>> found;
+        collect(layout, found);
+        for (auto [label, editor] : found) {
+            if (labelled.contains(editor) || label->buddy())
+                continue;
+            pair(label, editor);
+            labelled.insert(editor);
+        }
+    }
+    // A grid without a label is announced by the group it stands in, or else
+    // by the window's title: what its rows are.
+    for (QAbstractItemView* grid : root->findChildren<QAbstractItemView*>()) {
+        if (!grid->accessibleName().isEmpty() || labelled.contains(grid) || !root->isAncestorOf(grid) ||
+            grid->window() != root->window())
+            continue;
+        if (qobject_cast<QComboBox*>(grid->parentWidget()) || !grid->parentWidget() ||
+            grid->parentWidget()->inherits("QComboBoxPrivateContainer"))
+            continue; // the list of a combo box
+        QString title;
+        for (QWidget* w = grid->parentWidget(); w && w != root && title.isEmpty(); w = w->parentWidget())
+            if (auto* group = qobject_cast<QGroupBox*>(w))
+                title = announced(group->title()).trimmed();
+        name(grid, title.isEmpty() ? root->windowTitle() : title);
+    }
+}
+
+} // namespace accessibility
