@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QStringList>
 
 class ReportCanvas;
 
@@ -31,6 +32,9 @@ public:
     // Every DAFO_DATO name that prints something, as the format editor offers them.
     static QStringList nombres_datos();
 
+    // The bar-code texts left out because Code 39 cannot carry them, once each.
+    QStringList barrasRechazadas() const { return barrasRechazadas_; }
+
     double escalaX() const { return escalaX_; }
     double escalaY() const { return escalaY_; }
 
@@ -39,4 +43,5 @@ private:
     QList<FilaRotulo> filas_;
     ExtrasRotulo extras_;
     double escalaX_ = 0, escalaY_ = 0;
+    QStringList barrasRechazadas_;
 };
