@@ -76,6 +76,8 @@ const Pantalla kPantallas[] = {
     {"Fnvotercerotm", "DBEditNit"},
     {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fcuentas", "DBGrid1"},
+    {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
+    {"Fmodcuenta", "DBEditNom", [](Tfdm&, HandOver& h) { h.codigo_cuenta = QStringLiteral("110505"); }},
 };
 
 // ---------------------------------------------------------------------------
