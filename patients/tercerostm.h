@@ -91,6 +91,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     QString nitActual() const;
     bool mantenimiento_ = false;
 };

@@ -9,6 +9,9 @@
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
+#include "print/PrinterChoice.h"
+#include "print/ReportSystem.h"
+#include "printui/PrintWindows.h"
 #include "samples/dmips.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/Pantallas.h"
@@ -186,6 +189,44 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     principal->mdiArea()->closeAllSubWindows();
 }
 
+// "Configurar &impresora..." offers the installed printers through the dialog service; the one
+// picked is where every later print run starts, until another is picked. Cancelling keeps it.
+TEST_F(Inicio, PrinterSetUpChoosesThePrinterOfTheNextPrints) {
+    const auto sistema = printui::installedPrinters;
+    printui::installedPrinters = [] { return QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")}; };
+    PrinterChoice::set(QString());
+    QAction* configurar = nullptr;
+    for (QAction* menu : principal->menuBar()->actions())
+        if (menu->menu())
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == QStringLiteral("Configurar &impresora..."))
+                    configurar = a;
+    ASSERT_NE(configurar, nullptr);
+
+    dialogs.choices = {QStringLiteral("Etiquetas")};
+    configurar->trigger();
+    ASSERT_EQ(dialogs.offeredItems.size(), 1);
+    EXPECT_EQ(dialogs.offeredItems.first(), (QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")}));
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Etiquetas"));
+
+    configurar->trigger(); // cancelled
+    EXPECT_EQ(dialogs.currentItems.value(1), QStringLiteral("Etiquetas"));
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Etiquetas"));
+
+    dialogs.choices = {QStringLiteral("Oficina")};
+    configurar->trigger();
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Oficina"));
+
+    printui::installedPrinters = [] { return QStringList(); };
+    configurar->trigger();
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No hay impresoras instaladas!")});
+    EXPECT_EQ(dialogs.offeredItems.size(), 3);
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Oficina"));
+
+    printui::installedPrinters = sistema;
+    PrinterChoice::set(QString());
+}
+
 TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
     principal->show();
     QAbstractButton* agenda = principal->boton(3);
@@ -229,4 +270,30 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenance) {
     cuentas->trigger();
     EXPECT_EQ(abiertas, 1);
     EXPECT_FALSE(modal);
+}
+
+TEST_F(Inicio, ScreensArePlacedOnTheWholeClientArea) {
+    // The formulas take the main window's client area; their 120 and 125/130 pixels are the
+    // header band and the button column, so a centred screen sits in the middle of the MDI
+    // area and a list screen fills it.
+    principal->resize(1024, 768);
+    principal->show();
+    QApplication::processEvents();
+    const QSize area = principal->mdiArea()->viewport()->size();
+    auto* centrada = new ScreenBase(nullptr, false);
+    centrada->placeCentered(508, 428);
+    centrada->showAsChild();
+    const QRect c = centrada->subWindow()->geometry();
+    EXPECT_NEAR(c.center().x(), area.width() / 2, 12);
+    EXPECT_NEAR(c.center().y(), area.height() / 2, 12);
+    auto* lista = new ScreenBase(nullptr, false);
+    lista->placeCascaded(8, 6);
+    lista->showAsChild();
+    const QRect l = lista->subWindow()->geometry();
+    EXPECT_EQ(l.topLeft(), QPoint(6, 8));
+    EXPECT_LE(l.right(), area.width());
+    EXPECT_GE(l.right(), area.width() - 25);
+    EXPECT_LE(l.bottom(), area.height());
+    EXPECT_GE(l.bottom(), area.height() - 45);
+    principal->mdiArea()->closeAllSubWindows();
 }
