@@ -7,6 +7,7 @@
 #include "data/dm.h"
 #include "ui/DataGrid.h"
 #include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
 #include "ui/Pantallas.h"
 #include "ui/RecordNavigator.h"
 
@@ -81,9 +82,9 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     Fecha->setCalendarPopup(true);
     CkFinalizadas = new QCheckBox(QStringLiteral("Incluir compromisos cumplidos"));
     CkFinalizadas->setObjectName(QStringLiteral("CkFinalizadas"));
-    barra->addWidget(campos::etiqueta(QStringLiteral("Encargado:"), LAsesor));
+    barra->addWidget(form::label(QStringLiteral("Encargado:"), LAsesor));
     barra->addWidget(LAsesor);
-    barra->addWidget(campos::etiqueta(QStringLiteral("Fecha:"), Fecha));
+    barra->addWidget(form::label(QStringLiteral("Fecha:"), Fecha));
     barra->addWidget(Fecha);
     barra->addWidget(CkFinalizadas);
     barra->addStretch();
@@ -111,7 +112,7 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
     DBGridEh1->setCellStyleHook([this](int row, int, CellStyle& style) { colorear(row, style); });
     DBGridEh1->setAccessibleName(QStringLiteral("Compromisos"));
-    lista->addWidget(campos::etiqueta(QStringLiteral("Compromisos"), DBGridEh1));
+    lista->addWidget(form::label(QStringLiteral("Compromisos"), DBGridEh1));
     lista->addWidget(DBGridEh1, 1);
     navegador = new RecordNavigator(CCompromisos, DBGridEh1, RecordNavigator::Moves);
     auto* pie = new QHBoxLayout;
@@ -162,12 +163,12 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     DBMemoSolucion->setObjectName(QStringLiteral("DBMemoSolucion"));
     DBMemoSolucion->setTabChangesFocus(true);
     DBMemoSolucion->setAccessibleName(QStringLiteral("Solución"));
-    ev->addWidget(campos::etiqueta(QStringLiteral("Motivo contacto:"), DBLookupMotivo), 0, 0);
+    ev->addWidget(form::label(QStringLiteral("Motivo contacto:"), DBLookupMotivo), 0, 0);
     ev->addWidget(DBLookupMotivo, 0, 1);
     ev->addWidget(PngSpeedButton6, 0, 2);
-    ev->addWidget(campos::etiqueta(QStringLiteral("Tema:"), DBMemoTema), 1, 0, Qt::AlignTop);
+    ev->addWidget(form::label(QStringLiteral("Tema:"), DBMemoTema), 1, 0, Qt::AlignTop);
     ev->addWidget(DBMemoTema, 1, 1, 1, 2);
-    ev->addWidget(campos::etiqueta(QStringLiteral("Respuesta:"), DBLookupRespuesta), 2, 0);
+    ev->addWidget(form::label(QStringLiteral("Respuesta:"), DBLookupRespuesta), 2, 0);
     ev->addWidget(DBLookupRespuesta, 2, 1, 1, 2);
     ev->addWidget(DBMemoSolucion, 3, 1, 1, 2);
     panel->addWidget(evento, 1);
@@ -208,23 +209,23 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     for (const auto& [codigo, nombre] : kPrioridades)
         prioridad->addItem(icono_prioridad(codigo), nombre, codigo);
     nv->addWidget(cknuevo, 0, 0, 1, 2);
-    nv->addWidget(campos::etiqueta(QStringLiteral("Fecha:"), NFec), 1, 0);
+    nv->addWidget(form::label(QStringLiteral("Fecha:"), NFec), 1, 0);
     auto* fh = new QHBoxLayout;
     fh->addWidget(NFec);
-    fh->addWidget(campos::etiqueta(QStringLiteral("Hora:"), NHor));
+    fh->addWidget(form::label(QStringLiteral("Hora:"), NHor));
     fh->addWidget(NHor);
     nv->addLayout(fh, 1, 1);
-    nv->addWidget(campos::etiqueta(QStringLiteral("Encargado:"), asesor), 2, 0);
+    nv->addWidget(form::label(QStringLiteral("Encargado:"), asesor), 2, 0);
     nv->addWidget(asesor, 2, 1);
     auto* cli = new QHBoxLayout;
     cli->addWidget(ENit);
     cli->addWidget(Nombre, 1);
     cli->addWidget(PngSpeedButton3);
-    nv->addWidget(campos::etiqueta(QStringLiteral("Cliente:"), ENit), 3, 0);
+    nv->addWidget(form::label(QStringLiteral("Cliente:"), ENit), 3, 0);
     nv->addLayout(cli, 3, 1);
-    nv->addWidget(campos::etiqueta(QStringLiteral("Observación:"), Obs), 4, 0);
+    nv->addWidget(form::label(QStringLiteral("Observación:"), Obs), 4, 0);
     nv->addWidget(Obs, 4, 1);
-    nv->addWidget(campos::etiqueta(QStringLiteral("Prioridad:"), prioridad), 5, 0);
+    nv->addWidget(form::label(QStringLiteral("Prioridad:"), prioridad), 5, 0);
     nv->addWidget(prioridad, 5, 1);
     auto* gb = new QHBoxLayout;
     gb->addStretch();

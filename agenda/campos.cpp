@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLabel>
 #include <QTimeEdit>
 
 namespace campos {
@@ -80,12 +79,6 @@ void enlazar(QTimeEdit* edit, ClientDataSet* ds, const QString& field) {
         edit, ds, field, [](const Value& v) { return v.isNull() ? QTime() : v.toTime(); },
         [edit] { return vacio(edit) ? QTime() : edit->time(); },
         [edit](const QTime& t) { t.isValid() ? edit->setTime(t) : vaciar(edit); });
-}
-
-QLabel* etiqueta(const QString& texto, QWidget* editor) {
-    auto* l = new QLabel(texto);
-    l->setBuddy(editor);
-    return l;
 }
 
 void llenar(QComboBox* combo, QueryObject& query, const QString& id, const QString& nombre) {

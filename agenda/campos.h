@@ -4,9 +4,7 @@
 
 class ClientDataSet;
 class QComboBox;
-class QLabel;
 class QueryObject;
-class QWidget;
 class QDateEdit;
 class QTimeEdit;
 class ScreenBase;
@@ -26,8 +24,6 @@ bool vacio(const QTimeEdit* edit);
 void enlazar(QDateEdit* edit, ClientDataSet* dataset, const QString& field);
 void enlazar(QTimeEdit* edit, ClientDataSet* dataset, const QString& field);
 
-// A label standing for `editor` (its buddy).
-QLabel* etiqueta(const QString& texto, QWidget* editor);
 // Fills a lookup box with the rows of a table: the name shown, the number kept.
 void llenar(QComboBox* combo, QueryObject& query, const QString& id, const QString& nombre);
 

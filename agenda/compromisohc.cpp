@@ -8,6 +8,7 @@
 #include "patients/dmter.h"
 #include "ui/DataGrid.h"
 #include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
 #include "ui/RecordNavigator.h"
 
 #include <QAbstractItemView>
@@ -45,13 +46,13 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     DBTimeHora->setDisplayFormat(QStringLiteral("HH:mm"));
     DBLookupAsesor = new QComboBox;
     DBLookupAsesor->setObjectName(QStringLiteral("DBLookupAsesor"));
-    arriba->addWidget(campos::etiqueta(QStringLiteral("Comunicación:"), DBLookupTipo), 0, 0);
+    arriba->addWidget(form::label(QStringLiteral("Comunicación:"), DBLookupTipo), 0, 0);
     arriba->addWidget(DBLookupTipo, 0, 1);
-    arriba->addWidget(campos::etiqueta(QStringLiteral("Fecha:"), DBDateFecha), 0, 2);
+    arriba->addWidget(form::label(QStringLiteral("Fecha:"), DBDateFecha), 0, 2);
     arriba->addWidget(DBDateFecha, 0, 3);
-    arriba->addWidget(campos::etiqueta(QStringLiteral("Hora:"), DBTimeHora), 0, 4);
+    arriba->addWidget(form::label(QStringLiteral("Hora:"), DBTimeHora), 0, 4);
     arriba->addWidget(DBTimeHora, 0, 5);
-    arriba->addWidget(campos::etiqueta(QStringLiteral("Encargado:"), DBLookupAsesor), 1, 0);
+    arriba->addWidget(form::label(QStringLiteral("Encargado:"), DBLookupAsesor), 1, 0);
     arriba->addWidget(DBLookupAsesor, 1, 1, 1, 5);
     main->addLayout(arriba);
 
@@ -94,11 +95,11 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     nit->addWidget(NomCli, 1);
     nit->addWidget(PngSpeedButton3);
     nit->addWidget(PngSpeedButton4);
-    ct->addWidget(campos::etiqueta(QStringLiteral("Contactar a:"), ENit), 0, 0);
+    ct->addWidget(form::label(QStringLiteral("Contactar a:"), ENit), 0, 0);
     ct->addLayout(nit, 0, 1);
-    ct->addWidget(campos::etiqueta(QStringLiteral("Anterior compromiso:"), Lanterior), 1, 0);
+    ct->addWidget(form::label(QStringLiteral("Anterior compromiso:"), Lanterior), 1, 0);
     ct->addWidget(Lanterior, 1, 1);
-    ct->addWidget(campos::etiqueta(QStringLiteral("Observación:"), DBEditObs), 2, 0);
+    ct->addWidget(form::label(QStringLiteral("Observación:"), DBEditObs), 2, 0);
     ct->addWidget(DBEditObs, 2, 1);
     auto* pr = new QHBoxLayout;
     pr->addWidget(DBPrioridad);
@@ -106,7 +107,7 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     pr->addWidget(new QLabel(QStringLiteral("Registrador por:")));
     pr->addWidget(LUsuario);
     pr->addWidget(LFecreg);
-    ct->addWidget(campos::etiqueta(QStringLiteral("Prioridad:"), DBPrioridad), 3, 0);
+    ct->addWidget(form::label(QStringLiteral("Prioridad:"), DBPrioridad), 3, 0);
     ct->addLayout(pr, 3, 1);
     main->addWidget(contacto);
 
