@@ -77,6 +77,7 @@ const Pantalla kPantallas[] = {
     {"Fnvotercerotm", "DBEditNit"},
     {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fcuentas", "DBGrid1"},
+    {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
     {"Fbusccompromhc", "DBGridEh1"},
     {"Fcompromisohc", "DBLookupTipo"},
     {"Fmotivos", "DBGrid1"},
