@@ -123,6 +123,7 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
     onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
     onKey(Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+    onKey(Qt::Key_F, [this] { buscar_texto(); }, Qt::ControlModifier);
 
     // --- creation, in its order
     ready();
@@ -204,6 +205,37 @@ void Tfcuentas::releer() {
                 CCuentas->first();
         },
         PCuentas);
+}
+
+void Tfcuentas::buscar_texto() {
+    const std::optional<QString> texto =
+        UserDialogs::current().askText(QStringLiteral("Buscar"), QStringLiteral("Texto a buscar:"));
+    if (texto && !texto->isEmpty() && !buscar_texto(*texto))
+        UserDialogs::current().beep();
+}
+
+bool Tfcuentas::buscar_texto(const QString& texto) {
+    if (!CCuentas->active())
+        return false;
+    bool hallado = false;
+    services().protect(
+        [&] {
+            CCuentas->fetchAll();
+            const int filas = CCuentas->recordCount();
+            const int desde = std::max(CCuentas->recNo(), -1) + 1;
+            const std::vector<int> columnas = DBGrid1->visibleColumns();
+            for (int i = 0; i < filas && !hallado; ++i) {
+                const int fila = (desde + i) % filas;
+                for (int c : columnas)
+                    if (DBGrid1->cellText(fila, c).contains(texto, Qt::CaseInsensitive)) {
+                        CCuentas->moveTo(fila);
+                        hallado = true;
+                        break;
+                    }
+            }
+        },
+        PCuentas);
+    return hallado;
 }
 
 void Tfcuentas::FormActivate() {
