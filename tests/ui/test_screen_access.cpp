@@ -78,6 +78,7 @@ const Pantalla kPantallas[] = {
     {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fcuentas", "DBGrid1"},
     {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
+    {"Fpuc", "DBGridEh1"},
     {"Fmodcuenta", "DBEditNom", [](Tfdm&, HandOver& h) { h.codigo_cuenta = QStringLiteral("110505"); }},
     {"Fbusccompromhc", "DBGridEh1"},
     {"Fcompromisohc", "DBLookupTipo"},
