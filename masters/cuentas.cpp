@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/dm.h"
+#include "masters/seleccion.h"
 #include "ui/DataGrid.h"
 #include "ui/Pantallas.h"
 
@@ -176,15 +177,9 @@ bool Tfcuentas::ubicar(const std::function<bool(const QString&)>& coincide) {
 bool Tfcuentas::eventFilter(QObject* watched, QEvent* event) {
     // Enter picks the current account, from the search box as well: the
     // search runs from "&Buscar".
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (enter && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) && w &&
-            (w == this || isAncestorOf(w)) && w->isEnabled()) {
-            SBSelecClick();
-            return true;
-        }
+    if (es_enter_de_seleccion(this, watched, event)) {
+        SBSelecClick();
+        return true;
     }
     return ScreenBase::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 // and its mnemonic reaches it, grid columns are announced by their titles,
 // and the screen opens with the focus where its users start typing.
 #include "agenda/dmcrm.h"
+#include "agenda/registro_agenda.h"
 #include "common/ScriptedDialogs.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
@@ -77,7 +78,11 @@ const Pantalla kPantallas[] = {
     {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fcuentas", "DBGrid1"},
     {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
+    {"Fpuc", "DBGridEh1"},
     {"Fmodcuenta", "DBEditNom", [](Tfdm&, HandOver& h) { h.codigo_cuenta = QStringLiteral("110505"); }},
+    {"Fbusccompromhc", "DBGridEh1"},
+    {"Fcompromisohc", "DBLookupTipo"},
+    {"Fmotivos", "DBGrid1"},
 };
 
 // ---------------------------------------------------------------------------
@@ -90,6 +95,7 @@ protected:
         registrar_ficha_pacientes();
         registrar_pantallas_muestras();
         registrar_cuentas();
+        registrar_agenda();
     }
     void TearDown() override {
         host.closeAll();
@@ -153,6 +159,7 @@ TEST(ScreenAccessTable, EveryRegisteredScreenHasALine) {
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
     registrar_cuentas();
+    registrar_agenda();
     QStringList conLinea;
     for (const Pantalla& p : kPantallas)
         conLinea << QString::fromLatin1(p.nombre);
