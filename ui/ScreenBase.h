@@ -16,7 +16,7 @@ class Tfdm;
 // The base of every screen: keyboard conventions, placement, ownership and
 // closing.
 //  - Enter in an edit control moves the focus to the next control in tab
-//    order (Enteratab); screens may exempt controls.
+//    order (Enteratab); screens may exempt controls. Tab leaves a date editor in one press.
 //  - The screen sees keys before its controls (FormKeyDown): function keys
 //    act only with none of Shift, Ctrl and Alt held.
 //  - Closing cancels a pending record, closes the screen's datasets and
