@@ -242,6 +242,7 @@ void TFprincipal::buildMenu() {
             a->setEnabled(false);
     mant->addSeparator();
     mant->addAction(QStringLiteral("&Cuentas"), this, &TFprincipal::MCuentasClick);
+    mant->addAction(QStringLiteral("&Terceros"), this, &TFprincipal::MTercerosClick);
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
     connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {
@@ -364,17 +365,29 @@ void TFprincipal::SBMensajeriaClick() {
         fdm->protect(abrir_mensajeria);
 }
 
-void TFprincipal::MCuentasClick() {
+bool TFprincipal::permite_contabilidad() {
     bool permitido = false;
     if (!fdm->protect([&] { permitido = fdm->valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }))
-        return;
-    if (!permitido) {
+        return false;
+    if (!permitido)
         UserDialogs::current().information(
             QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    return permitido;
+}
+
+void TFprincipal::MCuentasClick() {
+    if (!permite_contabilidad())
         return;
-    }
     fdm->session.handOver.seleccion_modal.clear();
     fdm->protect([] { pantallas::abrir(QStringLiteral("Fcuentas")); });
+}
+
+void TFprincipal::MTercerosClick() {
+    if (!permite_contabilidad())
+        return;
+    // every third party, inactive ones too, for maintenance
+    fdm->session.handOver.solo_consulta = true;
+    fdm->protect([] { pantallas::abrir(QStringLiteral("Fterceros")); });
 }
 
 void TFprincipal::actualizar_botones() {

@@ -58,6 +58,8 @@ public:
     // "&Mantenimiento" / "&Cuentas": the chart of accounts in maintenance
     // mode, for users with the accounting right.
     void MCuentasClick();
+    // "&Mantenimiento" / "&Terceros": the general third party search, in maintenance mode.
+    void MTercerosClick();
 
     // The message window, when the message service has been set up; the
     // agenda's commitment search (by default the registered screen).
@@ -100,6 +102,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The accounting right (option 0 of CONTABILIDAD); refused: says so and answers false.
+    bool permite_contabilidad();
     void buildHeader();
     void buildButtons();
     void buildMenu();

@@ -208,25 +208,39 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
     }
 }
 
-TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenance) {
-    int abiertas = 0;
-    bool modal = true;
+TEST_F(Inicio, MaintenanceMenuOpensTheAccountsAndTheThirdPartiesForMaintenance) {
+    int abiertas = 0, terceros = 0;
+    bool modal = true, consulta = false;
     pantallas::registrar(QStringLiteral("Fcuentas"), [&](ScreenBase*) {
         ++abiertas;
         modal = dm.session.handOver.seleccion_modal.value();
     });
+    pantallas::registrar(QStringLiteral("Fterceros"), [&](ScreenBase*) {
+        ++terceros;
+        consulta = dm.session.handOver.solo_consulta.value();
+    });
     dm.session.es_administrador = true; // granted without asking the database
     dm.session.handOver.seleccion_modal = true;
     principal->show();
-    QAction* cuentas = nullptr;
-    for (QAction* menu : principal->menuBar()->actions())
-        if (menu->text() == QStringLiteral("&Mantenimiento"))
-            for (QAction* a : menu->menu()->actions())
-                if (a->text() == QStringLiteral("&Cuentas"))
-                    cuentas = a;
+    auto entrada = [&](const QString& texto) -> QAction* {
+        for (QAction* menu : principal->menuBar()->actions())
+            if (menu->text() == QStringLiteral("&Mantenimiento"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == texto)
+                        return a;
+        return nullptr;
+    };
+    QAction* cuentas = entrada(QStringLiteral("&Cuentas"));
     ASSERT_TRUE(cuentas);
     ASSERT_TRUE(cuentas->isEnabled());
     cuentas->trigger();
     EXPECT_EQ(abiertas, 1);
     EXPECT_FALSE(modal);
+    // the general third party search, in maintenance mode
+    QAction* tercerosMenu = entrada(QStringLiteral("&Terceros"));
+    ASSERT_TRUE(tercerosMenu);
+    ASSERT_TRUE(tercerosMenu->isEnabled());
+    tercerosMenu->trigger();
+    EXPECT_EQ(terceros, 1);
+    EXPECT_TRUE(consulta);
 }

@@ -11,6 +11,7 @@
 #include "patients/dmter.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
+#include "patients/registro_terceros.h"
 #include "samples/dmips.h"
 #include "samples/registro_muestras.h"
 #include "tests/support/CompanyTest.h"
@@ -76,6 +77,9 @@ const Pantalla kPantallas[] = {
     {"Fnvotercerotm", "DBEditNit"},
     {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fcuentas", "DBGrid1"},
+    {"Fterceros", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
+    {"Fnvotercero", "DBEditNit"},
+    {"Fmodtercero", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
 };
 
 // ---------------------------------------------------------------------------
@@ -88,6 +92,8 @@ protected:
         registrar_ficha_pacientes();
         registrar_pantallas_muestras();
         registrar_cuentas();
+    registrar_terceros();
+        registrar_terceros();
     }
     void TearDown() override {
         host.closeAll();
@@ -151,6 +157,7 @@ TEST(ScreenAccessTable, EveryRegisteredScreenHasALine) {
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
     registrar_cuentas();
+    registrar_terceros();
     QStringList conLinea;
     for (const Pantalla& p : kPantallas)
         conLinea << QString::fromLatin1(p.nombre);
