@@ -325,7 +325,7 @@ void TFprincipal::restartMessagePoll(int milliseconds) {
 
 // ---------------------------------------------------------------- MDI
 
-QSize TFprincipal::clientSize() const { return area_->viewport()->size(); }
+QSize TFprincipal::clientSize() const { return clientArea(*this).size(); }
 int TFprincipal::childCount() const { return int(area_->subWindowList().size()); }
 
 void TFprincipal::localiza_ventana() {

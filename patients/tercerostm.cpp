@@ -8,6 +8,7 @@
 #include "patients/dmter.h"
 #include "ui/RecordNavigator.h"
 #include "ui/DataGrid.h"
+#include "ui/FormLayout.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridModel.h"
 #include "ui/GridServices.h"
@@ -157,12 +158,17 @@ Tftercerostm::Tftercerostm(ScreenBase* owner) : Tftercerostm(owner, variantePaci
 Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante) : ScreenBase(owner), variante_(variante) {
     setObjectName(variante_.nombre);
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
-
     CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->QTerceros);
     PTerceros = CTerceros->provider();
     CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
     PBorrar = CBorrar->provider();
+    buildLayout();
+    wireSignals();
+    ready(); // the datasets get the shared error handling
+    openData();
+}
 
+void Tftercerostm::buildLayout() {
     // --- search bar
     auto* main = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
@@ -177,13 +183,10 @@ Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante) : Screen
     RGBuscar->button(Nombre)->setChecked(true);
     barra->addWidget(grupo);
     auto* texto = new QGridLayout;
-    texto->addWidget(new QLabel(QStringLiteral("Texto a buscar:")), 0, 0);
-    EBuscar = new QLineEdit;
-    EBuscar->setObjectName(QStringLiteral("EBuscar"));
-    texto->addWidget(EBuscar, 0, 1);
-    sbBuscar = new QPushButton(QStringLiteral("&Buscar"));
+    EBuscar = form::line(QStringLiteral("EBuscar"));
+    sbBuscar = form::command(QStringLiteral("&Buscar"));
     sbBuscar->setToolTip(QStringLiteral("Buscar"));
-    sbBuscar->setFocusPolicy(Qt::NoFocus);
+    form::field(texto, 0, 0, QStringLiteral("Texto a buscar:"), EBuscar);
     texto->addWidget(sbBuscar, 0, 2);
     CkDesorden = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"));
     CkDesorden->setObjectName(QStringLiteral("CkDesorden"));
@@ -200,15 +203,9 @@ Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante) : Screen
     DBGridEh1->setDataSet(CTerceros);
     DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setHighlightCurrentRow(true);
-    // the titles sort the loaded rows; the filter row does not filter them
+    // the titles sort the loaded rows and the filter row filters them
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
-    DBGridEh1->setLocalFiltering(false);
-    // inactive third parties are written in red
-    DBGridEh1->setCellStyleHook([this](int row, int, CellStyle& style) {
-        const int estado = CTerceros->fieldIndex(QStringLiteral("TERC_ESTADO"));
-        if (estado >= 0 && CTerceros->valueAt(row, estado).toString() == QLatin1String("N"))
-            style.text = Qt::red;
-    });
+    DBGridEh1->setLocalFiltering(true);
     servicios = new GridServices(this, GridSettings::terceros());
     servicios->attach(DBGridEh1);
     ckfiltro = servicios->filterSwitch(DBGridEh1);
@@ -221,19 +218,15 @@ Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante) : Screen
     main->addWidget(new QLabel(QStringLiteral(
         "Para ubicar un tercero seleccione la columna por la que desea buscar y digite parte del dato a ubicar.")));
 
-    auto* botones = new QHBoxLayout;
-    SBNuevo = new QPushButton(QStringLiteral("F5:&Nuevo"));
-    SBModificar = new QPushButton(QStringLiteral("F4:&Modificar"));
-    SBBorrar = new QPushButton(QStringLiteral("F3:&Eliminar"));
-    SBSelec = new QPushButton(QStringLiteral("Enter:Seleccionar"));
-    SBSalir = new QPushButton(QStringLiteral("Esc: Salir"));
-    botones->addStretch();
-    for (QPushButton* b : {SBNuevo, SBModificar, SBBorrar, SBSelec, SBSalir}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        botones->addWidget(b);
-    }
-    main->addLayout(botones);
+    SBNuevo = form::command(QStringLiteral("F5:&Nuevo"));
+    SBModificar = form::command(QStringLiteral("F4:&Modificar"));
+    SBBorrar = form::command(QStringLiteral("F3:&Eliminar"));
+    SBSelec = form::command(QStringLiteral("Enter:Seleccionar"));
+    SBSalir = form::command(QStringLiteral("Esc: Salir"));
+    main->addLayout(form::commands({SBNuevo, SBModificar, SBBorrar, SBSelec, SBSalir}));
+}
 
+void Tftercerostm::wireSignals() {
     connect(sbBuscar, &QPushButton::clicked, this, [this] { sbBuscarClick(); });
     connect(SBNuevo, &QPushButton::clicked, this, [this] { SBNuevoClick(); });
     connect(SBModificar, &QPushButton::clicked, this, [this] { SBModificarClick(); });
@@ -248,19 +241,21 @@ Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante) : Screen
         else
             SBSelecClick();
     });
-    // typing in the filter row only reads the list again
-    connect(DBGridEh1, &DataGrid::filterChanged, this, [this] { releer(); });
-
+    // inactive third parties are written in red
+    DBGridEh1->setCellStyleHook([this](int row, int, CellStyle& style) {
+        const int estado = CTerceros->fieldIndex(QStringLiteral("TERC_ESTADO"));
+        if (estado >= 0 && CTerceros->valueAt(row, estado).toString() == QLatin1String("N"))
+            style.text = Qt::red;
+    });
     onKey(Qt::Key_F3, [this] { SBBorrarClick(); });
     onKey(Qt::Key_F4, [this] { SBModificarClick(); });
     onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
     onKey(Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+}
 
+void Tftercerostm::openData() {
     resize(760, 480);
-
-    // --- creation, in its order
-    ready(); // the datasets get the shared error handling
     mantenimiento_ = handOver().solo_consulta.value();
     DataGrid::setSearchDelay(session().duracion_busqueda);
     if (!mantenimiento_)

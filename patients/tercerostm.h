@@ -121,6 +121,9 @@ protected:
 
 private:
     static Variante variantePacientes();
+    void buildLayout();
+    void wireSignals();
+    void openData();
     QString nitActual() const;
     Variante variante_;
     bool mantenimiento_ = false;

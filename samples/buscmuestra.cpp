@@ -6,6 +6,7 @@
 #include "data/dm.h"
 #include "samples/dmips.h"
 #include "ui/DataGrid.h"
+#include "ui/FormLayout.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridServices.h"
 #include "ui/GridSettings.h"
@@ -75,9 +76,14 @@ QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, b
 Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fbuscmuestra"));
     setWindowTitle(QStringLiteral("Búsqueda de muestras"));
-
     CMuestras = makeDataSet(QStringLiteral("Muestras"), Fdmips->QMuestras);
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
 
+void Tfbuscmuestra::buildLayout() {
     // --- top panel: the criteria
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -94,17 +100,13 @@ Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
     top->addWidget(RGBuscar);
 
     auto* criteria = new QGridLayout;
-    auto* lBuscar = new QLabel(QStringLiteral("Texto a buscar:"));
-    TxBuscar = new QLineEdit;
-    TxBuscar->setObjectName(QStringLiteral("TxBuscar"));
+    TxBuscar = form::line(QStringLiteral("TxBuscar"));
     TxBuscar->setMinimumWidth(220);
-    lBuscar->setBuddy(TxBuscar);
     ckPosicion = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"));
     ckPosicion->setChecked(true);
     SBBuscar = new QPushButton(QStringLiteral("&Buscar"));
     SBBuscar->setToolTip(QStringLiteral("Iniciar búsqueda"));
-    criteria->addWidget(lBuscar, 0, 0);
-    criteria->addWidget(TxBuscar, 0, 1);
+    form::field(criteria, 0, 0, QStringLiteral("Texto a buscar:"), TxBuscar);
     criteria->addWidget(SBBuscar, 0, 2);
     criteria->addWidget(ckPosicion, 1, 1);
     top->addLayout(criteria);
@@ -137,10 +139,7 @@ Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
     // --- navigator and buttons
     auto* bottom = new QHBoxLayout;
     auto navButton = [&](const QString& text, const QString& tip) {
-        auto* b = new QToolButton;
-        b->setText(text);
-        b->setToolTip(tip);
-        b->setFocusPolicy(Qt::NoFocus);
+        QToolButton* b = form::smallButton(tip, text);
         b->setAutoRaise(true);
         bottom->addWidget(b);
         return b;
@@ -149,16 +148,13 @@ Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
     NavAnterior = navButton(QStringLiteral("◀"), QStringLiteral("Anterior"));
     NavSiguiente = navButton(QStringLiteral("▶"), QStringLiteral("Siguiente"));
     NavUltimo = navButton(QStringLiteral("▶|"), QStringLiteral("Último"));
-    bottom->addStretch();
-    SBImprimir = new QPushButton(QStringLiteral("F2: Imprimir"));
-    SBSalir = new QPushButton(QStringLiteral("Esc: Salir"));
-    for (QPushButton* b : {SBImprimir, SBSalir}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        bottom->addWidget(b);
-    }
+    SBImprimir = form::command(QStringLiteral("F2: Imprimir"));
+    SBSalir = form::command(QStringLiteral("Esc: Salir"));
+    bottom->addLayout(form::commands({SBImprimir, SBSalir}), 1);
     main->addLayout(bottom);
+}
 
-    // --- keys and actions
+void Tfbuscmuestra::wireSignals() {
     onKey(Qt::Key_F2, [this] { SBImprimirClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
     // Shift+F12 goes to the search text whatever else is held with Shift
@@ -182,9 +178,9 @@ Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
     connect(NavAnterior, &QToolButton::clicked, this, [this] { navegar(&ClientDataSet::prior); });
     connect(NavSiguiente, &QToolButton::clicked, this, [this] { navegar(&ClientDataSet::next); });
     connect(NavUltimo, &QToolButton::clicked, this, [this] { navegar(&ClientDataSet::last); });
+}
 
-    ready();
-
+void Tfbuscmuestra::openData() {
     DataGrid::setSearchDelay(session().duracion_busqueda);
     resize(820, 480);
     placeCascaded(8, 6);

@@ -68,6 +68,9 @@ public:
     QPushButton* SBSalir = nullptr;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     // Closes the list, gives it the statement last composed and opens it again.
     void abrir_lista(const QString& orden);
     void navegar(void (ClientDataSet::*paso)());

@@ -15,6 +15,7 @@
 #include "ui/DataGrid.h"
 #include "ui/RecordNavigator.h"
 #include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridServices.h"
 #include "ui/GridSettings.h"
@@ -76,81 +77,93 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     CTipodoc = makeDataSet(QStringLiteral("Tipodoc"), services().TTipodoc);
     CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
-    // --- top panel: the header
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
+
+void Tfmodformato::buildLayout() {
     auto* main = new QVBoxLayout(this);
+    main->addLayout(buildHeader());
+    // the fonts the lists offer
+    fuentes_ = QFontDatabase::families();
+    servicios = new GridServices(this, GridSettings::modFormato());
+    // the grids on the left, the live label on the right
+    auto* izquierda = new QWidget;
+    auto* il = new QVBoxLayout(izquierda);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->addWidget(buildDataGroup(), 3);
+    il->addWidget(buildLinesGroup(), 2);
+    auto* grupoVista = new QGroupBox(QStringLiteral("Rótulo"));
+    auto* vl = new QVBoxLayout(grupoVista);
+    Vista = new VistaRotulo;
+    vl->addWidget(Vista);
+    auto* division = new QSplitter(Qt::Horizontal);
+    division->addWidget(izquierda);
+    division->addWidget(grupoVista);
+    division->setStretchFactor(0, 3);
+    division->setStretchFactor(1, 2);
+    division->setChildrenCollapsible(false);
+    main->addWidget(division, 1);
+
+    SBGrabar = form::command(QStringLiteral("F2: Grabar"));
+    SBMover = form::command(QStringLiteral("F5: Mover"));
+    SBVista = form::command(QStringLiteral("F8: Vista previa"));
+    SBCancelar = form::command(QStringLiteral("Esc: Cancelar"));
+    main->addLayout(form::commands({SBGrabar, SBMover, SBVista, SBCancelar}));
+}
+
+QGridLayout* Tfmodformato::buildHeader() {
     auto* cabecera = new QGridLayout;
-    auto editor = [](const char* name, bool soloLectura = false) {
-        auto* e = new QLineEdit;
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(soloLectura);
-        return e;
-    };
-    EDocumento = editor("EDocumento", true);
-    DBEditPrefijo = editor("DBEditPrefijo", true);
-    DBImpresora = new QComboBox;
-    DBImpresora->setObjectName(QStringLiteral("DBImpresora"));
-    DBFont = new QComboBox;
-    DBFont->setObjectName(QStringLiteral("DBFont"));
-    for (QComboBox* c : {DBImpresora, DBFont}) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(16);
-    }
-    DBEditFsize = editor("DBEditFsize");
-    DBEditNroitems = editor("DBEditNroitems");
-    DBEditEntrelinea = editor("DBEditEntrelinea");
+    EDocumento = form::line(QStringLiteral("EDocumento"), true);
+    DBEditPrefijo = form::line(QStringLiteral("DBEditPrefijo"), true);
+    DBImpresora = form::selector(QStringLiteral("DBImpresora"), 16);
+    DBFont = form::selector(QStringLiteral("DBFont"), 16);
+    DBEditFsize = form::line(QStringLiteral("DBEditFsize"));
+    DBEditNroitems = form::line(QStringLiteral("DBEditNroitems"));
+    DBEditEntrelinea = form::line(QStringLiteral("DBEditEntrelinea"));
     DBCheckPaginas = new QCheckBox(QStringLiteral("Permitir varias páginas"));
     DBCheckPaginas->setObjectName(QStringLiteral("DBCheckPaginas"));
-    DBEditPapelan = editor("DBEditPapelan");
-    DBEditPapelal = editor("DBEditPapelal");
-    auto etiqueta = [&](const QString& texto, QWidget* w, int fila, int columna) {
-        auto* l = new QLabel(texto);
-        l->setBuddy(w);
-        cabecera->addWidget(l, fila, columna);
-        cabecera->addWidget(w, fila, columna + 1);
-    };
-    etiqueta(QStringLiteral("Documento:"), EDocumento, 0, 0);
-    etiqueta(QStringLiteral("Prefijo:"), DBEditPrefijo, 0, 2);
-    etiqueta(QStringLiteral("Impresora:"), DBImpresora, 0, 4);
-    etiqueta(QStringLiteral("Tipo de letra:"), DBFont, 1, 0);
-    etiqueta(QStringLiteral("Separación vertical:"), DBEditFsize, 1, 2);
-    etiqueta(QStringLiteral("Número de repeticiones items:"), DBEditNroitems, 1, 4);
-    etiqueta(QStringLiteral("Separación horizontal:"), DBEditEntrelinea, 2, 0);
+    DBEditPapelan = form::line(QStringLiteral("DBEditPapelan"));
+    DBEditPapelal = form::line(QStringLiteral("DBEditPapelal"));
+    form::field(cabecera, 0, 0, QStringLiteral("Documento:"), EDocumento);
+    form::field(cabecera, 0, 2, QStringLiteral("Prefijo:"), DBEditPrefijo);
+    form::field(cabecera, 0, 4, QStringLiteral("Impresora:"), DBImpresora);
+    form::field(cabecera, 1, 0, QStringLiteral("Tipo de letra:"), DBFont);
+    form::field(cabecera, 1, 2, QStringLiteral("Separación vertical:"), DBEditFsize);
+    form::field(cabecera, 1, 4, QStringLiteral("Número de repeticiones items:"), DBEditNroitems);
+    form::field(cabecera, 2, 0, QStringLiteral("Separación horizontal:"), DBEditEntrelinea);
     cabecera->addWidget(DBCheckPaginas, 3, 1);
-    etiqueta(QStringLiteral("Ancho papel:"), DBEditPapelan, 2, 2);
-    etiqueta(QStringLiteral("Alto papel:"), DBEditPapelal, 2, 4);
+    form::field(cabecera, 2, 2, QStringLiteral("Ancho papel:"), DBEditPapelan);
+    form::field(cabecera, 2, 4, QStringLiteral("Alto papel:"), DBEditPapelal);
     EDocumento->setMinimumWidth(200);
     for (QLineEdit* e : {DBEditPrefijo, DBEditFsize, DBEditNroitems, DBEditEntrelinea, DBEditPapelan, DBEditPapelal})
         e->setFixedWidth(80);
     cabecera->setColumnStretch(6, 1);
-    main->addLayout(cabecera);
+    form::tabOrder({EDocumento, DBEditPrefijo, DBImpresora, DBFont, DBEditFsize, DBEditNroitems, DBEditEntrelinea,
+                    DBCheckPaginas, DBEditPapelan, DBEditPapelal});
+    return cabecera;
+}
 
-    QWidget* orden[] = {EDocumento,       DBEditPrefijo,  DBImpresora,   DBFont,        DBEditFsize,
-                        DBEditNroitems,   DBEditEntrelinea, DBCheckPaginas, DBEditPapelan, DBEditPapelal};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i)
-        setTabOrder(orden[i], orden[i + 1]);
+void Tfmodformato::prepareGrid(DataGrid* grid) {
+    grid->setEditable(true);
+    grid->setEnterMovesToNextCell(true);
+    grid->setAlternateRows(false);
+    grid->setHighlightCurrentRow(true);
+    grid->setLocalFiltering(true);
+    grid->setTitleClicks(DataGrid::TitleClicks::None); // each grid keeps its own order
+    servicios->attach(grid);
+}
 
-    // --- the fonts and printers the lists offer
-    fuentes_ = QFontDatabase::families();
-    const QStringList fuentes = fuentes_;
-
-    // --- middle: the data elements
-    servicios = new GridServices(this, GridSettings::modFormato());
-    auto configurarGrid = [this](DataGrid* g) {
-        g->setEditable(true);
-        g->setEnterMovesToNextCell(true);
-        g->setAlternateRows(false);
-        g->setHighlightCurrentRow(true);
-        g->setLocalFiltering(true);
-        g->setTitleClicks(DataGrid::TitleClicks::None); // each grid keeps its own order
-        servicios->attach(g);
-    };
+QGroupBox* Tfmodformato::buildDataGroup() {
     GBDatos = new QGroupBox(QStringLiteral("Datos a imprimir"));
     auto* datos = new QVBoxLayout(GBDatos);
     DBGridDatos = new DataGrid;
     DBGridDatos->setObjectName(QStringLiteral("DBGridDatos"));
     DBGridDatos->setDataSet(CFormato_datos);
     DBGridDatos->setColumns({GridColumn::suggest(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
-                                              RotuloMuestra::nombres_datos(), 130),
+                                                 RotuloMuestra::nombres_datos(), 130),
                              GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
                              GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),
                              GridColumn::text(QStringLiteral("DAFO_POSY"), QStringLiteral("Pos Y"), 50),
@@ -158,21 +171,29 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
                              GridColumn::text(QStringLiteral("DAFO_LONG"), QStringLiteral("Longitud"), 55),
                              GridColumn::check(QStringLiteral("DAFO_REPITE"), QStringLiteral("Rep."), 40),
                              GridColumn::text(QStringLiteral("DAFO_FORMATO"), QStringLiteral("Formato"), 70),
-                             GridColumn::pick(QStringLiteral("DAFO_FONT"), QStringLiteral("Font"), fuentes, 120),
+                             GridColumn::pick(QStringLiteral("DAFO_FONT"), QStringLiteral("Font"), fuentes_, 120),
                              GridColumn::text(QStringLiteral("DAFO_FSIZE"), QStringLiteral("Tamaño"), 50),
                              GridColumn::check(QStringLiteral("DAFO_LIQUIDA"), QStringLiteral("Liq."), 40),
                              GridColumn::check(QStringLiteral("DAFO_POSYVAR"), QStringLiteral("Y var"), 45)});
-    configurarGrid(DBGridDatos);
+    prepareGrid(DBGridDatos);
     datos->addWidget(DBGridDatos, 1);
-    auto* pieDatos = new QHBoxLayout;
-    pieDatos->addWidget(NavDatos = construir_navegador(CFormato_datos, DBGridDatos));
-    pieDatos->addStretch();
+    NavDatos = construir_navegador(CFormato_datos, DBGridDatos);
     ckfildat = servicios->filterSwitch(DBGridDatos);
     ckfildat->setObjectName(QStringLiteral("ckfildat"));
-    pieDatos->addWidget(ckfildat);
-    datos->addLayout(pieDatos);
+    datos->addLayout(gridFooter(NavDatos, ckfildat));
+    return GBDatos;
+}
 
-    // --- bottom: the fixed elements, with the picture panel over them
+QHBoxLayout* Tfmodformato::gridFooter(RecordNavigator* navigator, QWidget* filterSwitch) {
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(navigator);
+    pie->addStretch();
+    pie->addWidget(filterSwitch);
+    return pie;
+}
+
+QGroupBox* Tfmodformato::buildLinesGroup() {
+    // the fixed elements, with the picture panel over them
     GBLineas = new QGroupBox(QStringLiteral("Lineas y cuadros "));
     auto* lineas = new QVBoxLayout(GBLineas);
     PLineas = new QStackedWidget;
@@ -194,18 +215,15 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
          GridColumn::text(QStringLiteral("FOLI_X"), QStringLiteral("Long. X"), 55),
          GridColumn::text(QStringLiteral("FOLI_Y"), QStringLiteral("Long. Y"), 55),
          GridColumn::text(QStringLiteral("FOLI_CADENA"), QStringLiteral("Texto"), 150),
-         GridColumn::pick(QStringLiteral("FOLI_FONT"), QStringLiteral("Font"), fuentes, 120),
+         GridColumn::pick(QStringLiteral("FOLI_FONT"), QStringLiteral("Font"), fuentes_, 120),
          GridColumn::text(QStringLiteral("FOLI_FSIZE"), QStringLiteral("Tamaño"), 50),
          GridColumn::check(QStringLiteral("FOLI_LIQUIDA"), QStringLiteral("Y var"), 45)});
-    configurarGrid(DBGridLineas);
+    prepareGrid(DBGridLineas);
     lg->addWidget(DBGridLineas, 1);
-    auto* pieLineas = new QHBoxLayout;
-    pieLineas->addWidget(NavLineas = construir_navegador(CFormato_lineas, DBGridLineas));
-    pieLineas->addStretch();
+    NavLineas = construir_navegador(CFormato_lineas, DBGridLineas);
     ckfiltex = servicios->filterSwitch(DBGridLineas);
     ckfiltex->setObjectName(QStringLiteral("ckfiltex"));
-    pieLineas->addWidget(ckfiltex);
-    lg->addLayout(pieLineas);
+    lg->addLayout(gridFooter(NavLineas, ckfiltex));
     PLineas->addWidget(paginaGrid);
 
     PGrafico = new QGroupBox(QStringLiteral("Gráfico"));
@@ -219,46 +237,14 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     DBImagen->setCursor(Qt::PointingHandCursor);
     DBImagen->setToolTip(QStringLiteral("Haga clic para cargar un mapa de bits"));
     pg->addWidget(DBImagen, 1);
-    auto* pieGrafico = new QHBoxLayout;
-    pieGrafico->addStretch();
     SBContinuar = new QPushButton(QStringLiteral("Continuar"));
-    pieGrafico->addWidget(SBContinuar);
-    pg->addLayout(pieGrafico);
+    pg->addLayout(form::commands({SBContinuar}));
     PLineas->addWidget(PGrafico);
     lineas->addWidget(PLineas);
+    return GBLineas;
+}
 
-    // --- the grids on the left, the live label on the right
-    auto* izquierda = new QWidget;
-    auto* il = new QVBoxLayout(izquierda);
-    il->setContentsMargins(0, 0, 0, 0);
-    il->addWidget(GBDatos, 3);
-    il->addWidget(GBLineas, 2);
-    auto* grupoVista = new QGroupBox(QStringLiteral("Rótulo"));
-    auto* vl = new QVBoxLayout(grupoVista);
-    Vista = new VistaRotulo;
-    vl->addWidget(Vista);
-    auto* division = new QSplitter(Qt::Horizontal);
-    division->addWidget(izquierda);
-    division->addWidget(grupoVista);
-    division->setStretchFactor(0, 3);
-    division->setStretchFactor(1, 2);
-    division->setChildrenCollapsible(false);
-    main->addWidget(division, 1);
-
-    // --- buttons
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
-    SBMover = new QPushButton(QStringLiteral("F5: Mover"));
-    SBVista = new QPushButton(QStringLiteral("F8: Vista previa"));
-    SBCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"));
-    for (QPushButton* b : {SBGrabar, SBMover, SBVista, SBCancelar}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        botones->addWidget(b);
-    }
-    main->addLayout(botones);
-
-    // --- keys and actions
+void Tfmodformato::wireSignals() {
     onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
     onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
     onKey(Qt::Key_F5, [this] { SBMoverClick(); });
@@ -270,12 +256,12 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     connect(SBContinuar, &QPushButton::clicked, this, [this] { ocultar_grafico(); });
     CFormato_datos->afterInsert = [this](ClientDataSet& ds) { CFormato_datosAfterInsert(ds); };
     CFormato_lineas->afterInsert = [this](ClientDataSet& ds) { CFormato_lineasAfterInsert(ds); };
+}
 
+void Tfmodformato::openData() {
     resize(1100, 720);
     placeCascaded(8, 6);
-    ready();
     DataGrid::setSearchDelay(session().duracion_busqueda);
-
     abrir_formato();
 }
 

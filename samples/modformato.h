@@ -12,7 +12,9 @@ class GridFilterSwitch;
 class GridServices;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -102,6 +104,16 @@ protected:
     void FormClose() override;
 
 private:
+    void buildLayout();
+    QGridLayout* buildHeader();
+    QGroupBox* buildDataGroup();
+    QGroupBox* buildLinesGroup();
+    // The grids' shared settings: edited in place, Enter to the next cell, filtered locally.
+    void prepareGrid(DataGrid* grid);
+    // A grid's navigator with its filter switch at the other end.
+    static QHBoxLayout* gridFooter(RecordNavigator* navigator, QWidget* filterSwitch);
+    void wireSignals();
+    void openData();
     RecordNavigator* construir_navegador(ClientDataSet* ds, DataGrid* grid);
     // Writes what is being typed in a grid cell or header editor into its record.
     void terminar_edicion();

@@ -10,6 +10,7 @@
 #include "patients/dmter.h"
 #include "samples/dmips.h"
 #include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
 #include "ui/Pantallas.h"
 
 #include <QComboBox>
@@ -32,145 +33,121 @@ const char* const kExamFields[8] = {"TOMA_EXAMEN",  "TOMA_EXAMEN2", "TOMA_EXAMEN
 Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Ftomamuest"));
     setWindowTitle(QStringLiteral("Toma de muestras"));
-
     CTomamuest = makeDataSet(QStringLiteral("Tomamuest"), Fdmips->TTomamuest);
     CTipoexamen = makeDataSet(QStringLiteral("Tipoexamen"), Fdmips->TTipoexamen);
     CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
 
-    // --- layout
+void Tftomamuest::buildLayout() {
     auto* main = new QVBoxLayout(this);
     auto* paciente = new QGroupBox(QStringLiteral("Paciente"));
     auto* pg = new QGridLayout(paciente);
-    DBEditNit = new QLineEdit;
-    DBEditNit->setObjectName(QStringLiteral("DBEditNit"));
-    SBPaciente = new QToolButton;
-    SBPaciente->setText(QStringLiteral("..."));
-    SBPaciente->setToolTip(QStringLiteral("Editar cliente"));
-    SBMuestras = new QToolButton;
-    SBMuestras->setText(QStringLiteral("#"));
-    SBMuestras->setToolTip(QStringLiteral("Editar cliente"));
-    for (QToolButton* b : {SBPaciente, SBMuestras})
-        b->setFocusPolicy(Qt::NoFocus);
-    DBEditNom = new QLineEdit;
-    DBEditNom->setObjectName(QStringLiteral("DBEditNom"));
-    DBEditIdhis = new QLineEdit;
-    DBEditIdhis->setObjectName(QStringLiteral("DBEditIdhis"));
-    pg->addWidget(new QLabel(QStringLiteral("Identificación:")), 0, 0);
-    auto* nitRow = new QHBoxLayout;
-    nitRow->addWidget(DBEditNit);
-    nitRow->addWidget(SBPaciente);
-    nitRow->addWidget(SBMuestras);
-    pg->addLayout(nitRow, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("Nombre:")), 1, 0);
-    pg->addWidget(DBEditNom, 1, 1);
-    pg->addWidget(new QLabel(QStringLiteral("ID Historia:")), 2, 0);
-    pg->addWidget(DBEditIdhis, 2, 1);
+    DBEditNit = form::line(QStringLiteral("DBEditNit"));
+    SBPaciente = form::smallButton(QStringLiteral("Editar cliente"));
+    SBMuestras = form::smallButton(QStringLiteral("Editar cliente"), QStringLiteral("#"));
+    DBEditNom = form::line(QStringLiteral("DBEditNom"));
+    DBEditIdhis = form::line(QStringLiteral("DBEditIdhis"));
+    form::field(pg, 0, 0, QStringLiteral("Identificación:"), form::row({DBEditNit, SBPaciente, SBMuestras}), DBEditNit);
+    form::field(pg, 1, 0, QStringLiteral("Nombre:"), DBEditNom);
+    form::field(pg, 2, 0, QStringLiteral("ID Historia:"), DBEditIdhis);
     main->addWidget(paciente);
 
     auto* datos = new QGridLayout;
-    DBFecha = new QDateEdit;
-    DBFecha->setObjectName(QStringLiteral("DBFecha"));
-    DBFecha->setCalendarPopup(true);
+    DBFecha = form::date(QStringLiteral("DBFecha"));
     CBNromues = new QComboBox;
     CBNromues->setObjectName(QStringLiteral("CBNromues"));
     CBNromues->setEditable(true);
     for (int i = 1; i <= 8; ++i)
         CBNromues->addItem(QString::number(i), QString::number(i));
-    datos->addWidget(new QLabel(QStringLiteral("Fecha:")), 0, 0);
-    datos->addWidget(DBFecha, 0, 1);
-    datos->addWidget(new QLabel(QStringLiteral("Número de muestras:")), 0, 2);
-    datos->addWidget(CBNromues, 0, 3);
-    // tubes 1 to 4 on the left, 5 to 8 on the right: all eight fit the window
+    form::field(datos, 0, 0, QStringLiteral("Fecha:"), DBFecha);
+    form::field(datos, 0, 2, QStringLiteral("Número de muestras:"), CBNromues);
+    // tubes 1 to 4 on the left, 5 to 8 on the right
+    SBTipoexamen = form::smallButton(QStringLiteral("Editar cliente"));
     for (int i = 0; i < 8; ++i) {
-        LExamen[i] = new QLabel(QStringLiteral("Tipo exámen %1:").arg(i + 1));
         CBExamen[i] = new QComboBox;
         CBExamen[i]->setObjectName(QStringLiteral("CBExamen%1").arg(i + 1));
-        CBExamen[i]->setMinimumWidth(120);
-        CBExamen[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        CBExamen[i]->setMinimumContentsLength(12);
-        datos->addWidget(LExamen[i], (i % 4) + 1, (i / 4) * 2);
-        datos->addWidget(CBExamen[i], (i % 4) + 1, (i / 4) * 2 + 1);
+        // wide enough for the longest exam name
+        CBExamen[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const QString titulo = QStringLiteral("Tipo exámen %1:").arg(i + 1);
+        LExamen[i] = i == 0 ? form::field(datos, 1, 0, titulo, form::row({CBExamen[0], SBTipoexamen}), CBExamen[0])
+                            : form::field(datos, (i % 4) + 1, (i / 4) * 2, titulo, CBExamen[i]);
+        // hidden rows keep their room: the window fits all eight
+        for (QWidget* w : {static_cast<QWidget*>(LExamen[i]), static_cast<QWidget*>(CBExamen[i])}) {
+            QSizePolicy p = w->sizePolicy();
+            p.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(p);
+        }
     }
-    SBTipoexamen = new QToolButton;
-    SBTipoexamen->setText(QStringLiteral("..."));
-    SBTipoexamen->setToolTip(QStringLiteral("Editar cliente"));
-    SBTipoexamen->setFocusPolicy(Qt::NoFocus);
-    auto* examen1 = new QHBoxLayout;
-    datos->removeWidget(CBExamen[0]);
-    examen1->addWidget(CBExamen[0], 1);
-    examen1->addWidget(SBTipoexamen);
-    datos->addLayout(examen1, 1, 1);
     main->addLayout(datos);
-    main->addWidget(new QLabel(QStringLiteral("Observación:")));
     DBObs = new QPlainTextEdit;
     DBObs->setObjectName(QStringLiteral("DBObs"));
     DBObs->setTabChangesFocus(true);
     DBObs->setMaximumHeight(60);
+    main->addWidget(form::label(QStringLiteral("Observación:"), DBObs));
     main->addWidget(DBObs);
-    auto* buttons = new QHBoxLayout;
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
-    SBCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"));
-    for (QPushButton* b : {SBGrabar, SBCancelar})
-        b->setFocusPolicy(Qt::NoFocus);
-    buttons->addStretch();
-    buttons->addWidget(SBGrabar);
-    buttons->addWidget(SBCancelar);
-    main->addLayout(buttons);
+    SBGrabar = form::command(QStringLiteral("F2: Grabar"));
+    SBCancelar = form::command(QStringLiteral("Esc: Cancelar"));
+    main->addLayout(form::commands({SBGrabar, SBCancelar}));
 
-    // identification, name, history, date, number, exam 1 to 4, observation, exam 5 to 8
-    QWidget* order[] = {DBEditNit,   DBEditNom,   DBEditIdhis, DBFecha, CBNromues,   CBExamen[0], CBExamen[1],
-                        CBExamen[2], CBExamen[3], DBObs,       CBExamen[4], CBExamen[5], CBExamen[6], CBExamen[7]};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    form::tabOrder({DBEditNit, DBEditNom, DBEditIdhis, DBFecha, CBNromues, CBExamen[0], CBExamen[1], CBExamen[2],
+                    CBExamen[3], DBObs, CBExamen[4], CBExamen[5], CBExamen[6], CBExamen[7]});
+}
 
+void Tftomamuest::wireSignals() {
     keepEnter(CBNromues);
     onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
     onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
-    auto buscarPaciente = [this] {
-        handOver().solo_consulta = false;
-        pantallas::abrir(QStringLiteral("Ftercerostm"), this);
-    };
-    connect(SBPaciente, &QToolButton::clicked, this, buscarPaciente);
+    connect(SBPaciente, &QToolButton::clicked, this, [this] { buscar_paciente(); });
     connect(SBMuestras, &QToolButton::clicked, this, [this] { pantallas::abrir(QStringLiteral("Fbuscmuestra"), this); });
     connect(SBTipoexamen, &QToolButton::clicked, this, [this] { pantallas::abrir(QStringLiteral("Ftipoexamen"), this); });
     DBEditNit->installEventFilter(this);
     connect(CBNromues, &QComboBox::currentTextChanged, this, &Tftomamuest::CBNromuesChange);
+}
 
-    resize(508, 428);
-    placeCentered(508, 428);
-    ready();
-
+void Tftomamuest::openData() {
     services().protect([this] { cargar_tipos(); });
+    // 508 x 428, or wider where the exam names need it
+    const QSize size = minimumSizeHint().expandedTo(QSize(508, 428));
+    resize(size);
+    placeCentered(size.width(), size.height());
     services().protect([this] {
         CTomamuest->setParam(QStringLiteral("ID"), Value(QStringLiteral("0")));
         CTomamuest->open();
     });
     binder_ = new FieldBinder(CTomamuest, this);
-    if (CTomamuest->active()) {
-        binder_->bind(DBEditNit, QStringLiteral("TOMA_NIT"));
-        binder_->bind(DBEditNom, QStringLiteral("TOMA_NOM"));
-        binder_->bind(DBEditIdhis, QStringLiteral("TOMA_IDHIS"));
-        binder_->bind(DBFecha, QStringLiteral("TOMA_FECHA"));
-        binder_->bind(CBNromues, QStringLiteral("TOMA_NROMUES"));
-        for (int i = 0; i < 8; ++i)
-            binder_->bind(CBExamen[i], QString::fromLatin1(kExamFields[i]));
-        binder_->bind(DBObs, QStringLiteral("TOMA_OBS"));
-        CTomamuest->onFieldChange = [this](ClientDataSet&, const Field& f) {
-            if (f.name == QStringLiteral("TOMA_NIT") && !limpiando_)
-                buscar_identificacion();
-        };
-        services().protect([this] { nuevo_registro(); });
-    }
+    if (!CTomamuest->active())
+        return;
+    binder_->bind(DBEditNit, QStringLiteral("TOMA_NIT"));
+    binder_->bind(DBEditNom, QStringLiteral("TOMA_NOM"));
+    binder_->bind(DBEditIdhis, QStringLiteral("TOMA_IDHIS"));
+    binder_->bind(DBFecha, QStringLiteral("TOMA_FECHA"));
+    binder_->bind(CBNromues, QStringLiteral("TOMA_NROMUES"));
+    for (int i = 0; i < 8; ++i)
+        binder_->bind(CBExamen[i], QString::fromLatin1(kExamFields[i]));
+    binder_->bind(DBObs, QStringLiteral("TOMA_OBS"));
+    CTomamuest->onFieldChange = [this](ClientDataSet&, const Field& f) {
+        if (f.name == QStringLiteral("TOMA_NIT") && !limpiando_)
+            buscar_identificacion();
+    };
+    services().protect([this] { nuevo_registro(); });
 }
 
 Tftomamuest::~Tftomamuest() = default;
 
+void Tftomamuest::buscar_paciente() {
+    handOver().solo_consulta = false;
+    pantallas::abrir(QStringLiteral("Ftercerostm"), this);
+}
+
 bool Tftomamuest::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBEditNit && event->type() == QEvent::MouseButtonDblClick) {
-        handOver().solo_consulta = false;
-        pantallas::abrir(QStringLiteral("Ftercerostm"), this);
+        buscar_paciente();
         return true;
     }
     return ScreenBase::eventFilter(watched, event);

@@ -59,6 +59,11 @@ protected:
     void FormClose() override;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
+    // Opens the patient search to pick a patient.
+    void buscar_paciente();
     void buscar_identificacion();
     void cargar_tipos();
     FieldBinder* binder_ = nullptr;

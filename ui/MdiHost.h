@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
+class QMainWindow;
 class QMdiArea;
 class QWidget;
 
@@ -11,8 +13,13 @@ class MdiHost {
 public:
     virtual ~MdiHost() = default;
     virtual QMdiArea* mdiArea() const = 0;
+    // The main window's whole client area (below its menu bar: the header band, the button
+    // column, the MDI area and the status bar), which the placement formulas start from.
     virtual QSize clientSize() const = 0;
     virtual int childCount() const = 0;
+
+    // The client area of `window`, in its own coordinates.
+    static QRect clientArea(const QMainWindow& window);
 
     // The main window, once it exists.
     static MdiHost* instance();

@@ -10,14 +10,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +74,22 @@ bool ScreenBase::handleKey(QObject* target, QKeyEvent* key) {
         auto action = it->second; // the action may close and destroy the screen
         action();
         return true;
+    }
+    // A date is one stop in the tab order: Tab leaves it rather than moving
+    // between its day, month and year.
+    const bool tab = code == Qt::Key_Tab && mods == 0;
+    const bool backtab = code == Qt::Key_Backtab && (mods == 0 || mods == Qt::ShiftModifier);
+    if (tab || backtab) {
+        auto* w = qobject_cast<QWidget*>(target);
+        if (w && !qobject_cast<QDateTimeEdit*>(w) && qobject_cast<QDateTimeEdit*>(w->parentWidget()))
+            w = w->parentWidget();
+        if (qobject_cast<QDateTimeEdit*>(w)) {
+            if (tab)
+                focusNextChild();
+            else
+                focusPreviousChild();
+            return true;
+        }
     }
     // Enteratab: Enter in an edit control goes on to the next control.
     if (code == Qt::Key_Return && mods == 0) {
@@ -177,7 +196,9 @@ void ScreenBase::placeCentered(int width, int height) {
     if (!host)
         return;
     const QSize c = host->clientSize();
-    move(int(std::ceil((c.width() - width - 125) / 2.0)), int(std::ceil((c.height() - height - 120) / 2.0)));
+    // a window larger than the area starts at its corner
+    move(std::max(0, int(std::ceil((c.width() - width - 125) / 2.0))),
+         std::max(0, int(std::ceil((c.height() - height - 120) / 2.0))));
 }
 
 void ScreenBase::placeCascaded(int a, int b) {
@@ -192,9 +213,11 @@ void ScreenBase::placeCascaded(int a, int b) {
 void ScreenBase::placeDialog(int width, int height) {
     resize(width, height);
     QRect area;
-    if (auto* host = MdiHost::instance(); host && host->mdiArea())
-        area = QRect(host->mdiArea()->mapToGlobal(QPoint(0, 0)), host->clientSize());
-    else if (QScreen* s = QGuiApplication::primaryScreen())
+    auto* host = MdiHost::instance();
+    if (auto* main = host && host->mdiArea() ? qobject_cast<QMainWindow*>(host->mdiArea()->window()) : nullptr) {
+        const QRect client = MdiHost::clientArea(*main);
+        area = QRect(main->mapToGlobal(client.topLeft()), client.size());
+    } else if (QScreen* s = QGuiApplication::primaryScreen())
         area = s->availableGeometry();
     move(area.x() + int(std::ceil((area.width() - 125 - width) / 2.0)),
          area.y() + int(std::ceil((area.height() - 120 - height) / 2.0)));

@@ -244,3 +244,29 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountsAndTheThirdPartiesForMaintenance) 
     EXPECT_EQ(terceros, 1);
     EXPECT_TRUE(consulta);
 }
+
+TEST_F(Inicio, ScreensArePlacedOnTheWholeClientArea) {
+    // The formulas take the main window's client area; their 120 and 125/130 pixels are the
+    // header band and the button column, so a centred screen sits in the middle of the MDI
+    // area and a list screen fills it.
+    principal->resize(1024, 768);
+    principal->show();
+    QApplication::processEvents();
+    const QSize area = principal->mdiArea()->viewport()->size();
+    auto* centrada = new ScreenBase(nullptr, false);
+    centrada->placeCentered(508, 428);
+    centrada->showAsChild();
+    const QRect c = centrada->subWindow()->geometry();
+    EXPECT_NEAR(c.center().x(), area.width() / 2, 12);
+    EXPECT_NEAR(c.center().y(), area.height() / 2, 12);
+    auto* lista = new ScreenBase(nullptr, false);
+    lista->placeCascaded(8, 6);
+    lista->showAsChild();
+    const QRect l = lista->subWindow()->geometry();
+    EXPECT_EQ(l.topLeft(), QPoint(6, 8));
+    EXPECT_LE(l.right(), area.width());
+    EXPECT_GE(l.right(), area.width() - 25);
+    EXPECT_LE(l.bottom(), area.height());
+    EXPECT_GE(l.bottom(), area.height() - 45);
+    principal->mdiArea()->closeAllSubWindows();
+}

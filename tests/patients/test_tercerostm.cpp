@@ -463,3 +463,23 @@ end)"));
                                     std::tuple{S::Nombre, QStringLiteral("a%a"), true}})
         EXPECT_EQ(S::sentencia_lista(c, t, any), S::sentencia_busqueda(S::kSentenciaBase, c, t, any));
 }
+
+TEST_F(PatientSearch, FilterRowFiltersTheListedRows) {
+    Tftercerostm* s = abrir(true);
+    const int todos = s->CTerceros->recordCount();
+    s->ckfiltro->setChecked(true);
+    const QString palabra = column(s->CTerceros, QStringLiteral("TERC_NOM")).first().section(QLatin1Char(' '), 0, 0).toLower();
+    QTest::keyClicks(s->DBGridEh1->filterEditor(s->DBGridEh1->columnOf(QStringLiteral("TERC_NOM"))), palabra);
+    auto filtrada = [&] {
+        const QStringList nombres = column(s->CTerceros, QStringLiteral("TERC_NOM"));
+        EXPECT_FALSE(nombres.isEmpty());
+        EXPECT_LT(nombres.size(), todos);
+        for (const QString& n : nombres)
+            EXPECT_TRUE(n.contains(palabra, Qt::CaseInsensitive)) << n.toStdString();
+    };
+    filtrada();
+    s->releer(); // as when the window is active again
+    filtrada();
+    s->ckfiltro->setChecked(false);
+    EXPECT_EQ(s->CTerceros->recordCount(), todos);
+}

@@ -1,52 +1,30 @@
 // The sample-taking screen against a real company database: defaults, rows
 // shown by the number of samples, the identification lookup, saving under
 // fresh numbers, and a save that survives a database that went away.
-#include "agenda/dmcrm.h"
-#include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/Installation.h"
-#include "data/dm.h"
-#include "masters/dmcnt.h"
-#include "patients/dmter.h"
-#include "samples/dmips.h"
 #include "samples/tomamuest.h"
-#include "tests/support/TestDatabases.h"
-#include "ui/Pantallas.h"
+#include "tests/support/CompanyTest.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
-class SampleDesk : public ::testing::Test {
+class SampleDesk : public CompanyTest {
 protected:
     void SetUp() override {
-        pantallas::olvidar_todas();
-        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
-        pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase*) { newPatientFor << fdm->session.handOver.nit_pendiente.value(); });
-        dm.diraplicacion = [this] { return dir.path(); };
-        dm.session.cod_usuario = QStringLiteral("RECEPCION");
+        CompanyTest::SetUp();
+        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << handOver().id_muestra.value(); });
+        pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase*) { newPatientFor << handOver().nit_pendiente.value(); });
     }
-    void open(const QString& database) {
-        dm.Zentavo.setParam(QStringLiteral("Database"), database);
-        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
-        dm.Zentavo.open();
-        dm.cargue_configuracion();
-        screen = new Tftomamuest;
-        screen->show();
-    }
-    void TearDown() override {
-        if (screen)
-            screen->closeScreen();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pantallas::olvidar_todas();
-    }
+    void open() { screen = show(new Tftomamuest); }
     void typeNit(const QString& nit) {
         screen->DBEditNit->setFocus();
         screen->DBEditNit->clear();
@@ -59,23 +37,20 @@ protected:
         emit c->activated(c->currentIndex());
     }
     qint64 count(const QString& where = QString()) {
-        return dm.valor(QStringLiteral("select count(*) from toma_muestra ") + where).toInt();
+        return CompanyTest::count(QStringLiteral("select count(*) from toma_muestra ") + where);
+    }
+    // A key pressed where the focus is, as the user presses it.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     }
 
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
     QPointer<Tftomamuest> screen;
     QStringList printed, newPatientFor;
 };
 } // namespace
 
 TEST_F(SampleDesk, NewRecordAndRowsShownByTheNumberOfSamples) {
-    open(TestDatabases::freshCompany(dir));
+    open();
     EXPECT_EQ(screen->CTomamuest->state(), ClientDataSet::State::Insert);
     EXPECT_EQ(screen->CTomamuest->value(QStringLiteral("TOMA_FECHA")).toDate(), QDate::currentDate());
     EXPECT_EQ(screen->CBNromues->currentText(), QStringLiteral("1"));
@@ -94,7 +69,7 @@ TEST_F(SampleDesk, NewRecordAndRowsShownByTheNumberOfSamples) {
 }
 
 TEST_F(SampleDesk, IdentificationLookup) {
-    open(TestDatabases::freshCompany(dir));
+    open();
     const QString nit = dm.valor(QStringLiteral(
         "select first 1 t.terc_nit from terceros t join registro r on r.terc_nit = t.terc_nit where t.terc_estado = 'S'")).toString();
     typeNit(nit);
@@ -118,7 +93,7 @@ TEST_F(SampleDesk, IdentificationLookup) {
 }
 
 TEST_F(SampleDesk, RefusedSavesConsumeNumbersAndTheLastOneIsStored) {
-    open(TestDatabases::freshCompany(dir));
+    open();
     const qint64 before = count();
     const qint64 first = dm.valor(QStringLiteral("select gen_id(gen_toma_muestra, 0) from rdb$database")).toInt();
     // no patient: the database refuses, twice
@@ -150,9 +125,13 @@ TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
     FbConnection::createDatabase(path, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
     for (const char* script : {"zentavo.sql", "zentavo_seed.sql", "demo_zentavo.sql"})
         Installation::runBundledScript(path, QLatin1String(script));
+    dm.Zentavo.close();
+    dm.Zentavo.setParam(QStringLiteral("Database"), path);
     dm.Zentavo.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
-    dm.session.cod_usuario = QStringLiteral("SYSDBA");
-    open(path);
+    login(QStringLiteral("SYSDBA"));
+    dm.Zentavo.open();
+    dm.cargue_configuracion();
+    open();
     const qint64 before = count();
     typeNit(dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString());
     chooseExam(0, 1);
@@ -172,4 +151,95 @@ TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
     screen->closeScreen();
     dm.Zentavo.close();
     QFile::remove(file);
+}
+
+TEST_F(SampleDesk, KeysWalkTheWholeTabOrderAndF2Saves) {
+    open();
+    const QString nit = dm.valor(QStringLiteral(
+        "select first 1 t.terc_nit from terceros t join registro r on r.terc_nit = t.terc_nit where t.terc_estado = 'S'")).toString();
+    const qint64 before = count();
+    ASSERT_EQ(QApplication::focusWidget(), screen->DBEditNit);
+    QTest::keyClicks(screen->DBEditNit, nit);
+    // identification, Tab, then four Tabs (history, date, tube count, exam 1): a date is one stop
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBEditNom);
+    EXPECT_FALSE(screen->DBEditNom->text().isEmpty()); // looked up on leaving the identification
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBEditIdhis);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(screen->DBFecha->hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(screen->CBNromues->hasFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier); // and back over the date in one press each way
+    EXPECT_TRUE(screen->DBFecha->hasFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBEditIdhis);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6")); // six tubes
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(screen->CBExamen[0]->hasFocus());
+    press(Qt::Key_Down); // the first exam of the list: the list is in name order
+    EXPECT_EQ(screen->CBExamen[0]->currentIndex(), 0);
+    // exams 2 to 4, the observation, exams 5 and 6; Enter moves on too
+    for (int i = 1; i < 4; ++i) {
+        press(i % 2 ? Qt::Key_Tab : Qt::Key_Return);
+        ASSERT_TRUE(screen->CBExamen[i]->hasFocus()) << i;
+        for (int k = 0; k <= i; ++k)
+            press(Qt::Key_Down);
+    }
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->DBObs);
+    QTest::keyClicks(screen->DBObs, QStringLiteral("Ayuno de 8 h"));
+    press(Qt::Key_Return); // never a new line
+    for (int i = 4; i < 6; ++i) {
+        ASSERT_TRUE(screen->CBExamen[i]->hasFocus()) << i;
+        for (int k = 0; k <= i; ++k)
+            press(Qt::Key_Down);
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBEditNit); // the hidden rows are skipped
+    QStringList codes;
+    for (int i = 0; i < 6; ++i)
+        codes << screen->CBExamen[i]->itemData(i).toString();
+    const QDate date = screen->DBFecha->date();
+    press(Qt::Key_F2);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(count(), before + 1);
+    const QStringList expected{
+        QStringList{nit, dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '%1'").arg(nit)).toString(),
+                    dm.valor(QStringLiteral("select hicl_id from registro where terc_nit = '%1'").arg(nit)).toString(),
+                    Value(date).toString(), QStringLiteral("6")}
+            .join(QLatin1Char('|')) +
+        QLatin1Char('|') + codes.join(QLatin1Char('|')) + QStringLiteral("|||Ayuno de 8 h")}; // unused tubes are stored empty
+    EXPECT_EQ(rows(QStringLiteral("select toma_nit, toma_nom, toma_idhis, toma_fecha, toma_nromues, toma_examen, toma_examen2, "
+                                  "toma_examen3, toma_examen4, toma_examen5, toma_examen6, toma_examen7, toma_examen8, "
+                                  "toma_obs from toma_muestra where toma_id = ") + printed.first()),
+              expected);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    // a new record, ready for the next patient
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBEditNit);
+    EXPECT_TRUE(screen->DBEditNit->text().isEmpty());
+}
+
+TEST_F(SampleDesk, ExamPickersShowTheWholeName) {
+    open();
+    screen->CBNromues->setCurrentText(QStringLiteral("8"));
+    QApplication::processEvents();
+    const QString longest = dm.valor(QStringLiteral("select first 1 tiex_nom from tipo_examen order by char_length(tiex_nom) desc")).toString();
+    for (QComboBox* c : screen->CBExamen) {
+        for (const QString& name : {QStringLiteral("HEMOGRAMA COMPLETO"), longest}) {
+            c->setCurrentIndex(c->findText(name));
+            ASSERT_GE(c->currentIndex(), 0) << name.toStdString();
+            QStyleOptionComboBox option;
+            option.initFrom(c);
+            option.currentText = c->currentText();
+            const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+            EXPECT_GE(field.width(), c->fontMetrics().horizontalAdvance(name)) << c->objectName().toStdString();
+            EXPECT_TRUE(c->isVisible());
+        }
+    }
+    // the window is the size the desk knows, or wider where the names need it
+    EXPECT_GE(screen->width(), 508);
+    EXPECT_EQ(screen->height(), 428);
 }

@@ -1,11 +1,25 @@
 #include "tests/support/TestMdiHost.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 TestMdiHost::TestMdiHost(QSize size) {
-    setCentralWidget(area_ = new QMdiArea);
+    auto* central = new QWidget;
+    auto* grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto* band = new QWidget;
+    band->setFixedHeight(80);
+    auto* column = new QWidget;
+    column->setFixedWidth(113);
+    grid->addWidget(band, 0, 0, 1, 2);
+    grid->addWidget(column, 1, 0);
+    grid->addWidget(area_ = new QMdiArea, 1, 1);
+    setCentralWidget(central);
+    statusBar()->showMessage(QStringLiteral("Mensaje:"));
     resize(size);
     show();
     MdiHost::setInstance(this);
@@ -16,7 +30,7 @@ TestMdiHost::~TestMdiHost() {
     MdiHost::setInstance(nullptr);
 }
 
-QSize TestMdiHost::clientSize() const { return area_->viewport()->size(); }
+QSize TestMdiHost::clientSize() const { return clientArea(*this).size(); }
 
 int TestMdiHost::childCount() const { return int(area_->subWindowList().size()); }
 

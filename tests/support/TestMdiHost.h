@@ -6,8 +6,9 @@
 
 class QMdiArea;
 
-// A main window stand-in: an MDI area the screens open in, shown and set as
-// the program's host for as long as it lives.
+// A main window stand-in: an MDI area the screens open in, beside a header band and a
+// button column of the main window's sizes (the placement formulas leave room for them),
+// shown and set as the program's host for as long as it lives.
 class TestMdiHost : public QMainWindow, public MdiHost {
 public:
     explicit TestMdiHost(QSize size = QSize(1024, 768));

@@ -198,6 +198,14 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
     EXPECT_TRUE(f->fecha->hasFocus());
     QTest::keyClick(f->fecha, Qt::Key_I, Qt::AltModifier);
     EXPECT_TRUE(f->nit->hasFocus());
+
+    // a date is one stop in the tab order, both ways
+    f->fecha->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(f->obs->hasFocus());
+    f->fecha->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(f->pais->hasFocus());
     f->closeScreen();
 
     // a screen that chose where to start keeps its choice

@@ -1,0 +1,98 @@
+#include "ui/FormLayout.h"
+
+#include "ui/Accessibility.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace form {
+
+QLineEdit* line(const QString& name, bool readOnly) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QComboBox* selector(const QString& name, int characters) {
+    auto* c = new QComboBox;
+    c->setObjectName(name);
+    c->setMaxVisibleItems(20);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(characters);
+    return c;
+}
+
+QDateEdit* date(const QString& name) {
+    auto* d = new QDateEdit;
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QPushButton* command(const QString& caption) {
+    auto* b = new QPushButton(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QToolButton* smallButton(const QString& toolTip, const QString& text) {
+    auto* b = new QToolButton;
+    b->setText(text);
+    b->setToolTip(toolTip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* label(const QString& text, QWidget* editor) {
+    auto* l = new QLabel(text);
+    accessibility::pair(l, editor);
+    return l;
+}
+
+QLabel* field(QGridLayout* grid, int row, int column, const QString& text, QWidget* editor, int span) {
+    QLabel* l = label(text, editor);
+    grid->addWidget(l, row, column);
+    grid->addWidget(editor, row, column + 1, 1, span);
+    return l;
+}
+
+QLabel* field(QGridLayout* grid, int row, int column, const QString& text, QLayout* cell, QWidget* editor, int span) {
+    QLabel* l = label(text, editor);
+    grid->addWidget(l, row, column);
+    grid->addLayout(cell, row, column + 1, 1, span);
+    return l;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
+    auto* r = new QHBoxLayout;
+    r->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets)
+        r->addWidget(w);
+    return r;
+}
+
+QHBoxLayout* commands(std::initializer_list<QPushButton*> buttons) {
+    auto* r = new QHBoxLayout;
+    r->addStretch();
+    for (QPushButton* b : buttons)
+        r->addWidget(b);
+    return r;
+}
+
+void tabOrder(std::initializer_list<QWidget*> order) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+} // namespace form

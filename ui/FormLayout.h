@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+// The small pieces screens build their layouts from, so that every screen
+// builds them alike. A screen's constructor runs in three steps:
+//   buildLayout()  - the widgets and layouts, with these helpers;
+//   wireSignals()  - buttons, keys (onKey) and dataset events;
+//   ready(), then openData() - the datasets opened, the window sized and placed.
+// An editor is named once, where it is made (its object name is the member's
+// name), and every label is its editor's buddy.
+namespace form {
+
+// A one-line editor.
+QLineEdit* line(const QString& name, bool readOnly = false);
+// A drop-down list at least `characters` wide.
+QComboBox* selector(const QString& name, int characters = 10);
+// A date editor with a calendar to drop down.
+QDateEdit* date(const QString& name);
+// A command button whose caption names its key ("F2: Grabar"): the key works
+// it, so it takes no focus away from the fields.
+QPushButton* command(const QString& caption);
+// The small button beside a field that opens another screen.
+QToolButton* smallButton(const QString& toolTip, const QString& text = QStringLiteral("..."));
+
+// A label (its text as given) that is `editor`'s buddy.
+QLabel* label(const QString& text, QWidget* editor);
+// `text` in cell (row, column) of `grid` and `editor` in the next cell,
+// spanning `span` columns; the label is the editor's buddy.
+QLabel* field(QGridLayout* grid, int row, int column, const QString& text, QWidget* editor, int span = 1);
+// The same for an editor with buttons beside it: `cell` holds them and
+// `editor` is the label's buddy.
+QLabel* field(QGridLayout* grid, int row, int column, const QString& text, QLayout* cell, QWidget* editor,
+              int span = 1);
+// A row holding `widgets` side by side, with no margins (a field and its buttons).
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets);
+// The screen's command buttons, to the right of a row.
+QHBoxLayout* commands(std::initializer_list<QPushButton*> buttons);
+// The tab order, in the order given.
+void tabOrder(std::initializer_list<QWidget*> order);
+
+} // namespace form
