@@ -11,6 +11,7 @@
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
+#include "printui/PrintWindows.h"
 #include "samples/dmips.h"
 #include "ui/Accessibility.h"
 #include "ui/Pantallas.h"
@@ -24,9 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
@@ -209,10 +208,8 @@ void TFprincipal::buildMenu() {
     QMenu* archivo = menuBar()->addMenu(QStringLiteral("Archivo"));
     archivo->addAction(QStringLiteral("Enviar mensaje"), QKeySequence(Qt::CTRL | Qt::Key_M), this,
                        &TFprincipal::SBMensajeriaClick);
-    archivo->addAction(QStringLiteral("Configurar &impresora..."), this, [this] {
-        QPrinter printer;
-        QPageSetupDialog(&printer, this).exec();
-    });
+    // the printer every later print run starts on
+    archivo->addAction(QStringLiteral("Configurar &impresora..."), this, [] { printui::choosePrinter(); });
     archivo->addAction(QStringLiteral("&Salir"), QKeySequence(Qt::CTRL | Qt::Key_S), this, &QWidget::close);
 
     QMenu* edicion = menuBar()->addMenu(QStringLiteral("Edición"));

@@ -46,3 +46,11 @@ QString QtDialogs::saveFileNameWithType(const QString& title, const QString& sug
     filterIndex = name.isEmpty() ? -1 : int(filters.indexOf(selected));
     return name;
 }
+
+QString QtDialogs::chooseItem(const QString& title, const QString& label, const QStringList& items,
+                              const QString& current) {
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parentWindow(), title, label, items,
+                                                 qMax(0, int(items.indexOf(current))), false, &ok);
+    return ok ? chosen : QString();
+}

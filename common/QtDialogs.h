@@ -15,4 +15,6 @@ public:
     QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
     QString saveFileNameWithType(const QString& caption, const QString& suggested, const QString& filter,
                                  int& filterIndex) override;
+    QString chooseItem(const QString& caption, const QString& label, const QStringList& items,
+                       const QString& current) override;
 };

@@ -53,3 +53,13 @@ QString ScriptedDialogs::saveFileNameWithType(const QString& caption, const QStr
     }
     return name;
 }
+
+QString ScriptedDialogs::chooseItem(const QString&, const QString&, const QStringList& items, const QString& current) {
+    offeredItems << items;
+    currentItems << current;
+    if (choices.empty())
+        return {};
+    const QString choice = choices.front();
+    choices.pop_front();
+    return items.contains(choice) ? choice : QString();
+}

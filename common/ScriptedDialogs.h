@@ -24,6 +24,10 @@ public:
     // type from fileTypes (when that is empty: the type offered, else the first).
     QString saveFileNameWithType(const QString& caption, const QString& suggested, const QString& filter,
                                  int& filterIndex) override;
+    // Answers from choices: the item when it is among those offered, else cancelled; an
+    // empty queue cancels.
+    QString chooseItem(const QString& caption, const QString& label, const QStringList& items,
+                       const QString& current) override;
 
     QStringList errors;
     QStringList informations;
@@ -37,6 +41,10 @@ public:
     QStringList suggestedNames;
     QStringList fileFilters;
     QList<int> offeredFileTypes;
+    std::deque<QString> choices;
+    // What each choice offered, and the item it started on.
+    QList<QStringList> offeredItems;
+    QStringList currentItems;
     int beeps = 0;
 
 private:

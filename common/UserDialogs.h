@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
 #include <optional>
 
 class QWidget;
 
 // The one door through which the program talks to the user in dialogs:
-// error and information boxes, yes/no questions, file choosers. Screens and
+// error and information boxes, yes/no questions, file choosers, a choice from a list. Screens and
 // services never create message boxes themselves; tests install a scripted
 // implementation and read back what was shown.
 class UserDialogs {
@@ -30,6 +32,10 @@ public:
     // filterIndex (0 or more) is the one the dialog starts on.
     virtual QString saveFileNameWithType(const QString& caption, const QString& suggested, const QString& filter,
                                          int& filterIndex) = 0;
+    // One of items picked from a list under the label, starting on `current`; empty when
+    // cancelled.
+    virtual QString chooseItem(const QString& caption, const QString& label, const QStringList& items,
+                               const QString& current) = 0;
 
     // The dialogs service in use; never null (a Qt one unless replaced).
     static UserDialogs& current();

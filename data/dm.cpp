@@ -125,6 +125,11 @@ ErrorAction Tfdm::ManejarClientError(ClientDataSet& dataset, const std::exceptio
 }
 
 void Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error) {
+    ManejarError(sender, dataset, error, QString());
+}
+
+void Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error,
+                        const QString& contexto) {
     const QString m = ErrorTranslator::rawText(error);
     appendErrorLog(m);
     if (statusBar_)
@@ -143,7 +148,7 @@ void Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exc
     } else
         text = ErrorTranslator::unhandledMessage(error);
     UserDialogs::current().beep();
-    UserDialogs::current().error(text);
+    UserDialogs::current().error(contexto + text);
 }
 
 void Tfdm::appendErrorLog(const QString& text) {

@@ -57,6 +57,8 @@ public:
     // Logs the error, shows it in the status bar and tells the user. A save's
     // refusals reach it only after the save's transaction has ended.
     void ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error);
+    // The same, with the message shown after `contexto` (what was refused).
+    void ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error, const QString& contexto);
     QString nombre_campo(const QString& column);
     // Runs f; any error it raises goes to ENoManejada. False when it failed.
     bool protect(const std::function<void()>& f, QObject* sender = nullptr);

@@ -1,8 +1,10 @@
 #include "masters/registro_cuentas.h"
 
 #include "masters/cuentas.h"
+#include "masters/nvacuenta.h"
 #include "ui/Pantallas.h"
 
 void registrar_cuentas() {
     pantallas::registrar(QStringLiteral("Fcuentas"), [](ScreenBase* owner) { (new Tfcuentas(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fnvacuenta"), [](ScreenBase* owner) { Tfnvacuenta::abrir(owner); });
 }

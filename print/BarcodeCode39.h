@@ -12,9 +12,19 @@ class ReportCanvas;
 // puts a 10-digit identification in 1.73 inches, with room for the blank margins scanners
 // need on a 2-inch label. Start and stop characters are added by the symbology; the text is
 // not printed under the bars.
+//
+// A text plain Code 39 carries (digits, capitals, space and - . $ / + %) is drawn as plain
+// Code 39. Any other ASCII text (lower case, * _ # and the like) is drawn as full-ASCII
+// Code 39, where each such character takes two symbol characters; scanners set to full ASCII
+// read it back as typed. Characters beyond ASCII (accents, Ñ) cannot be carried at all: such
+// a text is refused rather than drawn as a symbol that would read back as another text.
 class BarcodeCode39 {
 public:
-    // False, drawing nothing, when the text holds characters Code 39 cannot carry or is empty.
+    enum class Encoding { None, Plain, FullAscii };
+
+    // How the text would be drawn: "*1234*" as typed for a bar-code font counts as 1234.
+    static Encoding encodingOf(const QString& text);
+    // False, drawing nothing, when the text is empty or holds characters beyond ASCII.
     static bool draw(ReportCanvas& canvas, double x, double baselineY, const QString& text, double fontSizePoints);
     // Narrow bar width in inches for a font size.
     static double moduleWidth(double fontSizePoints);

@@ -180,7 +180,8 @@ QString HtmlRenderer::html(const ReportDocument& document)
     return out;
 }
 
-void HtmlRenderer::write(const ReportDocument& document, const QString& fileName) const
+void HtmlRenderer::writeFile(const ReportDocument& document, const QString& fileName,
+                             const ReportSettings&) const
 {
     outputfile::write(fileName, html(document).toUtf8());
 }

@@ -21,7 +21,8 @@ QString PdfRenderer::filePatterns() const
     return QStringLiteral("*.pdf");
 }
 
-void PdfRenderer::write(const ReportDocument& document, const QString& fileName) const
+void PdfRenderer::writeFile(const ReportDocument& document, const QString& fileName,
+                            const ReportSettings&) const
 {
     const QPageLayout layout = ReportPainter::pageLayout(document);
 

@@ -6,14 +6,13 @@
 // options dialog, read when the recorded job is output.
 struct ReportSettings {
     enum class Destination { Printer, Preview, File };
-    enum class FileKind { Snapshot, NativePrinter, Renderer };
     enum class Duplex { None, LongEdge, ShortEdge };
 
     Destination defaultDestination = Destination::Printer;
     Destination destination = Destination::Printer;
     QString outputFileName;
-    FileKind fileKind = FileKind::Snapshot;
-    int rendererIndex = -1;         // into ReportSystem::renderers() when fileKind is Renderer
+    // The file output, by its short name ("ndr", "prn", "pdf"...), when the destination is a file.
+    QString fileFormat = QStringLiteral("ndr");
     int copies = 1;
     bool collate = false;
     Duplex duplex = Duplex::None;
@@ -27,5 +26,16 @@ struct ReportSettings {
     bool allowDuplex = true;
     bool allowSetup = true;
 
-    QString printerName;            // empty = the system's default printer
+    QString printerName; // empty = the system's default printer
+
+    // The short name of the output the destination stands for: "printer", "preview" or the
+    // file format.
+    QString outputName() const {
+        switch (destination) {
+        case Destination::Printer: return QStringLiteral("printer");
+        case Destination::Preview: return QStringLiteral("preview");
+        case Destination::File: break;
+        }
+        return fileFormat;
+    }
 };

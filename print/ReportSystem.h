@@ -1,26 +1,23 @@
 #pragma once
 
 #include "print/ReportDocument.h"
+#include "print/ReportRenderers.h"
 #include "print/ReportSettings.h"
 
 #include <QSizeF>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class ReportCanvas;
-class ReportRenderer;
-class QWidget;
-class StatusWindow;
 
 // One print run of the code-driven print engine:
 //   set-up step (the print options dialog; false = cancelled, nothing printed),
 //   before-print hook (printer, paper, title),
 //   print hook (everything drawn on the canvas, recorded once),
-//   output of the recorded job to the destination of the settings.
-// A status window "Estado" follows long jobs ("Generating page %p", "Printing page %p").
+//   output of the recorded job through the renderer the settings name.
+// The engine opens no window: the preview output and the progress display ("Estado") come
+// from the print windows (printui::attach), which a program with windows adds to each run.
 class ReportSystem {
 public:
     ReportSystem();
@@ -28,8 +25,9 @@ public:
     ReportSystem(const ReportSystem&) = delete;
     ReportSystem& operator=(const ReportSystem&) = delete;
 
-    // The file renderers, in the order they were created: PDF, HTML, RTF, plain text.
-    const std::vector<std::unique_ptr<ReportRenderer>>& renderers() const { return m_renderers; }
+    // The outputs this run can choose from; the engine's own unless more are added.
+    ReportRenderers& renderers() { return m_renderers; }
+    const ReportRenderers& renderers() const { return m_renderers; }
 
     ReportSettings& settings() { return m_settings; }
     const ReportSettings& settings() const { return m_settings; }
@@ -43,12 +41,12 @@ public:
     void setTitle(const QString& title) { m_title = title; }
     QString title() const { return m_title; }
 
-    std::function<bool(ReportSystem&)> onSetup;   // empty = no set-up step
+    std::function<bool(ReportSystem&)> onSetup; // empty = no set-up step
     std::function<void(ReportSystem&)> onBeforePrint;
     std::function<void(ReportCanvas&)> onPrint;
 
-    // Shows the recorded job in the preview window ("Vista preliminar"); tests replace it.
-    std::function<void(const ReportDocument&)> showPreview;
+    // Makes the progress display of one execute(); empty = none.
+    std::function<std::unique_ptr<ReportProgress>()> progressDisplay;
 
     // Runs the job. False when the set-up step was cancelled. Output failures throw
     // PrintError with a Spanish message.
@@ -64,13 +62,12 @@ public:
     static QSizeF defaultPaperSize(const QString& printerName);
 
 private:
-    void output();
-    ReportDocument recordJob();
+    void output(ReportProgress& progress);
+    ReportDocument recordJob(ReportProgress* progress);
 
-    std::vector<std::unique_ptr<ReportRenderer>> m_renderers;
+    ReportRenderers m_renderers;
     ReportSettings m_settings;
-    QSizeF m_paperSize;       // empty = printer's default page
+    QSizeF m_paperSize; // empty = printer's default page
     QString m_title;
     ReportDocument m_document;
-    StatusWindow* m_status = nullptr;   // only while execute() runs
 };

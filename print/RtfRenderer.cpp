@@ -1,5 +1,6 @@
 #include "print/RtfRenderer.h"
 
+#include "common/RtfText.h"
 #include "print/OutputFile.h"
 #include "print/ReportDocument.h"
 
@@ -16,31 +17,6 @@ constexpr int emuPerPoint = 12700;
 int twips(double inches) { return int(std::lround(inches * twipsPerInch)); }
 
 QByteArray number(long long value) { return QByteArray::number(value); }
-
-// Text in RTF: 7-bit characters as they are, the three special ones escaped, anything
-// beyond ASCII as \uN? (UTF-16 units, signed, the question mark for readers without Unicode).
-QByteArray escaped(const QString& text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += '\\';
-            out += char(u);
-        } else if (u == '\t') {
-            out += "\\tab ";
-        } else if (u == '\n' || u == '\r') {
-            out += "\\line ";
-        } else if (u < 0x20) {
-            out += ' ';
-        } else if (u < 0x80) {
-            out += char(u);
-        } else {
-            out += "\\u" + number(qint16(u)) + '?';
-        }
-    }
-    return out;
-}
 
 struct FontMeasure {
     double ascent = 0.9;   // em
@@ -95,9 +71,9 @@ public:
         const int height = twips(m_document.pageSize().height());
         m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i)
-            m_out += "{\\f" + number(i) + "\\fnil " + escaped(m_fonts.at(i)) + ";}";
+            m_out += "{\\f" + number(i) + "\\fnil " + rtftext::escaped(m_fonts.at(i)) + ";}";
         m_out += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
-        m_out += "{\\info{\\title " + escaped(m_document.title()) + "}}\n";
+        m_out += "{\\info{\\title " + rtftext::escaped(m_document.title()) + "}}\n";
         m_out += "\\paperw" + number(width) + "\\paperh" + number(height)
             + "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
         m_out += "\\sectd\\pgwsxn" + number(width) + "\\pghsxn" + number(height)
@@ -153,7 +129,7 @@ private:
         const double top = op.y1 - m.ascent * size / 72.0;
         const double width = m.advance * size / 72.0 * 1.1 + 0.1;
         m_out += "{" + frame(op.x1, top, width) + "\\f" + number(m_fonts.indexOf(family)) + "\\fs"
-            + number(std::lround(size * 2)) + ' ' + escaped(op.text) + "\\par}\n";
+            + number(std::lround(size * 2)) + ' ' + rtftext::escaped(op.text) + "\\par}\n";
     }
 
     void writeBitmap(const ReportOp& op)
@@ -218,7 +194,8 @@ QString RtfRenderer::filePatterns() const { return QStringLiteral("*.rtf"); }
 
 QByteArray RtfRenderer::rtf(const ReportDocument& document) { return Writer(document).write(); }
 
-void RtfRenderer::write(const ReportDocument& document, const QString& fileName) const
+void RtfRenderer::writeFile(const ReportDocument& document, const QString& fileName,
+                            const ReportSettings&) const
 {
     outputfile::write(fileName, rtf(document));
 }

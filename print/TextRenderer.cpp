@@ -64,7 +64,8 @@ QString TextRenderer::text(const ReportDocument& document)
     return pages.join(QLatin1Char('\f'));
 }
 
-void TextRenderer::write(const ReportDocument& document, const QString& fileName) const
+void TextRenderer::writeFile(const ReportDocument& document, const QString& fileName,
+                             const ReportSettings&) const
 {
     outputfile::write(fileName, text(document).toUtf8());
 }

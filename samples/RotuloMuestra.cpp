@@ -180,9 +180,14 @@ void RotuloMuestra::imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato,
     const QString texto = corte(valor, dato.ini, dato.longitud);
     if (dato.dato == QLatin1String("BARRAS")) {
         // A drawn symbol reads on any machine, whatever fonts it has. Its height follows
-        // the font size in force, as the glyphs of a bar-code font would.
-        if (BarcodeCode39::draw(canvas, x, y, texto, canvas.fontSize()))
-            return;
+        // the font size in force, as the glyphs of a bar-code font would. A text Code 39
+        // cannot carry (accents) is left out rather than drawn as bars that would read back
+        // as another identification; the window says so after the run.
+        if (!BarcodeCode39::draw(canvas, x, y, texto, canvas.fontSize()) &&
+            BarcodeCode39::encodingOf(texto) == BarcodeCode39::Encoding::None && !texto.isEmpty() &&
+            !m_barrasRechazadas.contains(texto))
+            m_barrasRechazadas << texto;
+        return;
     } else if (dato.dato == QLatin1String("BARRAS MUESTRA")) {
         // sized like BARRAS; a number that cannot be drawn prints as text
         if (BarcodeCode128::draw(canvas, x, y, texto, canvas.fontSize()))

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QStringList>
 
 class ReportCanvas;
 
@@ -31,6 +32,9 @@ public:
     // Every DAFO_DATO name that prints something, as the format editor offers them.
     static QStringList nombres_datos();
 
+    // The bar-code texts left out because Code 39 cannot carry them, once each.
+    QStringList barrasRechazadas() const { return m_barrasRechazadas; }
+
     double escalaX() const { return m_escalaX; }
     double escalaY() const { return m_escalaY; }
 
@@ -39,4 +43,5 @@ private:
     QList<FilaRotulo> m_filas;
     ExtrasRotulo m_extras;
     double m_escalaX = 0, m_escalaY = 0;
+    QStringList m_barrasRechazadas;
 };

@@ -43,13 +43,6 @@ QString dialogo_del_sistema(const QString& impresora, QWidget* parent)
     return dialogo.exec() == QDialog::Accepted ? printer.printerName() : QString();
 }
 
-// "Formato:" entries after the snapshot and the native printer output.
-const QString nombre_reporte = QStringLiteral("Reporte guardado (NDR)");
-const QString nombre_impresora = QStringLiteral("Salida de impresora (PRN)");
-constexpr int entrada_reporte = 0;
-constexpr int entrada_impresora = 1;
-constexpr int primer_renderer = 2;
-
 } // namespace
 
 std::function<QList<TdtSetupForm::Impresora>()> TdtSetupForm::impresoras_instaladas = impresoras_del_sistema;
@@ -187,20 +180,14 @@ void TdtSetupForm::FormShow()
 {
     const ReportSettings& s = system_.settings();
 
-    // The formats and the save dialog's filter, entry for entry.
-    struct Entrada {
-        QString nombre;
-        QString patrones;
-    };
-    QList<Entrada> entradas{{nombre_reporte, QStringLiteral("*.ndr")}, {nombre_impresora, QStringLiteral("*.prn")}};
-    for (const auto& renderer : system_.renderers())
-        entradas.append({renderer->displayName(), renderer->filePatterns()});
+    // The file outputs of the run and the save dialog's filter, entry for entry, in the order
+    // they were registered: the engine's snapshot, raw printer output, then the documents.
     const int elegido = CBFormato->currentIndex();
     CBFormato->clear();
     QStringList filtros;
-    for (const Entrada& e : entradas) {
-        CBFormato->addItem(e.nombre);
-        filtros << QStringLiteral("%1 (%2)").arg(e.nombre, QString(e.patrones).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    for (const ReportRenderer* renderer : system_.renderers().files()) {
+        CBFormato->addItem(renderer->displayName(), renderer->name());
+        filtros << renderer->nameFilter();
     }
     filtro_ = filtros.join(QStringLiteral(";;"));
     if (EArchivo->text().isEmpty())
@@ -308,23 +295,14 @@ void TdtSetupForm::BOKClick()
     } else if (RBArchivo->isChecked()) {
         s.destination = ReportSettings::Destination::File;
         QString nombre = EArchivo->text().trimmed();
-        const bool sinPunto = !nombre.contains(QLatin1Char('.'));
-        const int formato = qMax(0, CBFormato->currentIndex());
-        if (formato == entrada_reporte) {
-            s.fileKind = ReportSettings::FileKind::Snapshot;
-            s.rendererIndex = -1;
-            if (sinPunto)
-                nombre += QStringLiteral(".ndr");
-        } else if (formato == entrada_impresora) {
-            s.fileKind = ReportSettings::FileKind::NativePrinter;
-            s.rendererIndex = -1;
-            if (sinPunto)
-                nombre += QStringLiteral(".prn");
-        } else {
-            s.fileKind = ReportSettings::FileKind::Renderer;
-            s.rendererIndex = formato - primer_renderer;
-            if (sinPunto)
-                nombre += system_.renderers().at(size_t(s.rendererIndex))->firstExtension();
+        const ReportRenderer* formato = system_.renderers().find(CBFormato->currentData().toString());
+        if (!formato && !system_.renderers().files().empty())
+            formato = system_.renderers().files().front();
+        if (formato) {
+            s.fileFormat = formato->name();
+            // a name with a dot anywhere is left as typed
+            if (!nombre.contains(QLatin1Char('.')))
+                nombre += formato->firstExtension();
         }
         s.outputFileName = nombre;
     }

@@ -8,6 +8,7 @@
 #include "print/PrintError.h"
 #include "print/ReportCanvas.h"
 #include "print/ReportSystem.h"
+#include "printui/PrintWindows.h"
 #include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
 #include "samples/dmips.h"
@@ -30,6 +31,19 @@ std::optional<qint64> numero_muestra(const QString& texto) {
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// The labels of a text Code 39 cannot carry went out without their bar code.
+QString aviso_barras(QString barras) {
+    if (barras.size() >= 2 && barras.startsWith(QLatin1Char('*')) && barras.endsWith(QLatin1Char('*')))
+        barras = barras.mid(1, barras.size() - 2);
+    QString ajenos;
+    for (const QChar c : barras)
+        if (c.unicode() >= 0x80 && !ajenos.contains(c))
+            ajenos += c;
+    return QStringLiteral("Los rótulos de %1 salieron sin código de barras: el código 39 no admite los caracteres "
+                          "%2. Corrija la identificación del paciente y vuelva a imprimir.")
+        .arg(barras, ajenos);
 }
 
 const QString kSinRotulos = QStringLiteral("La muestra no tiene exámenes: no hay rótulos para imprimir.");
@@ -182,19 +196,24 @@ bool Tfimprmuestra::imprimir() {
     RotuloMuestra rotulo(formato, rotulos, extras);
 
     ReportSystem system;
+    printui::attach(system);
     system.onSetup = configurar_salida ? configurar_salida : dialogo_opciones;
     system.onBeforePrint = [&](ReportSystem& s) { antes_de_imprimir(s, formato, rotulos); };
     system.onPrint = [&](ReportCanvas& canvas) {
         canvas.resetDefaults();
         rotulo.imprime(canvas);
     };
+    bool impreso = false;
     try {
-        if (!system.execute())
-            return false;
+        impreso = system.execute();
     } catch (const PrintError& e) {
         UserDialogs::current().error(e.message());
         return false;
     }
+    for (const QString& barras : rotulo.barrasRechazadas())
+        UserDialogs::current().error(aviso_barras(barras));
+    if (!impreso)
+        return false;
     ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, motivo);
     return true;
 }

@@ -3,6 +3,8 @@
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -153,6 +155,32 @@ void FieldBinder::bind(QCheckBox* box, const QString& field, const QString& on, 
     };
     b.store = [this, box, field, on, off] { write(field, Value(box->isChecked() ? on : off)); };
     connect(box, &QCheckBox::clicked, this, b.store);
+    bindings_.push_back(b);
+    b.show();
+}
+
+void FieldBinder::bind(QButtonGroup* group, const QString& field, const QStringList& values) {
+    Binding b;
+    b.widget = group->buttons().isEmpty() ? nullptr : group->buttons().first();
+    b.field = field;
+    b.show = [this, group, field, values] {
+        const int id = dataset_->active() ? int(values.indexOf(dataset_->value(field).toString())) : -1;
+        if (QAbstractButton* button = group->button(id)) {
+            if (!button->isChecked())
+                button->setChecked(true);
+        } else if (QAbstractButton* checked = group->checkedButton()) {
+            // no value of the list: no button stays checked
+            group->setExclusive(false);
+            checked->setChecked(false);
+            group->setExclusive(true);
+        }
+    };
+    b.store = [this, group, field, values] {
+        const int id = group->checkedId();
+        if (id >= 0 && id < values.size())
+            write(field, Value(values.at(id)));
+    };
+    connect(group, &QButtonGroup::idClicked, this, b.store);
     bindings_.push_back(b);
     b.show();
 }

@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
 class ClientDataSet;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -31,6 +33,8 @@ public:
     void bind(QComboBox* combo, const QString& field);
     void bind(QCheckBox* box, const QString& field, const QString& on = QStringLiteral("S"),
               const QString& off = QStringLiteral("N"));
+    // A radio group: the button whose id is i stands for values[i].
+    void bind(QButtonGroup* group, const QString& field, const QStringList& values);
 
     // Shows the current values in every control.
     void refresh();

@@ -1,36 +1,9 @@
 #include "ui/RtfGridWriter.h"
 
+#include "common/RtfText.h"
 #include "ui/GridTable.h"
 
 #include <QIODevice>
-
-QByteArray RtfGridWriter::text(const QString& s) {
-    QByteArray out;
-    out.reserve(s.size() + 8);
-    for (int i = 0; i < s.size(); ++i) {
-        const char16_t u = s.at(i).unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += '\\';
-            out += char(u);
-        } else if (u == '\r') {
-            if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            out += "\\line ";
-        } else if (u == '\n') {
-            out += "\\line ";
-        } else if (u == '\t') {
-            out += "\\tab ";
-        } else if (u < 0x20) {
-            out += ' '; // other control characters have no place in a cell
-        } else if (u < 0x80) {
-            out += char(u);
-        } else {
-            // a signed 16-bit number, followed by '?' for readers without Unicode
-            out += "\\u" + QByteArray::number(int(int16_t(u))) + '?';
-        }
-    }
-    return out;
-}
 
 void RtfGridWriter::writeTo(const GridTable& table, QIODevice& out) {
     if (table.isEmpty())
@@ -52,7 +25,7 @@ void RtfGridWriter::writeTo(const GridTable& table, QIODevice& out) {
     if (table.hasTitles()) {
         line = row;
         for (int c = 0; c < columns; ++c)
-            line += "\\pard\\intbl\\b " + text(table.title(c)) + "\\b0\\cell\r\n";
+            line += "\\pard\\intbl\\b " + rtftext::escaped(table.title(c)) + "\\b0\\cell\r\n";
         line += "\\row\r\n";
         out.write(line);
     }
@@ -60,7 +33,7 @@ void RtfGridWriter::writeTo(const GridTable& table, QIODevice& out) {
         line = row;
         for (int c = 0; c < columns; ++c)
             line += QByteArray(table.isNumeric(c) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ") +
-                    text(table.text(r, c)) + "\\cell\r\n";
+                    rtftext::escaped(table.text(r, c)) + "\\cell\r\n";
         line += "\\row\r\n";
         out.write(line);
     }

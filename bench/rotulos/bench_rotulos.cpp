@@ -14,6 +14,7 @@
 #include "print/ReportCanvas.h"
 #include "print/ReportSettings.h"
 #include "print/ReportSystem.h"
+#include "printui/PrintWindows.h"
 #include "samples/FormatoRotulo.h"
 #include "samples/RotuloMuestra.h"
 
@@ -335,9 +336,9 @@ int main(int argc, char** argv) {
         const qint64 inicio = total.nsecsElapsed();
         RotuloMuestra rotulo(formato, filas, extras);
         ReportSystem system;
+        printui::attach(system); // the status window, as in the label window
         system.settings().destination = ReportSettings::Destination::File;
-        system.settings().fileKind = ReportSettings::FileKind::Renderer;
-        system.settings().rendererIndex = 0;
+        system.settings().fileFormat = QStringLiteral("pdf");
         system.settings().outputFileName = resto.first();
         system.onBeforePrint = [&](ReportSystem& s) {
             s.setPaperSize(*formato.papelAncho, *formato.papelAlto);

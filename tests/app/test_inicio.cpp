@@ -9,6 +9,9 @@
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
+#include "print/PrinterChoice.h"
+#include "print/ReportSystem.h"
+#include "printui/PrintWindows.h"
 #include "samples/dmips.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/Pantallas.h"
@@ -184,6 +187,44 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     EXPECT_EQ(dm.session.handOver.tipo_formato.value(), QStringLiteral("99"));
     EXPECT_EQ(dm.session.handOver.prefijo_formato.value(), QStringLiteral("0000"));
     principal->mdiArea()->closeAllSubWindows();
+}
+
+// "Configurar &impresora..." offers the installed printers through the dialog service; the one
+// picked is where every later print run starts, until another is picked. Cancelling keeps it.
+TEST_F(Inicio, PrinterSetUpChoosesThePrinterOfTheNextPrints) {
+    const auto sistema = printui::installedPrinters;
+    printui::installedPrinters = [] { return QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")}; };
+    PrinterChoice::set(QString());
+    QAction* configurar = nullptr;
+    for (QAction* menu : principal->menuBar()->actions())
+        if (menu->menu())
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == QStringLiteral("Configurar &impresora..."))
+                    configurar = a;
+    ASSERT_NE(configurar, nullptr);
+
+    dialogs.choices = {QStringLiteral("Etiquetas")};
+    configurar->trigger();
+    ASSERT_EQ(dialogs.offeredItems.size(), 1);
+    EXPECT_EQ(dialogs.offeredItems.first(), (QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")}));
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Etiquetas"));
+
+    configurar->trigger(); // cancelled
+    EXPECT_EQ(dialogs.currentItems.value(1), QStringLiteral("Etiquetas"));
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Etiquetas"));
+
+    dialogs.choices = {QStringLiteral("Oficina")};
+    configurar->trigger();
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Oficina"));
+
+    printui::installedPrinters = [] { return QStringList(); };
+    configurar->trigger();
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No hay impresoras instaladas!")});
+    EXPECT_EQ(dialogs.offeredItems.size(), 3);
+    EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Oficina"));
+
+    printui::installedPrinters = sistema;
+    PrinterChoice::set(QString());
 }
 
 TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {

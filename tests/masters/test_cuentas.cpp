@@ -115,7 +115,7 @@ TEST_F(Cuentas, AMissingAccountIsOfferedForCreation) {
 // check says the account is missing, and new and modify are disabled.
 TEST_F(Cuentas, WithoutTheAccountScreensNothingOffersThem) {
     pantallas::olvidar_todas();
-    registrar_cuentas();
+    pantallas::registrar(QStringLiteral("Fcuentas"), [](ScreenBase* owner) { (new Tfcuentas(owner))->showAsChild(); });
     EXPECT_FALSE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta especificada no existe.")});

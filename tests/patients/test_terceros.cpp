@@ -4,6 +4,8 @@
 // accounts are checked against the chart of accounts or picked from the
 // account list ("?" or a double click).
 #include "masters/cuentas.h"
+#include "masters/nvacuenta.h"
+#include "masters/registro_cuentas.h"
 #include "patients/modtercerotm.h"
 #include "patients/nvotercerotm.h"
 #include "patients/registro_terceros.h"
@@ -31,8 +33,7 @@ protected:
     void SetUp() override {
         FichaPaciente::SetUp();
         registrar_terceros();
-        pantallas::registrar(QStringLiteral("Fnvacuenta"),
-                             [this](ScreenBase*) { cuentasNuevas << handOver().codigo_cuenta.value(); });
+        registrar_cuentas();
     }
 
     // Arms what the user does in the account list once it is up as a modal
@@ -66,7 +67,6 @@ protected:
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     }
 
-    QStringList cuentasNuevas;
     int listasAbiertas = 0;
 };
 
@@ -312,5 +312,36 @@ TEST_F(Terceros, ModifySavesRolesAndAccounts) {
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from clientes where terc_nit = '860512345'")), 1);
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from proveedores where terc_nit = '860512345'")), 1);
     EXPECT_EQ(m->CTerceros->state(), ClientDataSet::State::Edit);
+    sinErrores();
+}
+
+// An account the chart does not have is offered for creation: no empties
+// the field; yes keeps the code and opens the new-account screen on it,
+// where the account is created; the third party is saved with it.
+TEST_F(Terceros, AMissingAccountIsCreatedFromThePanel) {
+    login(QStringLiteral("RECEPCION"), true); // may work with the accounting module
+    TestMdiHost host;
+    auto* n = mostrar(new Tfnvotercero);
+    escribir(n->DBEditNit, QStringLiteral("900777003"));
+    escribir(n->DBEditNom, QStringLiteral("CONSULTORES ASOCIADOS"));
+    QTest::keyClick(n->DBEditNom, Qt::Key_F11);
+    dialogs.answers = {false, true};
+    escribir(n->DBEditCtaCliente, QStringLiteral("130510"));
+    EXPECT_TRUE(n->DBEditCtaCliente->text().isEmpty());
+    EXPECT_EQ(host.childCount(), 0);
+    escribir(n->DBEditCtaCliente, QStringLiteral("130510"));
+    EXPECT_EQ(dialogs.questions, QStringList(2, QStringLiteral("La cuenta especificada no existe. Desea Crearla?")));
+    EXPECT_EQ(n->DBEditCtaCliente->text(), QStringLiteral("130510"));
+    auto* cuenta = host.child<Tfnvacuenta>(0);
+    ASSERT_NE(cuenta, nullptr);
+    EXPECT_EQ(cuenta->DBEditCod->text(), QStringLiteral("130510"));
+    EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
+
+    // the account is created there, and the third party saved with it
+    cuenta->DBEditNom->setText(QStringLiteral("CLIENTES CONSULTORIA"));
+    ASSERT_TRUE(cuenta->SBGrabarClick());
+    EXPECT_EQ(cuantos(QStringLiteral("select count(*) from cuentas where cuen_cod = '130510'")), 1);
+    ASSERT_TRUE(n->SBGrabarClick());
+    EXPECT_EQ(fila(QStringLiteral("900777003"), QStringLiteral("terc_ctacliente")), QStringLiteral("130510"));
     sinErrores();
 }

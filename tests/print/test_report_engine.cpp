@@ -1,12 +1,15 @@
 #include "print/BarcodeCode39.h"
-#include "print/FileRenderers.h"
 #include "print/PdfRenderer.h"
 #include "print/PostScriptWriter.h"
-#include "print/PreviewPage.h"
-#include "print/PreviewWindow.h"
 #include "print/PrintError.h"
+#include "print/SnapshotFile.h"
 #include "print/ReportCanvas.h"
+#include "print/ReportRenderers.h"
 #include "print/ReportSystem.h"
+#include "printui/PreviewPage.h"
+#include "printui/PreviewWindow.h"
+#include "printui/PrintWindows.h"
+#include "printui/StatusWindow.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -61,6 +64,31 @@ QStringList decodeCode39(const QString& png)
     return codes;
 }
 
+// Plain Code 39 as read by a scanner set to full ASCII: the pairs $X, %X, /X and +X stand for
+// the characters plain Code 39 lacks (zbarimg reads the pairs as they are).
+QString fullAscii(const QString& plain)
+{
+    QString text;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar shift = plain.at(i);
+        const int letter = i + 1 < plain.size() ? plain.at(i + 1).unicode() - 'A' : -1;
+        if (!QStringLiteral("$%/+").contains(shift) || letter < 0 || letter > 25) {
+            text += shift;
+            continue;
+        }
+        ++i;
+        if (shift == QLatin1Char('+'))
+            text += QChar('a' + letter);
+        else if (shift == QLatin1Char('$'))
+            text += QChar(1 + letter);
+        else if (shift == QLatin1Char('/'))
+            text += letter == 25 ? QChar(':') : QChar('!' + letter);
+        else
+            text += QString::fromLatin1("\x1b\x1c\x1d\x1e\x1f;<=>?[\\]^_{|}~\x7f\0@`\x7f\x7f\x7f", 26).at(letter);
+    }
+    return text;
+}
+
 QString rasterisePdf(const QString& pdf, int dpi)
 {
     const QString prefix = pdf + QStringLiteral("-") + QString::number(dpi);
@@ -110,6 +138,22 @@ QString pdfInfo(const QString& pdf, const QString& key)
             return line.mid(key.size() + 1).trimmed();
     return {};
 }
+
+// An output that hands the job to a function, under the name given.
+class CallbackRenderer : public ReportRenderer {
+public:
+    CallbackRenderer(const QString& name, std::function<void(const ReportDocument&)> callback)
+        : m_name(name), m_callback(std::move(callback)) {}
+    QString name() const override { return m_name; }
+    QString displayName() const override { return m_name; }
+    void render(const ReportDocument& document, const ReportSettings&, ReportProgress&) const override {
+        m_callback(document);
+    }
+
+private:
+    QString m_name;
+    std::function<void(const ReportDocument&)> m_callback;
+};
 
 ReportDocument labelDocument(const QString& code, double x = 0.04)
 {
@@ -203,14 +247,46 @@ TEST(BarcodeCode39, BarsStandOnTheBaselineFromX)
     EXPECT_EQ(labelDocument(QStringLiteral("*12345678*")), document);
 }
 
-TEST(BarcodeCode39, RefusesTextsCode39CannotCarry)
+// Plain Code 39 where it carries the text, full-ASCII Code 39 for other ASCII texts, and
+// nothing at all for texts with characters beyond ASCII.
+TEST(BarcodeCode39, ChoosesTheEncodingTheTextNeeds)
 {
-    for (const QString& text : {QString(), QStringLiteral("**"), QStringLiteral("12_34"), QStringLiteral("abc"),
-                                QStringLiteral("12*34"), QStringLiteral("Ñ1")}) {
+    using Encoding = BarcodeCode39::Encoding;
+    struct Case {
+        QString text;
+        Encoding encoding;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1234 AB-./$+%"), Encoding::Plain}, {QStringLiteral("*80123456*"), Encoding::Plain},
+        {QStringLiteral("abc"), Encoding::FullAscii},       {QStringLiteral("12_34"), Encoding::FullAscii},
+        {QStringLiteral("12*34"), Encoding::FullAscii},     {QStringLiteral("a#@!~\\\t"), Encoding::FullAscii},
+        {QString(), Encoding::None},                        {QStringLiteral("**"), Encoding::None},
+        {QStringLiteral("Ñ1"), Encoding::None},             {QStringLiteral("peña"), Encoding::None},
+        {QStringLiteral("日本"), Encoding::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BarcodeCode39::encodingOf(c.text), c.encoding) << qPrintable(c.text);
         ReportDocument document;
         ReportCanvas canvas(document);
-        EXPECT_FALSE(BarcodeCode39::draw(canvas, 0, 1, text, 10)) << qPrintable(text);
-        EXPECT_TRUE(document.page(0).isEmpty()) << qPrintable(text);
+        EXPECT_EQ(BarcodeCode39::draw(canvas, 0, 1, c.text, 10), c.encoding != Encoding::None) << qPrintable(c.text);
+        EXPECT_EQ(document.page(0).isEmpty(), c.encoding == Encoding::None) << qPrintable(c.text);
+    }
+}
+
+// Texts plain Code 39 cannot carry, printed on a 203 dpi label printer, read back as typed by
+// a scanner set to full ASCII (zbarimg reads the symbol's characters, fullAscii() their pairs).
+TEST(BarcodeCode39, FullAsciiScansAsTyped)
+{
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QString& code : {QStringLiteral("ab-12c"), QStringLiteral("Pe_1*"), QStringLiteral("x#7@")}) {
+        const QString pdf = dir.filePath(QStringLiteral("ascii%1.pdf").arg(++n));
+        PdfRenderer().write(labelDocument(code), pdf);
+        const QString png = rasterisePdf(pdf, 203);
+        const QStringList read = decodeCode39(png);
+        ASSERT_EQ(read.size(), 1) << qPrintable(code);
+        EXPECT_EQ(fullAscii(read.first()), code) << qPrintable(read.first());
+        EXPECT_LT(darkBounds(QImage(png)).right(), 2 * 203 - 1) << "the symbol fits on the label";
     }
 }
 
@@ -293,7 +369,7 @@ TEST(PdfRenderer, PageSizeTitleAndPages)
     EXPECT_TRUE(text.out.contains(QStringLiteral("Paciente Peña"))) << qPrintable(text.out);
     EXPECT_TRUE(text.out.contains(QStringLiteral("Segunda")));
 
-    EXPECT_EQ(createFileRenderers().front()->displayName(), QStringLiteral("Adobe Acrobat (PDF)"));
+    EXPECT_EQ(ReportRenderers::standard().find(QStringLiteral("pdf"))->displayName(), QStringLiteral("Adobe Acrobat (PDF)"));
     EXPECT_EQ(PdfRenderer().firstExtension(), QStringLiteral(".pdf"));
     try {
         PdfRenderer().write(document, dir.filePath(QStringLiteral("no/such/folder/doc.pdf")));
@@ -348,14 +424,14 @@ TEST(ReportSystem, CancelledSetupOutputsNothing)
     const QString pdf = dir.filePath(QStringLiteral("nada.pdf"));
     ReportSystem system;
     system.settings().destination = ReportSettings::Destination::File;
-    system.settings().fileKind = ReportSettings::FileKind::Renderer;
-    system.settings().rendererIndex = 0;
+    system.settings().fileFormat = QStringLiteral("pdf");
     system.settings().outputFileName = pdf;
     bool hooks = false;
     system.onSetup = [](ReportSystem&) { return false; };
     system.onBeforePrint = [&](ReportSystem&) { hooks = true; };
     system.onPrint = [&](ReportCanvas&) { hooks = true; };
-    system.showPreview = [&](const ReportDocument&) { hooks = true; };
+    system.renderers().add(std::make_unique<CallbackRenderer>(QStringLiteral("preview"),
+                                                              [&](const ReportDocument&) { hooks = true; }));
 
     EXPECT_FALSE(system.execute());
     EXPECT_FALSE(hooks);
@@ -381,8 +457,7 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
         ReportSystem system;
         prepare(system);
         system.settings().destination = ReportSettings::Destination::File;
-        system.settings().fileKind = ReportSettings::FileKind::Renderer;
-        system.settings().rendererIndex = 0;
+        system.settings().fileFormat = QStringLiteral("pdf");
         system.settings().outputFileName = dir.filePath(QStringLiteral("rotulo.pdf"));
         ASSERT_TRUE(system.execute());
         EXPECT_EQ(pdfInfo(system.settings().outputFileName, QStringLiteral("Page size")), QStringLiteral("162 x 90 pts"));
@@ -392,7 +467,7 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
         ReportSystem system;
         prepare(system);
         system.settings().destination = ReportSettings::Destination::File;
-        system.settings().fileKind = ReportSettings::FileKind::NativePrinter;
+        system.settings().fileFormat = QStringLiteral("prn");
         system.settings().outputFileName = dir.filePath(QStringLiteral("rotulo.prn"));
         ASSERT_TRUE(system.execute());
         EXPECT_TRUE(postScriptText(system.settings().outputFileName).contains(QStringLiteral("Etiqueta")));
@@ -402,11 +477,12 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
         prepare(system);
         system.settings().destination = ReportSettings::Destination::Preview;
         int shown = 0;
-        system.showPreview = [&](const ReportDocument& document) {
+        system.renderers().add(std::make_unique<CallbackRenderer>(QStringLiteral("preview"),
+                                                                  [&](const ReportDocument& document) {
             ++shown;
             EXPECT_EQ(document.title(), QStringLiteral("MUESTRA 42"));
             EXPECT_EQ(document.pageCount(), 1);
-        };
+        }));
         ASSERT_TRUE(system.execute());
         EXPECT_EQ(shown, 1);
     }
@@ -414,7 +490,7 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
         ReportSystem system;
         prepare(system);
         system.settings().destination = ReportSettings::Destination::File;
-        system.settings().fileKind = ReportSettings::FileKind::NativePrinter;
+        system.settings().fileFormat = QStringLiteral("prn");
         system.settings().outputFileName = QStringLiteral("   ");
         try {
             system.execute();
@@ -425,11 +501,112 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
     }
 }
 
+// Every output is a renderer chosen by its short name: the engine's own in a fixed order,
+// the preview added by the print windows, one of the same name replacing the other in place.
+TEST(ReportRenderers, EveryOutputIsRegisteredByItsShortName)
+{
+    ReportRenderers renderers = ReportRenderers::standard();
+    QStringList names, filters;
+    for (const auto& r : renderers.all())
+        names << r->name();
+    for (const ReportRenderer* r : renderers.files())
+        filters << r->nameFilter();
+    EXPECT_EQ(names, (QStringList{"printer", "ndr", "prn", "pdf", "html", "rtf", "txt"}));
+    EXPECT_EQ(filters, (QStringList{"Reporte guardado (NDR) (*.ndr)", "Salida de impresora (PRN) (*.prn)",
+                                    "Adobe Acrobat (PDF) (*.pdf)", "Web Page (HTML) (*.html *.htm)",
+                                    "Rich Text Format (RTF) (*.rtf)", "Plain Text (TXT) (*.txt)"}));
+    EXPECT_FALSE(renderers.find(QStringLiteral("printer"))->writesFile());
+    EXPECT_EQ(renderers.find(QStringLiteral("html"))->firstExtension(), QStringLiteral(".html"));
+    EXPECT_EQ(renderers.find(QStringLiteral("preview")), nullptr);
+    EXPECT_EQ(renderers.find(QString()), nullptr);
+
+    renderers.add(std::make_unique<CallbackRenderer>(QStringLiteral("preview"), [](const ReportDocument&) {}));
+    renderers.add(std::make_unique<CallbackRenderer>(QStringLiteral("ndr"), [](const ReportDocument&) {}));
+    names.clear();
+    for (const auto& r : renderers.all())
+        names << r->name();
+    EXPECT_EQ(names, (QStringList{"printer", "ndr", "prn", "pdf", "html", "rtf", "txt", "preview"}));
+    EXPECT_EQ(renderers.find(QStringLiteral("ndr"))->displayName(), QStringLiteral("ndr"));
+
+    ReportSystem system;
+    printui::attach(system);
+    ASSERT_NE(system.renderers().find(QStringLiteral("preview")), nullptr);
+    EXPECT_EQ(system.renderers().find(QStringLiteral("preview"))->displayName(), QStringLiteral("Vista preliminar"));
+    EXPECT_EQ(system.renderers().files().size(), 6u) << "the preview writes no file";
+}
+
+// Each file output reached through the run by its name, the engine's snapshot and raw printer
+// output included; a name nothing is registered under is refused with a message.
+TEST(ReportSystem, FileOutputsAreReachedByName)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* format;
+        QByteArray holds;
+    };
+    for (const Case& c : {Case{"ndr", {}}, Case{"prn", "%!PS-Adobe-3.0"}, Case{"pdf", "%PDF-"},
+                          Case{"html", "<!DOCTYPE html>"}, Case{"rtf", "{\\rtf1"}, Case{"txt", "\n Etiqueta"}}) {
+        ReportSystem system;
+        system.settings().destination = ReportSettings::Destination::File;
+        system.settings().fileFormat = QString::fromLatin1(c.format);
+        system.settings().outputFileName = dir.filePath(QStringLiteral("rotulo.") + c.format);
+        system.onPrint = [](ReportCanvas& canvas) { canvas.printText(0.1, 0.5, QStringLiteral("Etiqueta")); };
+        ASSERT_TRUE(system.execute()) << c.format;
+        QFile file(system.settings().outputFileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.format;
+        EXPECT_TRUE(file.readAll().contains(c.holds)) << c.format;
+    }
+    // the snapshot reads back as the job recorded
+    ReportSystem system;
+    system.settings().destination = ReportSettings::Destination::File;
+    system.settings().fileFormat = QStringLiteral("ndr");
+    system.settings().outputFileName = dir.filePath(QStringLiteral("otra.ndr"));
+    system.onPrint = [](ReportCanvas& canvas) { canvas.printText(0.1, 0.5, QStringLiteral("Etiqueta")); };
+    ASSERT_TRUE(system.execute());
+    EXPECT_EQ(SnapshotFile::read(system.settings().outputFileName), system.document());
+
+    system.settings().fileFormat = QStringLiteral("xls");
+    try {
+        system.execute();
+        ADD_FAILURE() << "no error for an output nothing is registered under";
+    } catch (const PrintError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("El formato elegido para el archivo %1 no está disponible.").arg(system.settings().outputFileName));
+    }
+}
+
+// Without the print windows the engine opens none: no status window on a long job, and the
+// preview is an output this run does not have.
+TEST(ReportSystem, OpensNoWindowOfItsOwn)
+{
+    QTemporaryDir dir;
+    ReportSystem system;
+    int visible = 0;
+    system.onPrint = [&](ReportCanvas& canvas) {
+        for (int i = 0; i < 2 * StatusWindow::showAfterPages; ++i)
+            canvas.newPage();
+        QThread::msleep(StatusWindow::showAfterMs + 50);
+        canvas.newPage();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            visible += widget->isVisible() ? 1 : 0;
+    };
+    system.settings().destination = ReportSettings::Destination::File;
+    system.settings().fileFormat = QStringLiteral("txt");
+    system.settings().outputFileName = dir.filePath(QStringLiteral("largo.txt"));
+    ASSERT_TRUE(system.execute());
+    EXPECT_EQ(visible, 0);
+
+    system.settings().destination = ReportSettings::Destination::Preview;
+    EXPECT_THROW(system.execute(), PrintError);
+    EXPECT_EQ(visible, 0);
+}
+
 TEST(ReportSystem, StatusWindowFollowsLongJobs)
 {
     ReportSystem system;
+    printui::attach(system);
     system.settings().destination = ReportSettings::Destination::Preview;
-    system.showPreview = [](const ReportDocument&) {};
+    system.renderers().add(std::make_unique<CallbackRenderer>(QStringLiteral("preview"), [](const ReportDocument&) {}));
     QString seen;
     system.onPrint = [&](ReportCanvas& canvas) {
         for (int i = 0; i < 5; ++i)

@@ -1,6 +1,7 @@
 // The print options dialog over a real print run's settings: what it shows, which
 // destinations and options it offers, the file name rule and what OK writes back.
 #include "common/ScriptedDialogs.h"
+#include "print/PrinterChoice.h"
 #include "print/ReportRenderer.h"
 #include "print/ReportSystem.h"
 #include "samples/dtsetupform.h"
@@ -26,7 +27,6 @@ namespace {
 
 using Impresoras = QList<TdtSetupForm::Impresora>;
 using Destination = ReportSettings::Destination;
-using FileKind = ReportSettings::FileKind;
 using Duplex = ReportSettings::Duplex;
 
 const Impresoras dosImpresoras{{QStringLiteral("Oficina"), QString(), false},
@@ -102,13 +102,14 @@ TEST_F(SetupForm, ShowsTheRunsChoicesWithEveryFormat)
     EXPECT_EQ(f.GBOpciones->title(), QStringLiteral("Opciones "));
     EXPECT_EQ(f.LImpresora->text(), QStringLiteral("Etiquetas en USB001"));
 
-    QStringList esperados{QStringLiteral("Reporte guardado (NDR)"), QStringLiteral("Salida de impresora (PRN)")};
-    QStringList filtro{QStringLiteral("Reporte guardado (NDR) (*.ndr)"), QStringLiteral("Salida de impresora (PRN) (*.prn)")};
-    for (const auto& r : system.renderers()) {
+    QStringList esperados, filtro;
+    for (const ReportRenderer* r : system.renderers().files()) {
         esperados << r->displayName();
         filtro << r->displayName() + QStringLiteral(" (") + r->filePatterns().replace(QLatin1Char(';'), QLatin1Char(' '))
                       + QLatin1Char(')');
     }
+    EXPECT_EQ(esperados.mid(0, 2),
+              (QStringList{QStringLiteral("Reporte guardado (NDR)"), QStringLiteral("Salida de impresora (PRN)")}));
     EXPECT_EQ(itemsOf(f.CBFormato), esperados);
     EXPECT_TRUE(esperados.contains(QStringLiteral("Web Page (HTML)")));
     EXPECT_TRUE(filtro.contains(QStringLiteral("Web Page (HTML) (*.html *.htm)")));
@@ -201,37 +202,47 @@ TEST_F(SetupForm, FileNeedsANameBeforeOk)
     EXPECT_TRUE(f.CHDuplex->isEnabled());
 }
 
+// A run starts on the printer chosen for the program with "Configurar impresora...".
+TEST_F(SetupForm, ShowsTheProgramsPrinter)
+{
+    PrinterChoice::set(QStringLiteral("Oficina"));
+    ReportSystem elegida;
+    PrinterChoice::set(QString());
+    TdtSetupForm f(elegida);
+    f.show();
+    EXPECT_EQ(f.LImpresora->text(), QStringLiteral("Oficina"));
+    QTest::mouseClick(f.BOK, Qt::LeftButton);
+    EXPECT_EQ(elegida.settings().printerName, QStringLiteral("Oficina"));
+}
+
 TEST_F(SetupForm, OkNamesTheFileByItsFormat)
 {
-    const int pdf = 2 + [&] {
-        for (size_t i = 0; i < system.renderers().size(); ++i)
-            if (system.renderers()[i]->filePatterns() == QStringLiteral("*.pdf"))
+    const auto entrada = [&](const char* nombre) {
+        const auto files = system.renderers().files();
+        for (size_t i = 0; i < files.size(); ++i)
+            if (files[i]->name() == QLatin1String(nombre))
                 return int(i);
-        return -100;
-    }();
-    const int html = 2 + [&] {
-        for (size_t i = 0; i < system.renderers().size(); ++i)
-            if (system.renderers()[i]->filePatterns() == QStringLiteral("*.html;*.htm"))
-                return int(i);
-        return -100;
-    }();
+        return -1;
+    };
+    const int pdf = entrada("pdf"), html = entrada("html");
+    ASSERT_EQ(entrada("ndr"), 0);
+    ASSERT_EQ(entrada("prn"), 1);
     ASSERT_GE(pdf, 2);
     ASSERT_GE(html, 2);
     struct Case {
         QString typed;
         int format;
-        FileKind kind;
-        int renderer;
+        QString name;
         QString file;
     };
     const QList<Case> cases{
-        {QStringLiteral("rotulo"), 0, FileKind::Snapshot, -1, QStringLiteral("rotulo.ndr")},
-        {QStringLiteral("  /tmp/rotulo  "), 1, FileKind::NativePrinter, -1, QStringLiteral("/tmp/rotulo.prn")},
-        {QStringLiteral("rotulo"), pdf, FileKind::Renderer, pdf - 2, QStringLiteral("rotulo.pdf")},
-        {QStringLiteral("rotulo"), html, FileKind::Renderer, html - 2, QStringLiteral("rotulo.html")},
-        {QStringLiteral("rotulo.final"), pdf, FileKind::Renderer, pdf - 2, QStringLiteral("rotulo.final")},
-        {QStringLiteral("datos.2024/rotulo"), 0, FileKind::Snapshot, -1, QStringLiteral("datos.2024/rotulo")},
-        {QStringLiteral("rotulo."), 1, FileKind::NativePrinter, -1, QStringLiteral("rotulo.")},
+        {QStringLiteral("rotulo"), 0, QStringLiteral("ndr"), QStringLiteral("rotulo.ndr")},
+        {QStringLiteral("  /tmp/rotulo  "), 1, QStringLiteral("prn"), QStringLiteral("/tmp/rotulo.prn")},
+        {QStringLiteral("rotulo"), pdf, QStringLiteral("pdf"), QStringLiteral("rotulo.pdf")},
+        {QStringLiteral("rotulo"), html, QStringLiteral("html"), QStringLiteral("rotulo.html")},
+        {QStringLiteral("rotulo.final"), pdf, QStringLiteral("pdf"), QStringLiteral("rotulo.final")},
+        {QStringLiteral("datos.2024/rotulo"), 0, QStringLiteral("ndr"), QStringLiteral("datos.2024/rotulo")},
+        {QStringLiteral("rotulo."), 1, QStringLiteral("prn"), QStringLiteral("rotulo.")},
     };
     for (const Case& c : cases) {
         abrir();
@@ -240,8 +251,7 @@ TEST_F(SetupForm, OkNamesTheFileByItsFormat)
         const ReportSettings& s = system.settings();
         EXPECT_EQ(form->result(), QDialog::Accepted) << c.typed.toStdString();
         EXPECT_EQ(s.destination, Destination::File) << c.typed.toStdString();
-        EXPECT_EQ(s.fileKind, c.kind) << c.typed.toStdString();
-        EXPECT_EQ(s.rendererIndex, c.renderer) << c.typed.toStdString();
+        EXPECT_EQ(s.fileFormat, c.name) << c.typed.toStdString();
         EXPECT_EQ(s.outputFileName, c.file);
     }
 

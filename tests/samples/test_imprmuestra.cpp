@@ -98,8 +98,7 @@ protected:
     ReportSettings aPdf(const QString& file) {
         ReportSettings s;
         s.destination = ReportSettings::Destination::File;
-        s.fileKind = ReportSettings::FileKind::Renderer;
-        s.rendererIndex = 0;
+        s.fileFormat = QStringLiteral("pdf");
         s.outputFileName = file;
         return s;
     }

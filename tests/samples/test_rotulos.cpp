@@ -274,3 +274,27 @@ TEST(RotuloMuestra, BarCodeIsDrawnAsBarsNotText) {
     EXPECT_NEAR(abajo, 1000 * 0.001, 1e-6);         // standing on the baseline
     EXPECT_NEAR(abajo - arriba, 12.0 / 72, 1e-6);   // as tall as the font size
 }
+
+// An identification plain Code 39 cannot carry still gets its symbol (full ASCII); one with
+// characters beyond ASCII gets none, on no label, and is reported once, as printed.
+TEST(RotuloMuestra, BarCodeOfTextsPlainCode39CannotCarry) {
+    FormatoRotulo f;
+    f.nroItems = 3;
+    f.datos = {dato(QStringLiteral("BARRAS"), 60, 1000, 12)};
+    ReportDocument doc;
+    doc.setPageSize({3.0, 2.0});
+    ReportCanvas canvas(doc);
+    canvas.resetDefaults();
+    RotuloMuestra rotulo(f, {fila(QStringLiteral("ab12")), fila(QStringLiteral("PEÑA1")), fila(QStringLiteral("PEÑA1"))}, {});
+    rotulo.imprime(canvas);
+
+    ASSERT_EQ(doc.pageCount(), 1);
+    int barras = 0;
+    for (const ReportOp& op : doc.page(0)) {
+        EXPECT_EQ(op.kind, ReportOp::Kind::FillRect);
+        ++barras;
+    }
+    // a, b: two symbol characters each; with 1, 2, start and stop, 8 characters of 5 bars
+    EXPECT_EQ(barras, 8 * 5);
+    EXPECT_EQ(rotulo.barrasRechazadas(), QStringList{QStringLiteral("PEÑA1")});
+}

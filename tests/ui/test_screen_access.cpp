@@ -80,6 +80,7 @@ const Pantalla kPantallas[] = {
     {"Fterceros", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
     {"Fnvotercero", "DBEditNit"},
     {"Fmodtercero", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
+    {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
 };
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/ReportRenderer.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
@@ -10,15 +12,15 @@ class QLabel;
 // %p", "Printing page %p", %p being the page number). It stays hidden for short jobs and
 // shows itself once a job passes a few pages or a few hundred milliseconds; it only paints
 // (no user input is handled while it is up) and never waits.
-class StatusWindow : public QWidget {
+class StatusWindow : public QWidget, public ReportProgress {
     Q_OBJECT
 public:
     explicit StatusWindow(QWidget* parent = nullptr);
 
     // Starts a stage with its text pattern; the clock runs from the first begin().
-    void begin(const QString& pattern);
-    void setPage(int page);
-    void finish();
+    void begin(const QString& pattern) override;
+    void setPage(int page) override;
+    void finish() override;
 
     QString text() const;
     // The stage's text for a page: %p replaced by the number.

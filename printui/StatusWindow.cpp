@@ -1,4 +1,4 @@
-#include "print/StatusWindow.h"
+#include "printui/StatusWindow.h"
 
 #include <QCoreApplication>
 #include <QLabel>

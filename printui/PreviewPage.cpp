@@ -1,4 +1,4 @@
-#include "print/PreviewPage.h"
+#include "printui/PreviewPage.h"
 
 #include "print/ReportPainter.h"
 

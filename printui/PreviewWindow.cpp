@@ -1,7 +1,7 @@
-#include "print/PreviewWindow.h"
+#include "printui/PreviewWindow.h"
 
 #include "common/UserDialogs.h"
-#include "print/PreviewPage.h"
+#include "printui/PreviewPage.h"
 #include "print/PrintError.h"
 #include "print/ReportPrinter.h"
 

@@ -1,0 +1,272 @@
+#include "masters/fichacuenta.h"
+
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/dm.h"
+#include "masters/dmcnt.h"
+#include "ui/FieldBinder.h"
+#include "ui/Pantallas.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+const QStringList Tffichacuenta::kTipos{QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("C"),
+                                        QStringLiteral("A")};
+const QStringList Tffichacuenta::kNaturaleza{QStringLiteral("S"), QStringLiteral("N")};
+
+namespace {
+QLineEdit* linea(const char* objeto) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(objeto));
+    return e;
+}
+QLabel* etiqueta(const QString& texto) {
+    auto* l = new QLabel(texto);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+// Amounts: up to 13 digits and 2 decimals, with a point.
+void importe(QLineEdit* e) {
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,13}([.][0-9]{0,2})?")), e));
+    e->setAlignment(Qt::AlignRight);
+}
+QGroupBox* radios(const QString& titulo, const char* objeto, QButtonGroup*& grupo, const QStringList& textos,
+                  QObject* dueno) {
+    auto* caja = new QGroupBox(titulo);
+    caja->setObjectName(QString::fromLatin1(objeto));
+    auto* fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(6, 2, 6, 4);
+    grupo = new QButtonGroup(dueno);
+    for (int i = 0; i < textos.size(); ++i) {
+        auto* b = new QRadioButton(textos.at(i));
+        grupo->addButton(b, i);
+        fila->addWidget(b);
+    }
+    fila->addStretch();
+    return caja;
+}
+} // namespace
+
+Tffichacuenta::Tffichacuenta(ScreenBase* owner, const QString& name, const QString& caption)
+    : ScreenBase(owner) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    CCuentas = makeDataSet(QStringLiteral("Cuentas"), services().TCuentas);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 4, 6, 6);
+    main->setSpacing(4);
+
+    auto* cabeza = new QGridLayout;
+    cabeza->setHorizontalSpacing(4);
+    DBEditCod = linea("DBEditCod");
+    DBEditNom = linea("DBEditNom");
+    filaCodigo_ = new QHBoxLayout;
+    filaCodigo_->addWidget(DBEditCod, 1);
+    filaNombre_ = new QHBoxLayout;
+    filaNombre_->addWidget(DBEditNom, 1);
+    cabeza->addWidget(etiqueta(QStringLiteral("Código:")), 0, 0);
+    cabeza->addLayout(filaCodigo_, 0, 1);
+    cabeza->addWidget(etiqueta(QStringLiteral("Nombre:")), 1, 0);
+    cabeza->addLayout(filaNombre_, 1, 1);
+    main->addLayout(cabeza);
+
+    RGTipo = radios(QStringLiteral(" Tipo de cuenta "), "RGTipo", BGTipo,
+                    {QStringLiteral("Nor&mal"), QStringLiteral("&Inventario"), QStringLiteral("C&artera"),
+                     QStringLiteral("&Activo")},
+                    this);
+    main->addWidget(RGTipo);
+
+    auto* detalle = new QGroupBox(QStringLiteral(" Detalle de la cuenta "));
+    auto* fd = new QHBoxLayout(detalle);
+    fd->setContentsMargins(6, 2, 6, 4);
+    DBCkTercero = new QCheckBox(QStringLiteral("Ter&ceros:"));
+    DBCkTercero->setObjectName(QStringLiteral("DBCkTercero"));
+    DBCkCentro = new QCheckBox(QStringLiteral("Centr&os costo:"));
+    DBCkCentro->setObjectName(QStringLiteral("DBCkCentro"));
+    fd->addWidget(DBCkTercero);
+    fd->addWidget(DBCkCentro);
+    fd->addStretch();
+    main->addWidget(detalle);
+
+    auto* retencion = new QGroupBox(QStringLiteral(" Retención "));
+    auto* gr = new QGridLayout(retencion);
+    gr->setContentsMargins(6, 2, 6, 4);
+    DBCkRetencion = new QCheckBox(QStringLiteral("Acumular información para certi&ficados:"));
+    DBCkRetencion->setObjectName(QStringLiteral("DBCkRetencion"));
+    DBEditPorc = linea("DBEditPorc");
+    DBEditBase = linea("DBEditBase");
+    importe(DBEditPorc);
+    importe(DBEditBase);
+    gr->addWidget(DBCkRetencion, 0, 0, 1, 4);
+    gr->addWidget(etiqueta(QStringLiteral("Porcentaje:")), 1, 0);
+    gr->addWidget(DBEditPorc, 1, 1);
+    gr->addWidget(etiqueta(QStringLiteral("Base mínima:")), 1, 2);
+    gr->addWidget(DBEditBase, 1, 3);
+    main->addWidget(retencion);
+
+    auto* ajustes = new QGroupBox(QStringLiteral(" Ajustes inflación "));
+    auto* ga = new QGridLayout(ajustes);
+    ga->setContentsMargins(6, 2, 6, 4);
+    CkAjustable = new QCheckBox(QStringLiteral("Aj&ustable:"));
+    CkAjustable->setObjectName(QStringLiteral("CkAjustable"));
+    DBEditAjuste = linea("DBEditAjuste");
+    DBEditCorreccion = linea("DBEditCorreccion");
+    RGNaturaleza = radios(QStringLiteral("Naturaleza ajuste"), "RGNaturaleza", BGNaturaleza,
+                          {QStringLiteral("Dé&bito"), QStringLiteral("Cré&dito")}, this);
+    ga->addWidget(CkAjustable, 0, 0, 1, 2);
+    ga->addWidget(etiqueta(QStringLiteral("Cuenta Ajuste:")), 1, 0);
+    ga->addWidget(DBEditAjuste, 1, 1);
+    ga->addWidget(etiqueta(QStringLiteral("Cta corrección:")), 2, 0);
+    ga->addWidget(DBEditCorreccion, 2, 1);
+    ga->addWidget(RGNaturaleza, 0, 2, 3, 1);
+    main->addWidget(ajustes);
+    main->addStretch();
+
+    botones_ = new QHBoxLayout;
+    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
+    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
+    SBCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"));
+    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    SBInventario = new QPushButton(QStringLiteral("Inventario"));
+    SBInventario->setObjectName(QStringLiteral("SBInventario"));
+    for (QPushButton* b : {SBGrabar, SBCancelar, SBInventario})
+        b->setFocusPolicy(Qt::NoFocus);
+    botones_->addStretch();
+    botones_->addWidget(SBGrabar);
+    botones_->addWidget(SBCancelar);
+    main->addLayout(botones_);
+
+    QWidget* orden[] = {DBEditCod,   DBEditNom,     BGTipo->button(0), DBCkTercero,
+                        DBCkCentro,  DBCkRetencion, DBEditPorc,        DBEditBase,
+                        CkAjustable, DBEditAjuste,  DBEditCorreccion,  BGNaturaleza->button(0)};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i)
+        setTabOrder(orden[i], orden[i + 1]);
+
+    // The article list waits for its screen.
+    SBInventario->setEnabled(pantallas::registrada(QStringLiteral("Farticulos")));
+    connect(SBInventario, &QPushButton::clicked, this, [this] { SBInventarioClick(); });
+    onKey(Qt::Key_F11, [this] { SBInventarioClick(); });
+    connect(CkAjustable, &QCheckBox::clicked, this, [this](bool si) { ajustable_cambiado(si); });
+    connect(DBCkRetencion, &QCheckBox::clicked, this, [this](bool si) { retencion_cambiada(si); });
+    habilitar_ajustes(false);
+}
+
+Tffichacuenta::~Tffichacuenta() = default;
+
+void Tffichacuenta::enlazar() {
+    if (!CCuentas->active() || binder_)
+        return;
+    binder_ = new FieldBinder(CCuentas, this);
+    binder_->bind(DBEditCod, QStringLiteral("CUEN_COD"));
+    binder_->bind(DBEditNom, QStringLiteral("CUEN_NOM"));
+    binder_->bind(BGTipo, QStringLiteral("CUEN_TIPO"), kTipos);
+    binder_->bind(DBCkTercero, QStringLiteral("CUEN_TERCERO"));
+    binder_->bind(DBCkCentro, QStringLiteral("CUEN_CENTRO"));
+    binder_->bind(DBCkRetencion, QStringLiteral("CUEN_RETENCION"));
+    binder_->bind(DBEditPorc, QStringLiteral("CUEN_PORC"));
+    binder_->bind(DBEditBase, QStringLiteral("CUEN_BASEMIN"));
+    binder_->bind(DBEditAjuste, QStringLiteral("CUEN_CTAJUSTE"));
+    binder_->bind(DBEditCorreccion, QStringLiteral("CUEN_CTACORRECION"));
+    binder_->bind(BGNaturaleza, QStringLiteral("CUEN_AJUSDB"), kNaturaleza);
+    CCuentas->onFieldChange = [this](ClientDataSet&, const Field& f) { campo_cambiado(f); };
+}
+
+void Tffichacuenta::mostrar() {
+    if (binder_)
+        binder_->refresh();
+}
+
+void Tffichacuenta::tomar_edicion() {
+    if (binder_)
+        binder_->flush();
+}
+
+bool Tffichacuenta::editando() const {
+    return CCuentas->state() == ClientDataSet::State::Edit ||
+           CCuentas->state() == ClientDataSet::State::Insert;
+}
+
+void Tffichacuenta::campo_cambiado(const Field& field) {
+    if (field.name == QStringLiteral("CUEN_CTAJUSTE") || field.name == QStringLiteral("CUEN_CTACORRECION"))
+        regla_cuenta_ajuste(field.name);
+    else if (field.name == QStringLiteral("CUEN_RETENCION"))
+        habilitar_retencion(CCuentas->text(field.name) == QStringLiteral("S"));
+}
+
+void Tffichacuenta::regla_cuenta_ajuste(const QString& campo) {
+    const QString codigo = CCuentas->text(campo);
+    if (codigo.isEmpty() || !fdmcnt || fdmcnt->valide_cuenta(codigo))
+        return;
+    CCuentas->setValue(campo, Value());
+    (campo == QStringLiteral("CUEN_CTAJUSTE") ? DBEditAjuste : DBEditCorreccion)->setFocus();
+    keepFocus();
+}
+
+void Tffichacuenta::ajustable_cambiado(bool marcado) { habilitar_ajustes(marcado); }
+
+void Tffichacuenta::retencion_cambiada(bool marcada) {
+    habilitar_retencion(marcada);
+    if (!editando())
+        return;
+    services().protect([&] {
+        // the flag first: the record is shown again after each change
+        CCuentas->setValue(QStringLiteral("CUEN_RETENCION"),
+                           Value(marcada ? QStringLiteral("S") : QStringLiteral("N")));
+        if (marcada) {
+            CCuentas->setValue(QStringLiteral("CUEN_TERCERO"), Value(QStringLiteral("S")));
+        } else {
+            CCuentas->setValue(QStringLiteral("CUEN_PORC"), Value());
+            CCuentas->setValue(QStringLiteral("CUEN_BASEMIN"), Value());
+        }
+    });
+}
+
+void Tffichacuenta::habilitar_ajustes(bool si) {
+    for (QWidget* w : {static_cast<QWidget*>(DBEditAjuste), static_cast<QWidget*>(DBEditCorreccion),
+                       static_cast<QWidget*>(RGNaturaleza)})
+        w->setEnabled(si);
+}
+
+void Tffichacuenta::habilitar_retencion(bool si) {
+    DBEditPorc->setEnabled(si);
+    DBEditBase->setEnabled(si);
+}
+
+void Tffichacuenta::habilitar_grupos(bool si) {
+    RGTipo->setEnabled(si);
+    // the nature follows "Ajustable" as well
+    RGNaturaleza->setEnabled(si && CkAjustable->isChecked());
+}
+
+bool Tffichacuenta::validar_nombre_y_ajustes() {
+    UserDialogs& dialogos = UserDialogs::current();
+    if (DBEditNom->text().trimmed().isEmpty()) {
+        dialogos.information(QStringLiteral("Falta ingresar el nombre de la cuenta."));
+        DBEditNom->setFocus();
+        return false;
+    }
+    if (DBEditAjuste->text().isEmpty() != DBEditCorreccion->text().isEmpty()) {
+        dialogos.information(
+            QStringLiteral("Debe ingresar tanto la cuenta de ajuste como la de corrección."));
+        (DBEditAjuste->text().isEmpty() ? DBEditAjuste : DBEditCorreccion)->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void Tffichacuenta::SBInventarioClick() {
+    if (!SBInventario->isEnabled())
+        return;
+    services().protect([this] { pantallas::abrir(QStringLiteral("Farticulos"), this); });
+}

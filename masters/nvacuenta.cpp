@@ -1,0 +1,159 @@
+#include "masters/nvacuenta.h"
+
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/dm.h"
+#include "masters/dmcnt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
+    : Tffichacuenta(owner, QStringLiteral("Fnvacuenta"), QStringLiteral("Nueva cuenta")) {
+    SBPuc = new QPushButton(QStringLiteral("PUC"));
+    SBPuc->setObjectName(QStringLiteral("SBPuc"));
+    SBPuc->setFocusPolicy(Qt::NoFocus);
+    filaCodigo()->addWidget(SBPuc);
+    filaNombre()->addWidget(SBInventario);
+    // The catalogue waits for its screen.
+    SBPuc->setEnabled(false);
+
+    connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
+    connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
+    connect(SBPuc, &QPushButton::clicked, this, [this] { SBPucClick(); });
+    onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
+    onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
+    onKey(Qt::Key_F5, [this] { SBPucClick(); });
+
+    ready();
+    // The screen only adds accounts: it reads none of them.
+    CCuentas->setCommandText(QStringLiteral("select * from cuentas where cuen_cod is null"));
+    services().protect([this] { CCuentas->open(); }, CCuentas->provider());
+    enlazar();
+    // A refused account is discarded: the message says which one it was.
+    CCuentas->provider()->onUpdateError = [this](Provider& p, ClientDataSet& ds, const std::exception& e) {
+        services().ManejarError(
+            &p, &ds, e,
+            QStringLiteral("La cuenta %1 (%2) no se guardó y se descartó.\n")
+                .arg(ds.text(QStringLiteral("CUEN_COD")), ds.text(QStringLiteral("CUEN_NOM"))));
+    };
+    if (CCuentas->active())
+        services().protect([this] { nuevo_registro(); });
+    const QString codigo = handOver().codigo_cuenta.take();
+    if (!codigo.isEmpty() && editando())
+        services().protect([&] { CCuentas->setValue(QStringLiteral("CUEN_COD"), Value(codigo)); });
+    setFixedSize(384, 403);
+    placeCentered(384, 403);
+}
+
+Tfnvacuenta::~Tfnvacuenta() = default;
+
+void Tfnvacuenta::abrir(ScreenBase* owner) {
+    Session& sesion = owner ? owner->session() : fdm->session;
+    bool permitido = false;
+    if (sesion.services().protect(
+            [&] { permitido = sesion.services().valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }) &&
+        !permitido)
+        UserDialogs::current().information(
+            QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    if (!permitido) {
+        sesion.handOver.codigo_cuenta.clear();
+        return;
+    }
+    (new Tfnvacuenta(owner))->showAsChild();
+}
+
+void Tfnvacuenta::nuevo_registro() {
+    CCuentas->append();
+    for (const char* campo : {"CUEN_TIPO", "CUEN_TERCERO", "CUEN_CENTRO", "CUEN_RETENCION"})
+        CCuentas->setValue(QString::fromLatin1(campo), Value(QStringLiteral("N")));
+    CCuentas->setValue(QStringLiteral("CUEN_BASEMIN"), Value(0));
+    CCuentas->setValue(QStringLiteral("CUEN_PORC"), Value(0));
+    CCuentas->setValue(QStringLiteral("CUEN_AJUSDB"), Value(QStringLiteral("S")));
+    CkAjustable->setChecked(false);
+    habilitar_ajustes(false);
+    habilitar_retencion(false);
+    mostrar();
+}
+
+void Tfnvacuenta::campo_cambiado(const Field& field) {
+    if (field.name == QStringLiteral("CUEN_COD"))
+        regla_codigo();
+    else
+        Tffichacuenta::campo_cambiado(field);
+}
+
+void Tfnvacuenta::regla_codigo() {
+    if (CCuentas->state() != ClientDataSet::State::Insert)
+        return;
+    const QString codigo = CCuentas->text(QStringLiteral("CUEN_COD"));
+    if (codigo.isEmpty() || !fdmcnt)
+        return;
+    if (fdmcnt->existe_cuenta(codigo)) {
+        UserDialogs::current().information(QStringLiteral("La cuenta ") + codigo +
+                                           QStringLiteral(" ya existe."));
+        CCuentas->setValue(QStringLiteral("CUEN_COD"), Value());
+        DBEditCod->setFocus();
+        keepFocus();
+        return;
+    }
+    if (const auto padre = fdmcnt->detalle_padre(codigo)) {
+        CCuentas->setValue(QStringLiteral("CUEN_TERCERO"), Value(padre->tercero));
+        CCuentas->setValue(QStringLiteral("CUEN_CENTRO"), Value(padre->centro));
+        CCuentas->setValue(QStringLiteral("CUEN_RETENCION"), Value(padre->retencion));
+    }
+}
+
+bool Tfnvacuenta::SBGrabarClick() {
+    if (!CCuentas->active() || !editando())
+        return false;
+    tomar_edicion();
+    if (DBEditCod->text().trimmed().isEmpty()) {
+        UserDialogs::current().information(QStringLiteral("Falta ingresar el código de la cuenta."));
+        DBEditCod->setFocus();
+        return false;
+    }
+    if (!validar_nombre_y_ajustes())
+        return false;
+    habilitar_grupos(false);
+    bool enviada = false;
+    bool posted = false;
+    try {
+        CCuentas->post();
+        posted = true;
+        enviada = CCuentas->applyUpdates(-1) == 0;
+    } catch (const std::exception& e) {
+        if (!posted) {
+            // nothing was sent: the account stays on screen to be corrected
+            services().ENoManejada(CCuentas->provider(), e);
+            habilitar_grupos(true);
+            return false;
+        }
+        services().ManejarError(
+            nullptr, nullptr, e,
+            QStringLiteral("La cuenta %1 (%2) no se guardó y se descartó.\n")
+                .arg(CCuentas->text(QStringLiteral("CUEN_COD")), CCuentas->text(QStringLiteral("CUEN_NOM"))));
+    }
+    services().protect([&] {
+        if (!enviada)
+            CCuentas->cancelUpdates();
+        nuevo_registro();
+    });
+    habilitar_grupos(true);
+    DBEditCod->setFocus();
+    return enviada;
+}
+
+void Tfnvacuenta::SBCancelarClick() {
+    if (editando())
+        CCuentas->cancel();
+    closeScreen();
+}
+
+void Tfnvacuenta::SBPucClick() {
+    if (!SBPuc->isEnabled())
+        return;
+}
