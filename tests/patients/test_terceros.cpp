@@ -338,8 +338,8 @@ TEST_F(Terceros, AMissingAccountIsCreatedFromThePanel) {
     EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
 
     // the account is created there, and the third party saved with it
-    cuenta->DBEditNom->setText(QStringLiteral("CLIENTES CONSULTORIA"));
-    ASSERT_TRUE(cuenta->SBGrabarClick());
+    escribir(cuenta->DBEditNom, QStringLiteral("CLIENTES CONSULTORIA"));
+    ASSERT_TRUE(cuenta->SBGrabarClick()) << (dialogs.informations + dialogs.errors).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from cuentas where cuen_cod = '130510'")), 1);
     ASSERT_TRUE(n->SBGrabarClick());
     EXPECT_EQ(fila(QStringLiteral("900777003"), QStringLiteral("terc_ctacliente")), QStringLiteral("130510"));
