@@ -18,6 +18,7 @@ namespace {
 struct Aviso {
     QString texto;
     QColor color;
+    QString clave = {}; // the record the message is about
 };
 
 // Runs a select through `query` (company database) and hands every row to `fila`.
@@ -53,7 +54,7 @@ void llenar(AlertWindow* alerta, const std::vector<Aviso>& avisos, bool blanca) 
     if (blanca)
         alerta->setWindowColor(Qt::white);
     for (const Aviso& a : avisos)
-        alerta->addMessage(a.texto, a.color);
+        alerta->addMessage(a.texto, a.color, a.clave);
     alerta->showAlert();
 }
 } // namespace
@@ -77,10 +78,15 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
     for (AlertWindow* a : {citas_, compromisos_}) {
         a->setPosition(AlertWindow::Position::BottomRight);
         a->setShowDelete(true);
-        a->setShowPopup(true);
         a->setHints(QStringLiteral("Popup"), QStringLiteral("Delete"), QStringLiteral("Next"),
                     QStringLiteral("Previous"), QStringLiteral("Close"));
     }
+    // An appointment has no screen of its own to open; a commitment opens
+    // in the agenda, as a click on it does.
+    citas_->setShowPopup(false);
+    compromisos_->setShowPopup(true);
+    compromisos_->setHints(QStringLiteral("Abrir en la agenda"), QStringLiteral("Delete"), QStringLiteral("Next"),
+                           QStringLiteral("Previous"), QStringLiteral("Close"));
     for (AlertWindow* a : {mensajes_, citas_, compromisos_})
         a->setCounterFormat(QStringLiteral("%d of %d"));
 
@@ -96,6 +102,7 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
     connect(mensajes_, &AlertWindow::nextClicked, this, protegido([this] { AlertaMensajesNextClick(); }));
     connect(mensajes_, &AlertWindow::previousClicked, this, protegido([this] { AlertaMensajesPreviousClick(); }));
     connect(compromisos_, &AlertWindow::messageClicked, this, protegido([this] { AlertaCompromisosClick(); }));
+    connect(compromisos_, &AlertWindow::popupClicked, this, protegido([this] { AlertaCompromisosClick(); }));
 
     // The "&Mensajeria" button, the menu and the reply open the message window.
     if (!principal->abrir_mensajeria)
@@ -249,7 +256,7 @@ void Avisos::verificar_compromisos() {
                                        QStringLiteral("</b><br>") + marca(texto(rows, row, "CRCO_OBS")) +
                                        QStringLiteral("<br>") + texto(rows, row, "CRCO_FECHA") + QStringLiteral("-") +
                                        texto(rows, row, "CRCO_HORA"),
-                                   color});
+                                   color, texto(rows, row, "CRCO_ID")});
                  ultimo = texto(rows, row, "CRCO_ID");
              });
     if (avisos.empty())
@@ -259,8 +266,13 @@ void Avisos::verificar_compromisos() {
 }
 
 void Avisos::AlertaCompromisosClick() {
+    // the agenda opens on the commitment shown (the last one listed when the
+    // message names none)
+    QString id = compromisos_->messageKey(compromisos_->currentIndex());
+    if (id.isEmpty())
+        id = compromiso_guardado;
     if (fdmcrm)
-        principal_->session().handOver.id_compromiso = compromiso_guardado;
+        principal_->session().handOver.id_compromiso = id;
     principal_->SBAgendaClick();
     compromisos_->hideAlert();
 }

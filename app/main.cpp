@@ -1,4 +1,5 @@
 #include "agenda/dmcrm.h"
+#include "agenda/registro_agenda.h"
 #include "app/ctrlacceso.h"
 #include "app/ShutdownSignals.h"
 #include "app/principal.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     registrar_terceros();
     registrar_pantallas_muestras();
     registrar_cuentas();
+    registrar_agenda();
     // --usuario and --servidor fill the login dialog, and the password comes
     // from the environment variable TM_CLAVE or, with --clave-stdin, from the
     // first line of the standard input (never from the command line, which

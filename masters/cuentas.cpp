@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/dm.h"
+#include "masters/seleccion.h"
 #include "ui/DataGrid.h"
 #include "ui/Pantallas.h"
 
@@ -123,6 +124,7 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
     onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
     onKey(Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+    onKey(Qt::Key_F, [this] { buscar_texto(); }, Qt::ControlModifier);
 
     // --- creation, in its order
     ready();
@@ -175,15 +177,9 @@ bool Tfcuentas::ubicar(const std::function<bool(const QString&)>& coincide) {
 bool Tfcuentas::eventFilter(QObject* watched, QEvent* event) {
     // Enter picks the current account, from the search box as well: the
     // search runs from "&Buscar".
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (enter && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) && w &&
-            (w == this || isAncestorOf(w)) && w->isEnabled()) {
-            SBSelecClick();
-            return true;
-        }
+    if (es_enter_de_seleccion(this, watched, event)) {
+        SBSelecClick();
+        return true;
     }
     return ScreenBase::eventFilter(watched, event);
 }
@@ -204,6 +200,37 @@ void Tfcuentas::releer() {
                 CCuentas->first();
         },
         PCuentas);
+}
+
+void Tfcuentas::buscar_texto() {
+    const std::optional<QString> texto =
+        UserDialogs::current().askText(QStringLiteral("Buscar"), QStringLiteral("Texto a buscar:"));
+    if (texto && !texto->isEmpty() && !buscar_texto(*texto))
+        UserDialogs::current().beep();
+}
+
+bool Tfcuentas::buscar_texto(const QString& texto) {
+    if (!CCuentas->active())
+        return false;
+    bool hallado = false;
+    services().protect(
+        [&] {
+            CCuentas->fetchAll();
+            const int filas = CCuentas->recordCount();
+            const int desde = std::max(CCuentas->recNo(), -1) + 1;
+            const std::vector<int> columnas = DBGrid1->visibleColumns();
+            for (int i = 0; i < filas && !hallado; ++i) {
+                const int fila = (desde + i) % filas;
+                for (int c : columnas)
+                    if (DBGrid1->cellText(fila, c).contains(texto, Qt::CaseInsensitive)) {
+                        CCuentas->moveTo(fila);
+                        hallado = true;
+                        break;
+                    }
+            }
+        },
+        PCuentas);
+    return hallado;
 }
 
 void Tfcuentas::FormActivate() {

@@ -53,6 +53,11 @@ public:
     void SBSalirClick();
     // Reads the rows again, staying on the current account when it is still there.
     void releer();
+    // The find dialog (Ctrl+F): asks for a text and moves to the next
+    // account, after the current one and round to the first, showing it in
+    // any column (case ignored); a beep when none does.
+    void buscar_texto();
+    bool buscar_texto(const QString& texto);
 
     ClientDataSet* CCuentas = nullptr;
     ClientDataSet* CBorrar = nullptr;

@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
+#include "masters/puc.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,8 +19,6 @@ Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
     SBPuc->setFocusPolicy(Qt::NoFocus);
     filaCodigo()->addWidget(SBPuc);
     filaNombre()->addWidget(SBInventario);
-    // The catalogue waits for its screen.
-    SBPuc->setEnabled(false);
 
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
@@ -154,6 +153,35 @@ void Tfnvacuenta::SBCancelarClick() {
 }
 
 void Tfnvacuenta::SBPucClick() {
-    if (!SBPuc->isEnabled())
+    if (!CCuentas->active())
         return;
+    const std::optional<Tfpuc::Fila> fila = Tfpuc::seleccione(this);
+    if (!fila)
+        return;
+    services().protect([&] {
+        if (editando())
+            CCuentas->cancel();
+        nuevo_registro();
+        // in this order: the code rule runs first, and each adjustment
+        // account is checked as if typed
+        auto poner = [this](const char* campo, const QString& valor) {
+            CCuentas->setValue(QString::fromLatin1(campo), valor.isEmpty() ? Value() : Value(valor));
+        };
+        poner("CUEN_COD", fila->cod);
+        poner("CUEN_NOM", fila->nom);
+        poner("CUEN_TERCERO", fila->terc.isEmpty() ? QStringLiteral("N") : fila->terc);
+        poner("CUEN_RETENCION", fila->reten.isEmpty() ? QStringLiteral("N") : fila->reten);
+        poner("CUEN_CENTRO", QStringLiteral("N"));
+        poner("CUEN_TIPO", QStringLiteral("N"));
+        poner("CUEN_CTAJUSTE", fila->ctaajus);
+        poner("CUEN_CTACORRECION", fila->ctacorr);
+        poner("CUEN_AJUSDB", fila->ajdb.isEmpty() ? QStringLiteral("S") : fila->ajdb);
+        // adjustment accounts that came with the copy are shown, not hidden
+        const bool ajustable = !CCuentas->text(QStringLiteral("CUEN_CTAJUSTE")).isEmpty() ||
+                               !CCuentas->text(QStringLiteral("CUEN_CTACORRECION")).isEmpty();
+        CkAjustable->setChecked(ajustable);
+        habilitar_ajustes(ajustable);
+    });
+    mostrar();
+    DBEditNom->setFocus();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 // Registers the account screens with the screen registry: the account list
-// ("Fcuentas", an MDI child in maintenance mode unless seleccion_modal is set)
-// and the new-account screen ("Fnvacuenta", after the access check).
+// ("Fcuentas", an MDI child in maintenance mode unless seleccion_modal is set),
+// the new-account screen ("Fnvacuenta", after the access check), the
+// modify-account screen ("Fmodcuenta") and the account catalogue ("Fpuc",
+// modal).
 void registrar_cuentas();

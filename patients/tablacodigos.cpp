@@ -106,11 +106,6 @@ bool TfTablaCodigos::SBGrabarClick() {
     services().protect(
         [this, &grabado] {
             DBGrid1->commitEditedCell(); // the cell being typed counts
-            if (seguirTrasRechazo_) {
-                // one batch that goes on past refused rows; each one is reported after it
-                grabado = filas->applyUpdates(-1) == 0;
-                return;
-            }
             try {
                 filas->post();
             } catch (const OperationAborted&) {
@@ -118,7 +113,9 @@ bool TfTablaCodigos::SBGrabarClick() {
                     throw; // the row was refused and the user told: nothing is sent
                 // a row without code was dropped; the others are sent
             }
-            grabado = filas->applyUpdates(0) == 0;
+            // one batch that goes on past refused rows (each one reported after
+            // it), or that stops at the first
+            grabado = filas->applyUpdates(seguirTrasRechazo_ ? -1 : 0) == 0;
         },
         proveedor);
     if (grabado)

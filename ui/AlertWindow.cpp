@@ -226,8 +226,8 @@ void AlertWindow::clear() {
     refresh();
 }
 
-void AlertWindow::addMessage(const QString& text, const QColor& color) {
-    messages_.push_back({text, color});
+void AlertWindow::addMessage(const QString& text, const QColor& color, const QString& key) {
+    messages_.push_back({text, color, key});
     if (current_ < 0)
         current_ = 0;
     refresh();
@@ -242,6 +242,10 @@ void AlertWindow::setCurrentIndex(int index) {
 
 QString AlertWindow::messageText(int index) const {
     return index >= 0 && index < count() ? messages_[size_t(index)].text : QString();
+}
+
+QString AlertWindow::messageKey(int index) const {
+    return index >= 0 && index < count() ? messages_[size_t(index)].key : QString();
 }
 
 QColor AlertWindow::messageColor(int index) const {

@@ -62,12 +62,15 @@ public:
     // --- messages
     void clear();
     // An invalid colour shows the message on the window colour.
-    void addMessage(const QString& text, const QColor& color = QColor());
+    // `key` names what the message is about (e.g. a record number), for the
+    // owner's actions on it.
+    void addMessage(const QString& text, const QColor& color = QColor(), const QString& key = QString());
     int count() const { return int(messages_.size()); }
     int currentIndex() const { return current_; } // -1 when empty
     void setCurrentIndex(int index);
     QString messageText(int index) const;
     QColor messageColor(int index) const;
+    QString messageKey(int index) const;
     // The message as the user reads it, without markup.
     QString plainText(int index) const;
     // The position counter as shown.
@@ -98,6 +101,7 @@ private:
     struct Message {
         QString text;
         QColor color;
+        QString key;
     };
     void refresh();
     void place();

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 #include <utility>
 #include <vector>
@@ -27,6 +30,9 @@ struct GridColumn {
     bool readOnly = false;
     // Pick lists only: any text may be typed too, the items are suggestions.
     bool freeText = false;
+    // An icon shown before the text, from the stored value (none when empty
+    // or when it gives no icon).
+    std::function<QVariant(const QString& stored)> decoration;
 
     static GridColumn text(QString field, QString title, int width = 0, int minWidth = 0) {
         GridColumn c;

@@ -77,6 +77,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
             return {};
         return cellValue(index.row(), index.column()).toString() == QLatin1String("S") ? Qt::Checked
                                                                                        : Qt::Unchecked;
+    case Qt::DecorationRole:
+        return c.decoration ? c.decoration(cellValue(index.row(), index.column()).toString()) : QVariant();
     case Qt::TextAlignmentRole:
         if (c.kind == GridColumn::Kind::CheckBox)
             return QVariant::fromValue(Qt::AlignCenter);

@@ -450,7 +450,8 @@ TEST_F(Alertas, DueCommitments) {
     EXPECT_EQ(alerta->windowColor(), QColor(Qt::white));
     EXPECT_EQ(avisos->compromiso_guardado, ultimo);
 
-    // a click hands the stored commitment to the agenda and puts the alert away
+    // a click hands the commitment shown to the agenda and puts the alert away;
+    // so does the popup button
     QString recibido;
     int abiertas = 0;
     principal->abrir_agenda = [&] {
@@ -460,7 +461,13 @@ TEST_F(Alertas, DueCommitments) {
     QTest::mouseClick(alerta->findChild<QLabel*>(QStringLiteral("messageText")), Qt::LeftButton);
     EXPECT_FALSE(alerta->isShowing());
     EXPECT_EQ(abiertas, 1);
-    EXPECT_EQ(recibido, ultimo);
+    EXPECT_EQ(recibido, valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'ayer alta'")));
+    alerta->showAlert();
+    boton(alerta, "nextButton")->click();
+    boton(alerta, "popupButton")->click();
+    EXPECT_FALSE(alerta->isShowing());
+    EXPECT_EQ(abiertas, 2);
+    EXPECT_EQ(recibido, valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'hoy media'")));
     EXPECT_EQ(dialogos->errors, QStringList());
 }
 
@@ -525,7 +532,8 @@ TEST_F(Alertas, AlertWindowSettings) {
          {QStringLiteral("Popup"), QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Close"), QStringLiteral("Delete")},
          false},
         {avisos->alertaCompromisos(), true,
-         {QStringLiteral("Popup"), QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Close"), QStringLiteral("Delete")},
+         {QStringLiteral("Abrir en la agenda"), QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Close"),
+          QStringLiteral("Delete")},
          false},
     };
     const QRect pantalla = principal->screen()->availableGeometry();
@@ -556,7 +564,8 @@ TEST_F(Alertas, AlertWindowSettings) {
             hints << boton(a, "deleteButton")->toolTip();
         EXPECT_EQ(hints, e.hints);
         EXPECT_EQ(boton(a, "deleteButton")->isVisible(), e.borrar);
-        EXPECT_TRUE(boton(a, "popupButton")->isVisible());
+        // an appointment has nothing to open
+        EXPECT_EQ(boton(a, "popupButton")->isVisible(), a != avisos->alertaCitas());
         EXPECT_EQ(a->counterText(), QStringLiteral("1 of 2"));
         EXPECT_EQ(a->plainText(0), QStringLiteral("Uno\ndos <img src=x> & &x <"));
         EXPECT_TRUE(a->findChild<QLabel*>(QStringLiteral("messageText"))->text().contains(QStringLiteral("<b>Uno</b><br>")));

@@ -271,6 +271,18 @@ TEST_F(Cuentas, MaintenanceOpensNewAndModifyAndRefreshesOnActivation) {
     QTest::keyClick(lista->DBGrid1, Qt::Key_F5);
     EXPECT_EQ(duenos, QList<ScreenBase*>{lista});
 
+    // the find dialog: the next account showing the text, round to the first
+    dialogs.textAnswers = {QStringLiteral("proveedores"), QStringLiteral("PROVEEDORES"), QStringLiteral("NO HAY")};
+    for (const char* codigo : {"22", "220505", "220505"}) {
+        QTest::keyClick(lista->DBGrid1, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(lista->CCuentas->text(QStringLiteral("CUEN_COD")), QString::fromLatin1(codigo));
+    }
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_EQ(lista->CCuentas->text(QStringLiteral("CUEN_COD")), QStringLiteral("220505"));
+    dialogs.textAnswers = {QStringLiteral("proveedores")};
+    QTest::keyClick(lista->DBGrid1, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(lista->CCuentas->text(QStringLiteral("CUEN_COD")), QStringLiteral("22"));
+
     dm.ejecutar(QStringLiteral("insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
                                "cuen_tipo) values ('236599', 'OTRA', 'N', 'N', 'N', 'N')"));
     moverA(*lista, QStringLiteral("236515"));

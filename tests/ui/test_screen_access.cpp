@@ -4,6 +4,7 @@
 // and its mnemonic reaches it, grid columns are announced by their titles,
 // and the screen opens with the focus where its users start typing.
 #include "agenda/dmcrm.h"
+#include "agenda/registro_agenda.h"
 #include "common/ScriptedDialogs.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
@@ -81,6 +82,11 @@ const Pantalla kPantallas[] = {
     {"Fnvotercero", "DBEditNit"},
     {"Fmodtercero", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
+    {"Fpuc", "DBGridEh1"},
+    {"Fmodcuenta", "DBEditNom", [](Tfdm&, HandOver& h) { h.codigo_cuenta = QStringLiteral("110505"); }},
+    {"Fbusccompromhc", "DBGridEh1"},
+    {"Fcompromisohc", "DBLookupTipo"},
+    {"Fmotivos", "DBGrid1"},
 };
 
 // ---------------------------------------------------------------------------
@@ -93,8 +99,8 @@ protected:
         registrar_ficha_pacientes();
         registrar_pantallas_muestras();
         registrar_cuentas();
-    registrar_terceros();
         registrar_terceros();
+        registrar_agenda();
     }
     void TearDown() override {
         host.closeAll();
@@ -159,6 +165,7 @@ TEST(ScreenAccessTable, EveryRegisteredScreenHasALine) {
     registrar_pantallas_muestras();
     registrar_cuentas();
     registrar_terceros();
+    registrar_agenda();
     QStringList conLinea;
     for (const Pantalla& p : kPantallas)
         conLinea << QString::fromLatin1(p.nombre);

@@ -1,0 +1,534 @@
+#include "agenda/busccompromhc.h"
+
+#include "agenda/campos.h"
+#include "agenda/dmcrm.h"
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/dm.h"
+#include "ui/DataGrid.h"
+#include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
+#include "ui/Pantallas.h"
+#include "ui/RecordNavigator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const std::vector<std::pair<QString, QString>> kPrioridades = {
+    {QStringLiteral("N"), QStringLiteral("Normal")},   {QStringLiteral("M"), QStringLiteral("Media")},
+    {QStringLiteral("A"), QStringLiteral("Alta")},     {QStringLiteral("E"), QStringLiteral("Especial")},
+    {QStringLiteral("C"), QStringLiteral("Cartera")}};
+} // namespace
+
+QIcon Tfbusccompromhc::icono_prioridad(const QString& codigo) {
+    QColor color;
+    if (codigo == QLatin1String("A"))
+        color = QColor(220, 30, 30);
+    else if (codigo == QLatin1String("M"))
+        color = QColor(240, 170, 0);
+    else if (codigo == QLatin1String("N"))
+        color = QColor(40, 160, 60);
+    else if (codigo == QLatin1String("E"))
+        color = QColor(40, 90, 200);
+    else if (codigo == QLatin1String("C"))
+        color = QColor(200, 0, 200);
+    else
+        return {};
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(color.darker(150));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(1, 1, 10, 10));
+    return QIcon(pm);
+}
+
+Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
+    setObjectName(QStringLiteral("Fbusccompromhc"));
+    setWindowTitle(QStringLiteral("Búsqueda de compromisos"));
+
+    CCompromisos = makeDataSet(QStringLiteral("Compromisos"), fdmcrm->QCompromisos);
+    CCompromisos->packetRecords = services().registros_paquete;
+    CEventos = makeDataSet(QStringLiteral("Eventos"), fdmcrm->TEventos);
+    CEventos->provider()->updateTable = QStringLiteral("CRM_EVENTOS");
+
+    auto* main = new QVBoxLayout(this);
+    // --- top bar
+    auto* barra = new QHBoxLayout;
+    LAsesor = new QComboBox;
+    LAsesor->setObjectName(QStringLiteral("LAsesor"));
+    LAsesor->setEditable(true);
+    LAsesor->setInsertPolicy(QComboBox::NoInsert);
+    LAsesor->setMinimumWidth(220);
+    Fecha = new QDateEdit;
+    Fecha->setObjectName(QStringLiteral("Fecha"));
+    Fecha->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    Fecha->setCalendarPopup(true);
+    CkFinalizadas = new QCheckBox(QStringLiteral("Incluir compromisos cumplidos"));
+    CkFinalizadas->setObjectName(QStringLiteral("CkFinalizadas"));
+    barra->addWidget(form::label(QStringLiteral("Encargado:"), LAsesor));
+    barra->addWidget(LAsesor);
+    barra->addWidget(form::label(QStringLiteral("Fecha:"), Fecha));
+    barra->addWidget(Fecha);
+    barra->addWidget(CkFinalizadas);
+    barra->addStretch();
+    main->addLayout(barra);
+
+    // --- the list
+    auto* cuerpo = new QHBoxLayout;
+    auto* lista = new QVBoxLayout;
+    DBGridEh1 = new DataGrid;
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    GridColumn prior = GridColumn::pick(QStringLiteral("PRIORIDAD"), QStringLiteral("Prioridad"), kPrioridades, 30);
+    prior.decoration = [](const QString& codigo) { return QVariant(icono_prioridad(codigo.trimmed())); };
+    GridColumn ok = GridColumn::check(QStringLiteral("OK"), QStringLiteral("Ok"), 35);
+    ok.readOnly = true;
+    DBGridEh1->setColumns({GridColumn::text(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 70),
+                           GridColumn::text(QStringLiteral("HORA"), QStringLiteral("Hora")),
+                           GridColumn::text(QStringLiteral("NIT"), QStringLiteral("Nit"), 100),
+                           GridColumn::text(QStringLiteral("NOMBRE"), QStringLiteral("Cliente"), 200),
+                           GridColumn::text(QStringLiteral("CONTACTO"), QStringLiteral("Contacto"), 200),
+                           GridColumn::text(QStringLiteral("TIPO"), QStringLiteral("Comunicación"), 100),
+                           GridColumn::text(QStringLiteral("OBS"), QStringLiteral("Tema"), 250), ok, prior});
+    DBGridEh1->setDataSet(CCompromisos);
+    DBGridEh1->setEditable(false);
+    DBGridEh1->setHighlightCurrentRow(true);
+    DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
+    DBGridEh1->setCellStyleHook([this](int row, int, CellStyle& style) { colorear(row, style); });
+    DBGridEh1->setAccessibleName(QStringLiteral("Compromisos"));
+    lista->addWidget(form::label(QStringLiteral("Compromisos"), DBGridEh1));
+    lista->addWidget(DBGridEh1, 1);
+    navegador = new RecordNavigator(CCompromisos, DBGridEh1, RecordNavigator::Moves);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(navegador);
+    pie->addStretch();
+    lista->addLayout(pie);
+    cuerpo->addLayout(lista, 1);
+
+    auto* botones = new QVBoxLayout;
+    SBNuevo = new QPushButton(QStringLiteral("F5:&Nuevo"));
+    SBNuevo->setObjectName(QStringLiteral("SBNuevo"));
+    SBModificar = new QPushButton(QStringLiteral("F4:&Modificar"));
+    SBModificar->setObjectName(QStringLiteral("SBModificar"));
+    SBBorrar = new QPushButton(QStringLiteral("F3:&Eliminar"));
+    SBBorrar->setObjectName(QStringLiteral("SBBorrar"));
+    SpeedButton1 = new QPushButton(QStringLiteral("F7:&Cumplido"));
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SBSalir = new QPushButton(QStringLiteral("Esc: Salir"));
+    SBSalir->setObjectName(QStringLiteral("SBSalir"));
+    for (QPushButton* b : {SBNuevo, SBModificar, SBBorrar, SpeedButton1, SBSalir}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        botones->addWidget(b);
+    }
+    botones->addStretch();
+    cuerpo->addLayout(botones);
+    main->addLayout(cuerpo, 1);
+
+    // --- the fulfilment panel
+    GroupBox2 = new QWidget;
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* panel = new QHBoxLayout(GroupBox2);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto* evento = new QGroupBox(QStringLiteral("Evento Cumplido del compromiso"));
+    auto* ev = new QGridLayout(evento);
+    DBLookupMotivo = new QComboBox;
+    DBLookupMotivo->setObjectName(QStringLiteral("DBLookupMotivo"));
+    PngSpeedButton6 = new QToolButton;
+    PngSpeedButton6->setObjectName(QStringLiteral("PngSpeedButton6"));
+    PngSpeedButton6->setText(QStringLiteral("…"));
+    PngSpeedButton6->setToolTip(QStringLiteral("Tabla de motivos"));
+    PngSpeedButton6->setAccessibleName(QStringLiteral("Tabla de motivos"));
+    DBMemoTema = new QPlainTextEdit;
+    DBMemoTema->setObjectName(QStringLiteral("DBMemoTema"));
+    DBMemoTema->setTabChangesFocus(true);
+    DBLookupRespuesta = new QComboBox;
+    DBLookupRespuesta->setObjectName(QStringLiteral("DBLookupRespuesta"));
+    DBMemoSolucion = new QPlainTextEdit;
+    DBMemoSolucion->setObjectName(QStringLiteral("DBMemoSolucion"));
+    DBMemoSolucion->setTabChangesFocus(true);
+    DBMemoSolucion->setAccessibleName(QStringLiteral("Solución"));
+    ev->addWidget(form::label(QStringLiteral("Motivo contacto:"), DBLookupMotivo), 0, 0);
+    ev->addWidget(DBLookupMotivo, 0, 1);
+    ev->addWidget(PngSpeedButton6, 0, 2);
+    ev->addWidget(form::label(QStringLiteral("Tema:"), DBMemoTema), 1, 0, Qt::AlignTop);
+    ev->addWidget(DBMemoTema, 1, 1, 1, 2);
+    ev->addWidget(form::label(QStringLiteral("Respuesta:"), DBLookupRespuesta), 2, 0);
+    ev->addWidget(DBLookupRespuesta, 2, 1, 1, 2);
+    ev->addWidget(DBMemoSolucion, 3, 1, 1, 2);
+    panel->addWidget(evento, 1);
+
+    auto* nuevo = new QGroupBox(QStringLiteral("Nuevo compromiso "));
+    auto* nv = new QGridLayout(nuevo);
+    cknuevo = new QCheckBox(QStringLiteral("Reagendar "));
+    cknuevo->setObjectName(QStringLiteral("cknuevo"));
+    NFec = new QDateEdit;
+    NFec->setObjectName(QStringLiteral("NFec"));
+    NFec->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    NFec->setCalendarPopup(true);
+    campos::permitir_vacio(NFec);
+    NHor = new QTimeEdit;
+    NHor->setObjectName(QStringLiteral("NHor"));
+    NHor->setDisplayFormat(QStringLiteral("HH:mm"));
+    campos::permitir_vacio(NHor);
+    asesor = new QComboBox;
+    asesor->setObjectName(QStringLiteral("asesor"));
+    ENit = new QLineEdit;
+    ENit->setObjectName(QStringLiteral("ENit"));
+    ENit->setReadOnly(true);
+    ENit->setAccessibleName(QStringLiteral("Cliente"));
+    Nombre = new QLineEdit;
+    Nombre->setObjectName(QStringLiteral("Nombre"));
+    Nombre->setReadOnly(true);
+    Nombre->setAccessibleName(QStringLiteral("Nombre del cliente"));
+    PngSpeedButton3 = new QToolButton;
+    PngSpeedButton3->setObjectName(QStringLiteral("PngSpeedButton3"));
+    PngSpeedButton3->setText(QStringLiteral("…"));
+    PngSpeedButton3->setToolTip(QStringLiteral("Editar cliente"));
+    PngSpeedButton3->setAccessibleName(QStringLiteral("Editar cliente"));
+    Obs = new QLineEdit;
+    Obs->setObjectName(QStringLiteral("Obs"));
+    Obs->setMaxLength(255);
+    prioridad = new QComboBox;
+    prioridad->setObjectName(QStringLiteral("prioridad"));
+    for (const auto& [codigo, nombre] : kPrioridades)
+        prioridad->addItem(icono_prioridad(codigo), nombre, codigo);
+    nv->addWidget(cknuevo, 0, 0, 1, 2);
+    nv->addWidget(form::label(QStringLiteral("Fecha:"), NFec), 1, 0);
+    auto* fh = new QHBoxLayout;
+    fh->addWidget(NFec);
+    fh->addWidget(form::label(QStringLiteral("Hora:"), NHor));
+    fh->addWidget(NHor);
+    nv->addLayout(fh, 1, 1);
+    nv->addWidget(form::label(QStringLiteral("Encargado:"), asesor), 2, 0);
+    nv->addWidget(asesor, 2, 1);
+    auto* cli = new QHBoxLayout;
+    cli->addWidget(ENit);
+    cli->addWidget(Nombre, 1);
+    cli->addWidget(PngSpeedButton3);
+    nv->addWidget(form::label(QStringLiteral("Cliente:"), ENit), 3, 0);
+    nv->addLayout(cli, 3, 1);
+    nv->addWidget(form::label(QStringLiteral("Observación:"), Obs), 4, 0);
+    nv->addWidget(Obs, 4, 1);
+    nv->addWidget(form::label(QStringLiteral("Prioridad:"), prioridad), 5, 0);
+    nv->addWidget(prioridad, 5, 1);
+    auto* gb = new QHBoxLayout;
+    gb->addStretch();
+    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
+    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
+    SBCancelar = new QPushButton(QStringLiteral("Esc:Cancelar"));
+    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    for (QPushButton* b : {SBGrabar, SBCancelar}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        gb->addWidget(b);
+    }
+    nv->addLayout(gb, 6, 0, 1, 2);
+    panel->addWidget(nuevo, 1);
+    GroupBox2->hide();
+    main->addWidget(GroupBox2);
+
+    eventoBinder_ = new FieldBinder(CEventos, this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+
+    // --- wiring
+    connect(LAsesor, &QComboBox::currentTextChanged, this, [this] { compone_query(); });
+    connect(Fecha, &QDateEdit::dateChanged, this, [this] { compone_query(); });
+    connect(CkFinalizadas, &QCheckBox::toggled, this, [this] { compone_query(); });
+    connect(SBNuevo, &QPushButton::clicked, this, [this] { SBNuevoClick(); });
+    connect(SBModificar, &QPushButton::clicked, this, [this] { SBModificarClick(); });
+    connect(SBBorrar, &QPushButton::clicked, this, [this] { SBBorrarClick(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SBSalir, &QPushButton::clicked, this, [this] { closeScreen(); });
+    connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
+    connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
+    connect(PngSpeedButton6, &QToolButton::clicked, this, [this] { PngSpeedButton6Click(); });
+    connect(PngSpeedButton3, &QToolButton::clicked, this, [this] { PngSpeedButton3Click(); });
+    connect(cknuevo, &QCheckBox::toggled, this, [this] { cknuevoClick(); });
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (SpeedButton1->isEnabled())
+            SpeedButton1Click();
+    });
+    connect(Timer1, &QTimer::timeout, this, [this] { refrescar(); });
+    CCompromisos->afterScroll = [this](ClientDataSet&) { habilitar_cumplido(); };
+    connect(CCompromisos, &ClientDataSet::layoutChanged, this, [this] { habilitar_cumplido(); });
+    CEventos->afterInsert = [this](ClientDataSet& ds) { nuevo_evento(ds); };
+
+    onKey(Qt::Key_F2, [this] {
+        if (panelVisible())
+            SBGrabarClick();
+    });
+    onKey(Qt::Key_F3, [this] { SBBorrarClick(); });
+    onKey(Qt::Key_F4, [this] { SBModificarClick(); });
+    onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
+    onKey(Qt::Key_F7, [this] {
+        if (SpeedButton1->isEnabled())
+            SpeedButton1Click();
+    });
+    onKey(Qt::Key_Escape, [this] {
+        if (panelVisible())
+            SBCancelarClick();
+        else
+            closeScreen();
+    });
+
+    // --- creation, in its order
+    placeCascaded(3, 2);
+    Fecha->setDate(QDate::currentDate());
+    ready();
+    const QString alerta = handOver().id_compromiso.take(); // the commitment alert's
+    services().protect([this] {
+        llenar_listas();
+        CEventos->setParam(QStringLiteral("ID"), Value(0));
+        CEventos->open();
+    });
+    cknuevoClick();
+    if (!session().cod_asesor.isEmpty()) {
+        // a code that names no adviser selects none
+        const QSignalBlocker bloqueo(LAsesor);
+        LAsesor->setCurrentIndex(asesor->findData(session().cod_asesor.trimmed()));
+    }
+    compone_query();
+    if (!alerta.isEmpty() && CCompromisos->active())
+        services().protect([&] { CCompromisos->locate({QStringLiteral("ID")}, {Value(alerta)}); });
+    habilitar_cumplido();
+    DBGridEh1->setFocus(); // the user starts in the list
+    Timer1->start();
+}
+
+Tfbusccompromhc::~Tfbusccompromhc() = default;
+
+void Tfbusccompromhc::llenar_listas() {
+    const QSignalBlocker bloqueo(LAsesor);
+    campos::llenar(LAsesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
+    LAsesor->setCurrentIndex(-1);
+    LAsesor->setEditText(QString());
+    campos::llenar(asesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
+    campos::llenar(DBLookupMotivo, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"), QStringLiteral("CREM_NOMBRE"));
+    campos::llenar(DBLookupRespuesta, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"), QStringLiteral("CRER_NOMBRE"));
+    eventoBinder_->bind(DBLookupMotivo, QStringLiteral("CREV_MOTIVO"));
+    eventoBinder_->bind(DBMemoTema, QStringLiteral("CREV_EXPLICA"));
+    eventoBinder_->bind(DBLookupRespuesta, QStringLiteral("CREV_RESPUESTA"));
+    eventoBinder_->bind(DBMemoSolucion, QStringLiteral("CREV_SOLUCION"));
+}
+
+bool Tfbusccompromhc::panelVisible() const { return !GroupBox2->isHidden(); }
+
+void Tfbusccompromhc::compone_query() {
+    const QString texto = LAsesor->currentText();
+    if (texto.isEmpty())
+        return; // nothing runs; the list keeps what it showed
+    // the adviser whose name is exactly the text, else the one located last
+    for (int i = 0; i < LAsesor->count(); ++i)
+        if (LAsesor->itemText(i) == texto) {
+            asesorUbicado_ = Value(LAsesor->itemData(i).toString());
+            break;
+        }
+    if (asesorUbicado_.isNull())
+        return;
+    const bool futuros = services().configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
+                                                  QStringLiteral("VER COMPROMISOS FUTUROS EN BUSQUEDA DE COMPROMISOS")) ==
+                         QLatin1String("SI");
+    sentencia_ = Tfdmcrm::compone_query(asesorUbicado_.toInt(), Fecha->date(), futuros, CkFinalizadas->isChecked());
+    abrir_lista();
+}
+
+void Tfbusccompromhc::abrir_lista() {
+    services().protect(
+        [this] {
+            CCompromisos->close();
+            CCompromisos->setCommandText(sentencia_);
+            CCompromisos->open();
+        },
+        CCompromisos->provider());
+    habilitar_cumplido();
+}
+
+void Tfbusccompromhc::refrescar() {
+    if (!CCompromisos->active() || sentencia_.isEmpty())
+        return;
+    const Value actual = CCompromisos->isEmpty() ? Value() : CCompromisos->value(QStringLiteral("ID"));
+    abrir_lista();
+    if (!actual.isNull() && CCompromisos->active())
+        services().protect([&] { CCompromisos->locate({QStringLiteral("ID")}, {actual}); });
+}
+
+void Tfbusccompromhc::FormActivate() {
+    if (CCompromisos && CCompromisos->active())
+        refrescar();
+}
+
+void Tfbusccompromhc::habilitar_cumplido() {
+    SpeedButton1->setEnabled(CCompromisos->active() && !CCompromisos->isEmpty() &&
+                             CCompromisos->text(QStringLiteral("OK")) == QLatin1String("N"));
+}
+
+void Tfbusccompromhc::colorear(int row, CellStyle& style) const {
+    const int ok = CCompromisos->fieldIndex(QStringLiteral("OK"));
+    const int pr = CCompromisos->fieldIndex(QStringLiteral("PRIORIDAD"));
+    if (ok < 0 || pr < 0 || CCompromisos->valueAt(row, ok).toString() != QLatin1String("N"))
+        return;
+    const QString p = CCompromisos->valueAt(row, pr).toString().trimmed();
+    if (p == QLatin1String("N"))
+        style.background = session().color_prioridad_normal;
+    else if (p == QLatin1String("M"))
+        style.background = session().color_prioridad_media;
+    else if (p == QLatin1String("A"))
+        style.background = session().color_prioridad_alta;
+    else if (p == QLatin1String("E"))
+        style.background = QColor(166, 202, 240);
+    else if (p == QLatin1String("C"))
+        style.background = QColor(255, 0, 255);
+}
+
+void Tfbusccompromhc::SBNuevoClick() {
+    const bool fila = CCompromisos->active() && !CCompromisos->isEmpty();
+    handOver().nit_compromiso = fila ? CCompromisos->text(QStringLiteral("NIT")) : QString();
+    services().protect([this] { pantallas::abrir(QStringLiteral("Fcompromisohc"), this); });
+}
+
+void Tfbusccompromhc::SBModificarClick() {
+    if (!CCompromisos->active() || CCompromisos->isEmpty())
+        return;
+    handOver().id_compromiso = CCompromisos->text(QStringLiteral("ID"));
+    handOver().modifica_compromiso = true;
+    services().protect([this] { pantallas::abrir(QStringLiteral("Fcompromisohc"), this); });
+}
+
+void Tfbusccompromhc::SBBorrarClick() {
+    if (!CCompromisos->active() || CCompromisos->isEmpty())
+        return;
+    const Value id = CCompromisos->value(QStringLiteral("ID"));
+    if (!UserDialogs::current().confirm(QStringLiteral("Esta seguro de eliminar el compromiso ") +
+                                        CCompromisos->text(QStringLiteral("OBS")) + QStringLiteral("?")))
+        return;
+    services().protect([&] { fdmcrm->anular(id); });
+    refrescar();
+}
+
+void Tfbusccompromhc::SpeedButton1Click() {
+    if (!SpeedButton1->isEnabled() || !CCompromisos->active() || CCompromisos->isEmpty())
+        return;
+    compromiso_ = CCompromisos->value(QStringLiteral("ID"));
+    if (compromiso_.isNull())
+        return;
+    const QString nit = CCompromisos->text(QStringLiteral("NIT"));
+    const QString nombre = CCompromisos->text(QStringLiteral("NOMBRE"));
+    services().protect(
+        [this] {
+            CEventos->cancel();
+            CEventos->cancelUpdates();
+            CEventos->append();
+        },
+        CEventos->provider());
+    GroupBox2->show();
+    cknuevo->setChecked(false);
+    cknuevoClick();
+    Obs->clear();
+    campos::vaciar(NFec);
+    campos::vaciar(NHor);
+    ENit->setText(nit);
+    Nombre->setText(nombre);
+    DBLookupMotivo->setFocus();
+}
+
+void Tfbusccompromhc::nuevo_evento(ClientDataSet& ds) {
+    ds.setValue(QStringLiteral("CREV_ID"), Value(0));
+    ds.setValue(QStringLiteral("CREV_FECHA"), Value(QDate::currentDate()));
+    ds.setValue(QStringLiteral("CREV_HORA"), Value(QTime::currentTime()));
+    ds.setValue(QStringLiteral("CREV_ACTIVIDAD"), Value(1));
+    ds.setValue(QStringLiteral("CREV_ANULADO"), Value(QStringLiteral("N")));
+    const Tfdmcrm::Datos d = fdmcrm->datos_compromiso(compromiso_);
+    ds.setValue(QStringLiteral("CREV_TIPO"), Value(907));
+    if (DBLookupMotivo->currentIndex() < 0 && DBLookupMotivo->count() > 0)
+        DBLookupMotivo->setCurrentIndex(0);
+    if (DBLookupMotivo->currentIndex() >= 0)
+        ds.setValue(QStringLiteral("CREV_MOTIVO"), Value(DBLookupMotivo->currentData().toString()));
+    ds.setValue(QStringLiteral("CRCL_NIT"), d.nit);
+    ds.setValue(QStringLiteral("CREV_ASESOR"), d.asesor);
+    ds.setValue(QStringLiteral("CRCL_CONTACTO"), d.contacto);
+    ds.setValue(QStringLiteral("CREV_EXPLICA"), d.obs);
+}
+
+void Tfbusccompromhc::cknuevoClick() {
+    const bool on = cknuevo->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{NFec, NHor, Obs, prioridad})
+        w->setEnabled(on);
+    if (!on)
+        return;
+    eventoBinder_->flush();
+    NFec->setDate(QDate::currentDate());
+    NHor->setTime(QTime::currentTime());
+    Obs->setText(DBMemoSolucion->toPlainText().left(255));
+    prioridad->setCurrentIndex(prioridad->findData(QStringLiteral("N")));
+    asesor->setCurrentIndex(asesor->findData(session().cod_asesor.trimmed()));
+}
+
+bool Tfbusccompromhc::SBGrabarClick() {
+    if (!panelVisible())
+        return false;
+    eventoBinder_->flush();
+    std::optional<Tfdmcrm::Reagenda> reagenda;
+    if (cknuevo->isChecked()) {
+        QString falta;
+        if (asesor->currentIndex() < 0)
+            falta = QStringLiteral("Elija el encargado del nuevo compromiso.");
+        else if (campos::vacio(NFec))
+            falta = QStringLiteral("Escriba la fecha del nuevo compromiso.");
+        else if (campos::vacio(NHor))
+            falta = QStringLiteral("Escriba la hora del nuevo compromiso.");
+        if (!falta.isEmpty()) {
+            UserDialogs::current().information(falta);
+            return false;
+        }
+        reagenda = Tfdmcrm::Reagenda{NFec->date(), NHor->time(), Obs->text(), asesor->currentData().toLongLong(),
+                                     prioridad->currentData().toString()};
+    }
+    bool grabado = false;
+    services().protect([&] { grabado = fdmcrm->cumplir(*CEventos, compromiso_, reagenda); }, CEventos->provider());
+    if (!grabado)
+        return false; // the panel keeps what was typed
+    services().protect([this] {
+        CEventos->close();
+        CEventos->open();
+    });
+    GroupBox2->hide();
+    refrescar();
+    DBGridEh1->setFocus();
+    return true;
+}
+
+void Tfbusccompromhc::SBCancelarClick() {
+    if (CEventos->active()) {
+        CEventos->cancel();
+        CEventos->cancelUpdates();
+    }
+    GroupBox2->hide();
+    DBGridEh1->setFocus();
+}
+
+void Tfbusccompromhc::PngSpeedButton6Click() {
+    services().protect([this] { pantallas::abrir(QStringLiteral("Fmotivos"), this); });
+}
+
+void Tfbusccompromhc::PngSpeedButton3Click() {
+    if (ENit->text().isEmpty())
+        return;
+    services().protect([this] { campos::abrir_modificacion_tercero(this, ENit->text()); });
+}

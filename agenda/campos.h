@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class ClientDataSet;
+class QComboBox;
+class QueryObject;
+class QDateEdit;
+class QTimeEdit;
+class ScreenBase;
+
+// Date and hour boxes of the agenda that can stand empty: an empty box shows
+// nothing and gives no value, so no date or hour is stored that the user did
+// not give. Bound boxes write their field only when the user changed them.
+namespace campos {
+
+void permitir_vacio(QDateEdit* edit);
+void permitir_vacio(QTimeEdit* edit);
+void vaciar(QDateEdit* edit);
+void vaciar(QTimeEdit* edit);
+bool vacio(const QDateEdit* edit);
+bool vacio(const QTimeEdit* edit);
+
+void enlazar(QDateEdit* edit, ClientDataSet* dataset, const QString& field);
+void enlazar(QTimeEdit* edit, ClientDataSet* dataset, const QString& field);
+
+// Fills a lookup box with the rows of a table: the name shown, the number kept.
+void llenar(QComboBox* combo, QueryObject& query, const QString& id, const QString& nombre);
+
+// The third party screens the agenda opens: the general ones when the
+// program has them, the patients' otherwise.
+void abrir_modificacion_tercero(ScreenBase* owner, const QString& nit);
+void abrir_busqueda_terceros(ScreenBase* owner);
+
+} // namespace campos

@@ -1,0 +1,364 @@
+#include "agenda/compromisohc.h"
+
+#include "agenda/campos.h"
+#include "agenda/dmcrm.h"
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/dm.h"
+#include "patients/dmter.h"
+#include "ui/DataGrid.h"
+#include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
+#include "ui/RecordNavigator.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
+    setObjectName(QStringLiteral("Fcompromisohc"));
+    setWindowTitle(QStringLiteral("Nuevo Compromiso"));
+
+    CCompromiso = makeDataSet(QStringLiteral("Compromiso"), fdmcrm->TCompromiso);
+    CCompromiso->provider()->updateTable = QStringLiteral("CRM_COMPROMISOS");
+    CPendientes = makeDataSet(QStringLiteral("Pendientes"), fdmcrm->QCompromisoscli);
+
+    auto* main = new QVBoxLayout(this);
+    auto* arriba = new QGridLayout;
+    DBLookupTipo = new QComboBox;
+    DBLookupTipo->setObjectName(QStringLiteral("DBLookupTipo"));
+    DBDateFecha = new QDateEdit;
+    DBDateFecha->setObjectName(QStringLiteral("DBDateFecha"));
+    DBDateFecha->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    DBDateFecha->setCalendarPopup(true);
+    DBTimeHora = new QTimeEdit;
+    DBTimeHora->setObjectName(QStringLiteral("DBTimeHora"));
+    DBTimeHora->setDisplayFormat(QStringLiteral("HH:mm"));
+    DBLookupAsesor = new QComboBox;
+    DBLookupAsesor->setObjectName(QStringLiteral("DBLookupAsesor"));
+    arriba->addWidget(form::label(QStringLiteral("Comunicación:"), DBLookupTipo), 0, 0);
+    arriba->addWidget(DBLookupTipo, 0, 1);
+    arriba->addWidget(form::label(QStringLiteral("Fecha:"), DBDateFecha), 0, 2);
+    arriba->addWidget(DBDateFecha, 0, 3);
+    arriba->addWidget(form::label(QStringLiteral("Hora:"), DBTimeHora), 0, 4);
+    arriba->addWidget(DBTimeHora, 0, 5);
+    arriba->addWidget(form::label(QStringLiteral("Encargado:"), DBLookupAsesor), 1, 0);
+    arriba->addWidget(DBLookupAsesor, 1, 1, 1, 5);
+    main->addLayout(arriba);
+
+    auto* contacto = new QGroupBox(QStringLiteral("Contacto"));
+    auto* ct = new QGridLayout(contacto);
+    ENit = new QLineEdit;
+    ENit->setObjectName(QStringLiteral("ENit"));
+    NomCli = new QLineEdit;
+    NomCli->setObjectName(QStringLiteral("NomCli"));
+    NomCli->setReadOnly(true);
+    NomCli->setAccessibleName(QStringLiteral("Nombre del cliente"));
+    PngSpeedButton3 = new QToolButton;
+    PngSpeedButton3->setObjectName(QStringLiteral("PngSpeedButton3"));
+    PngSpeedButton3->setText(QStringLiteral("…"));
+    PngSpeedButton3->setToolTip(QStringLiteral("Editar cliente"));
+    PngSpeedButton3->setAccessibleName(QStringLiteral("Editar cliente"));
+    PngSpeedButton4 = new QToolButton;
+    PngSpeedButton4->setObjectName(QStringLiteral("PngSpeedButton4"));
+    PngSpeedButton4->setText(QStringLiteral("?"));
+    PngSpeedButton4->setToolTip(QStringLiteral("Buscar clientes"));
+    PngSpeedButton4->setAccessibleName(QStringLiteral("Buscar clientes"));
+    Lanterior = new QComboBox;
+    Lanterior->setObjectName(QStringLiteral("Lanterior"));
+    Lanterior->view()->setMinimumWidth(600);
+    Lanterior->view()->setTextElideMode(Qt::ElideRight);
+    DBEditObs = new QLineEdit;
+    DBEditObs->setObjectName(QStringLiteral("DBEditObs"));
+    DBPrioridad = new QComboBox;
+    DBPrioridad->setObjectName(QStringLiteral("DBPrioridad"));
+    const std::pair<const char*, const char*> prioridades[] = {
+        {"N", "Normal"}, {"M", "Media"}, {"A", "Alta"}, {"E", "Especial"}, {"C", "Cartera"}};
+    for (const auto& [codigo, nombre] : prioridades)
+        DBPrioridad->addItem(QString::fromUtf8(nombre), QString::fromUtf8(codigo));
+    LUsuario = new QLabel;
+    LUsuario->setObjectName(QStringLiteral("LUsuario"));
+    LFecreg = new QLabel;
+    LFecreg->setObjectName(QStringLiteral("LFecreg"));
+    auto* nit = new QHBoxLayout;
+    nit->addWidget(ENit);
+    nit->addWidget(NomCli, 1);
+    nit->addWidget(PngSpeedButton3);
+    nit->addWidget(PngSpeedButton4);
+    ct->addWidget(form::label(QStringLiteral("Contactar a:"), ENit), 0, 0);
+    ct->addLayout(nit, 0, 1);
+    ct->addWidget(form::label(QStringLiteral("Anterior compromiso:"), Lanterior), 1, 0);
+    ct->addWidget(Lanterior, 1, 1);
+    ct->addWidget(form::label(QStringLiteral("Observación:"), DBEditObs), 2, 0);
+    ct->addWidget(DBEditObs, 2, 1);
+    auto* pr = new QHBoxLayout;
+    pr->addWidget(DBPrioridad);
+    pr->addStretch();
+    pr->addWidget(new QLabel(QStringLiteral("Registrador por:")));
+    pr->addWidget(LUsuario);
+    pr->addWidget(LFecreg);
+    ct->addWidget(form::label(QStringLiteral("Prioridad:"), DBPrioridad), 3, 0);
+    ct->addLayout(pr, 3, 1);
+    main->addWidget(contacto);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Compromisos pendientes con el contacto"));
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* pend = new QVBoxLayout(GroupBox2);
+    DBGridPendientes = new DataGrid;
+    DBGridPendientes->setObjectName(QStringLiteral("DBGridPendientes"));
+    DBGridPendientes->setColumns({GridColumn::text(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 70),
+                                  GridColumn::text(QStringLiteral("HORA"), QStringLiteral("Hora")),
+                                  GridColumn::text(QStringLiteral("NOMBRE"), QStringLiteral("Asesor"), 108),
+                                  GridColumn::text(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 92),
+                                  GridColumn::text(QStringLiteral("OBS"), QStringLiteral("Asunto"))});
+    DBGridPendientes->setDataSet(CPendientes);
+    DBGridPendientes->setEditable(false);
+    DBGridPendientes->setFitColumnsToWidth(true);
+    DBGridPendientes->setHighlightCurrentRow(true);
+    DBGridPendientes->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
+    DBGridPendientes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pend->addWidget(DBGridPendientes, 1);
+    auto* pie = new QHBoxLayout;
+    navegador = new RecordNavigator(CPendientes, DBGridPendientes, RecordNavigator::Moves);
+    pie->addWidget(navegador);
+    SBRefrescar = new QToolButton;
+    SBRefrescar->setObjectName(QStringLiteral("SBRefrescar"));
+    SBRefrescar->setText(QStringLiteral("↻"));
+    SBRefrescar->setToolTip(QStringLiteral("Refrescar"));
+    SBRefrescar->setFocusPolicy(Qt::NoFocus);
+    pie->addWidget(SBRefrescar);
+    pie->addStretch();
+    PngBitBtn1 = new QPushButton(QStringLiteral("Cumplido"));
+    PngBitBtn1->setObjectName(QStringLiteral("PngBitBtn1"));
+    PngBitBtn1->setFocusPolicy(Qt::NoFocus);
+    pie->addWidget(PngBitBtn1);
+    pend->addLayout(pie);
+    main->addWidget(GroupBox2, 1);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
+    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
+    SBCancelar = new QPushButton(QStringLiteral("ESC:Cancelar"));
+    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    for (QPushButton* b : {SBGrabar, SBCancelar}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        botones->addWidget(b);
+    }
+    main->addLayout(botones);
+
+    connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
+    connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
+    connect(PngSpeedButton3, &QToolButton::clicked, this, [this] { PngSpeedButton3Click(); });
+    connect(PngSpeedButton4, &QToolButton::clicked, this, [this] { PngSpeedButton4Click(); });
+    connect(PngBitBtn1, &QPushButton::clicked, this, [this] { PngBitBtn1Click(); });
+    connect(SBRefrescar, &QToolButton::clicked, this, [this] { refrescar_pendientes(); });
+    ENit->installEventFilter(this);
+    onKey(Qt::Key_F2, [this] {
+        if (SBGrabar->isEnabled())
+            SBGrabarClick();
+    });
+    onKey(Qt::Key_Escape, [this] { closeScreen(); });
+
+    CCompromiso->afterInsert = [this](ClientDataSet& ds) { valores_nuevos(ds); };
+    CCompromiso->onFieldChange = [this](ClientDataSet& ds, const Field& f) { campoCambiado(ds, f); };
+
+    // --- creation, in its order
+    ready();
+    const bool modifica = handOver().modifica_compromiso.take();
+    const QString id = handOver().id_compromiso.take();
+    viendo_ = modifica;
+    services().protect([&] {
+        campos::llenar(DBLookupAsesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
+        campos::llenar(DBLookupTipo, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"), QStringLiteral("CRTE_NOMBRE"));
+        CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(id) : Value(0));
+        CCompromiso->open();
+    });
+    binder_ = new FieldBinder(CCompromiso, this);
+    if (CCompromiso->active()) {
+        binder_->bind(DBLookupTipo, QStringLiteral("CRCO_TIPO"));
+        campos::enlazar(DBDateFecha, CCompromiso, QStringLiteral("CRCO_FECHA"));
+        campos::enlazar(DBTimeHora, CCompromiso, QStringLiteral("CRCO_HORA"));
+        binder_->bind(DBLookupAsesor, QStringLiteral("CRCO_ASESOR"));
+        binder_->bind(ENit, QStringLiteral("CRCO_NIT"));
+        binder_->bind(DBEditObs, QStringLiteral("CRCO_OBS"));
+        binder_->bind(DBPrioridad, QStringLiteral("CRCO_PRIORIDAD"));
+        connect(CCompromiso, &ClientDataSet::rowChanged, this, [this] { mostrar_registro(); });
+        connect(CCompromiso, &ClientDataSet::stateChanged, this, [this] { mostrar_registro(); });
+    }
+    if (modifica) {
+        SBGrabar->setEnabled(false); // shown, and may be changed on screen, but not saved from here
+        if (!CCompromiso->active() || CCompromiso->isEmpty()) {
+            UserDialogs::current().information(QStringLiteral("No se encontró el compromiso seleccionado."));
+            abierta_ = false;
+            closeScreen();
+            return;
+        }
+        services().protect([this] { CCompromiso->edit(); });
+        tercero_cambiado(CCompromiso->text(QStringLiteral("CRCO_NIT")));
+    } else if (CCompromiso->active()) {
+        services().protect([this] { CCompromiso->append(); });
+    }
+    mostrar_registro();
+    int alto = 290;
+    pendientesDe_ = handOver().nit_compromiso.take();
+    if (!pendientesDe_.isEmpty()) {
+        alto = 380;
+        GroupBox2->show();
+        refrescar_pendientes();
+    } else {
+        GroupBox2->hide();
+    }
+    placeCentered(542, alto);
+}
+
+Tfcompromisohc::~Tfcompromisohc() = default;
+
+bool Tfcompromisohc::eventFilter(QObject* watched, QEvent* event) {
+    // a double click on "Contactar a:" opens the third party search
+    if (watched == ENit && event->type() == QEvent::MouseButtonDblClick) {
+        PngSpeedButton4Click();
+        return true;
+    }
+    return ScreenBase::eventFilter(watched, event);
+}
+
+void Tfcompromisohc::valores_nuevos(ClientDataSet& ds) {
+    ds.setValue(QStringLiteral("CRCO_ID"), Value(0));
+    ds.setValue(QStringLiteral("CRCO_TIPO"), Value(1));
+    ds.setValue(QStringLiteral("CRCO_FECHA"), Value(QDate::currentDate()));
+    ds.setValue(QStringLiteral("CRCO_HORA"), Value(QTime(QTime::currentTime().hour(), QTime::currentTime().minute())));
+    ds.setValue(QStringLiteral("CRCO_ANULADO"), Value(QStringLiteral("N")));
+    ds.setValue(QStringLiteral("CRCO_CUMPLIDO"), Value(QStringLiteral("N")));
+    ds.setValue(QStringLiteral("CRCO_PRIORIDAD"), Value(QStringLiteral("N")));
+    ds.setValue(QStringLiteral("CRCO_NIT"), Value(QStringLiteral("99")));
+}
+
+void Tfcompromisohc::mostrar_registro() {
+    const bool fila = CCompromiso->active() && CCompromiso->recNo() >= 0;
+    LUsuario->setText(fila ? CCompromiso->text(QStringLiteral("CRCO_USUARIO")) : QString());
+    const QDate reg = fila ? CCompromiso->value(QStringLiteral("CRCO_FECREG")).toDate() : QDate();
+    LFecreg->setText(reg.isValid() ? reg.toString(QStringLiteral("MM/dd/yyyy")) : QString());
+}
+
+void Tfcompromisohc::campoCambiado(ClientDataSet& ds, const Field& f) {
+    if (f.name == QLatin1String("CRCO_NIT")) {
+        const QString nit = ds.text(QStringLiteral("CRCO_NIT"));
+        if (nit.startsWith(QLatin1Char('?'))) {
+            ds.setValue(QStringLiteral("CRCO_NIT"), Value());
+            // after this change has ended: the search opens over a settled form
+            QMetaObject::invokeMethod(this, [this] { PngSpeedButton4Click(); }, Qt::QueuedConnection);
+            return;
+        }
+        tercero_cambiado(nit);
+    } else if (f.name == QLatin1String("CRCO_FECHA")) {
+        const Value fecha = ds.value(QStringLiteral("CRCO_FECHA"));
+        if (fecha.isNull() || fecha.toDate() < QDate::currentDate()) {
+            UserDialogs::current().information(QStringLiteral("No se pueden grabar compromisos de fecha anterior a hoy."));
+            ds.setValue(QStringLiteral("CRCO_FECHA"), Value(QDate::currentDate()));
+        }
+    }
+}
+
+void Tfcompromisohc::tercero_cambiado(const QString& nit) {
+    if (nit.isEmpty())
+        return;
+    services().protect([&] {
+        NomCli->setText(fdmter ? fdmter->nom_tercero(nit) : QString());
+        Lanterior->clear();
+        ClientDataSet anteriores(QStringLiteral("CAnterior"));
+        Provider p(QStringLiteral("PAnterior"), fdmcrm->QCompromisoscli);
+        anteriores.setProvider(&p);
+        anteriores.setCommandText(Tfdmcrm::compromisos_cliente(nit, false));
+        anteriores.open();
+        for (anteriores.first(); !anteriores.eof(); anteriores.next()) {
+            const QDate fecha = anteriores.value(QStringLiteral("FECHA")).toDate();
+            const QString linea =
+                (anteriores.text(QStringLiteral("OK")) == QLatin1String("S") ? QStringLiteral("Cumplido ")
+                                                                               : QStringLiteral("Pendiente ")) +
+                (fecha.isValid() ? fecha.toString(QStringLiteral("MM/dd/yyyy")) : QString()) + QLatin1Char(':') +
+                anteriores.text(QStringLiteral("OBS")).left(200) + QLatin1Char('-') +
+                anteriores.text(QStringLiteral("NOMBRE")).left(20);
+            Lanterior->addItem(linea);
+            Lanterior->setItemData(Lanterior->count() - 1, linea, Qt::ToolTipRole);
+        }
+        anteriores.close();
+        Lanterior->setCurrentIndex(Lanterior->count() > 0 ? 0 : -1);
+    });
+}
+
+void Tfcompromisohc::refrescar_pendientes() {
+    if (pendientesDe_.isEmpty())
+        return;
+    services().protect(
+        [this] {
+            CPendientes->close();
+            CPendientes->setCommandText(Tfdmcrm::compromisos_cliente(pendientesDe_, true));
+            CPendientes->open();
+        },
+        CPendientes->provider());
+}
+
+void Tfcompromisohc::FormActivate() {
+    const QString elegido = handOver().nit_pendiente.take();
+    if (!elegido.isEmpty() && CCompromiso->active() && CCompromiso->recNo() >= 0) {
+        services().protect([&] {
+            if (CCompromiso->state() == ClientDataSet::State::Browse)
+                CCompromiso->edit();
+            CCompromiso->setValue(QStringLiteral("CRCO_NIT"), Value(elegido));
+        });
+    }
+    if (CCompromiso->active() && CCompromiso->recNo() >= 0 && !CCompromiso->isNull(QStringLiteral("CRCO_NIT")) &&
+        !CCompromiso->isNull(QStringLiteral("CRCO_ASESOR")))
+        DBEditObs->setFocus();
+}
+
+bool Tfcompromisohc::SBGrabarClick() {
+    if (!SBGrabar->isEnabled() || !CCompromiso->active())
+        return false;
+    binder_->flush();
+    if (auto* f = qobject_cast<QAbstractSpinBox*>(focusWidget()))
+        QMetaObject::invokeMethod(f, "editingFinished");
+    bool grabado = false;
+    services().protect([&] { grabado = CCompromiso->applyUpdates(0) == 0; }, CCompromiso->provider());
+    if (grabado)
+        closeScreen();
+    return grabado;
+}
+
+void Tfcompromisohc::SBCancelarClick() {
+    if (CCompromiso->active()) {
+        CCompromiso->cancel();
+        CCompromiso->cancelUpdates();
+    }
+    closeScreen();
+}
+
+void Tfcompromisohc::PngSpeedButton3Click() {
+    const QString nit = CCompromiso->active() && CCompromiso->recNo() >= 0 ? CCompromiso->text(QStringLiteral("CRCO_NIT"))
+                                                                           : QString();
+    if (nit.isEmpty())
+        return;
+    services().protect([&] { campos::abrir_modificacion_tercero(this, nit); });
+}
+
+void Tfcompromisohc::PngSpeedButton4Click() {
+    services().protect([this] { campos::abrir_busqueda_terceros(this); });
+}
+
+void Tfcompromisohc::PngBitBtn1Click() {
+    if (!CPendientes->active() || CPendientes->isEmpty())
+        return;
+    const Value id = CPendientes->value(QStringLiteral("ID"));
+    services().protect([&] { fdmcrm->marcar_cumplido(id); });
+}

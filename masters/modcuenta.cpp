@@ -1,0 +1,192 @@
+#include "masters/modcuenta.h"
+
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/dm.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+bool operator!=(const Tfdmcnt::Detalle& a, const Tfdmcnt::Detalle& b) {
+    return a.tercero != b.tercero || a.centro != b.centro || a.retencion != b.retencion;
+}
+} // namespace
+
+Tfmodcuenta::Tfmodcuenta(ScreenBase* owner)
+    : Tffichacuenta(owner, QStringLiteral("Fmodcuenta"), QStringLiteral("Modificar cuenta")) {
+    SBAnterior = new QPushButton(QStringLiteral("F4: Anterior"));
+    SBAnterior->setObjectName(QStringLiteral("SBAnterior"));
+    SBAnterior->setToolTip(QStringLiteral("Anterior cuenta"));
+    SBSiguiente = new QPushButton(QStringLiteral("F5: Siguiente"));
+    SBSiguiente->setObjectName(QStringLiteral("SBSiguiente"));
+    SBSiguiente->setToolTip(QStringLiteral("Siguiente cuenta"));
+    SBSalir = new QPushButton(QStringLiteral("Salir"));
+    SBSalir->setObjectName(QStringLiteral("SBSalir"));
+    for (QPushButton* b : {SBAnterior, SBSiguiente, SBSalir})
+        b->setFocusPolicy(Qt::NoFocus);
+    filaBotones()->insertWidget(1, SBAnterior);
+    filaBotones()->addWidget(SBSiguiente);
+    filaBotones()->addWidget(SBSalir);
+    filaNombre()->addWidget(SBInventario);
+    DBEditCod->setEnabled(false);
+
+    connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
+    connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
+    connect(SBAnterior, &QPushButton::clicked, this, [this] { SBAnteriorClick(); });
+    connect(SBSiguiente, &QPushButton::clicked, this, [this] { SBSiguienteClick(); });
+    connect(SBSalir, &QPushButton::clicked, this, [this] { closeScreen(); });
+    onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
+    onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
+    onKey(Qt::Key_F4, [this] { SBAnteriorClick(); });
+    onKey(Qt::Key_F5, [this] { SBSiguienteClick(); });
+
+    ready();
+    CCuentas->setCommandText(QStringLiteral("select * from cuentas order by cuen_cod"));
+    const QString codigo = handOver().codigo_cuenta.take();
+    services().protect(
+        [&] {
+            CCuentas->open();
+            ubicar(codigo);
+        },
+        CCuentas->provider());
+    enlazar();
+    if (CCuentas->active() && !CCuentas->isEmpty()) {
+        services().protect([this] { editar(); });
+        // Decided once, for the account the screen opened on.
+        bool movimientos = false;
+        services().protect(
+            [&] { movimientos = fdmcnt->tiene_movimientos(CCuentas->text(QStringLiteral("CUEN_COD"))); });
+        for (QCheckBox* c : {DBCkTercero, DBCkRetencion, DBCkCentro})
+            c->setEnabled(!movimientos);
+    }
+    setFixedSize(384, 396);
+    placeCentered(384, 396);
+}
+
+Tfmodcuenta::~Tfmodcuenta() = default;
+
+bool Tfmodcuenta::ubicar(const QString& codigo) {
+    if (codigo.isEmpty())
+        return false;
+    const int col = CCuentas->fieldIndex(QStringLiteral("CUEN_COD"));
+    for (int row = 0;; ++row) {
+        while (row >= CCuentas->recordCount())
+            if (CCuentas->allFetched() || CCuentas->fetchPacket() == 0)
+                return false;
+        if (CCuentas->valueAt(row, col).toString() == codigo) {
+            CCuentas->moveTo(row);
+            return true;
+        }
+    }
+}
+
+Tfdmcnt::Detalle Tfmodcuenta::detalle() const {
+    return {CCuentas->text(QStringLiteral("CUEN_TERCERO")), CCuentas->text(QStringLiteral("CUEN_CENTRO")),
+            CCuentas->text(QStringLiteral("CUEN_RETENCION"))};
+}
+
+void Tfmodcuenta::editar() {
+    if (CCuentas->isEmpty())
+        return;
+    if (!editando())
+        CCuentas->edit();
+    referencia_ = detalle();
+    const bool ajustable = !CCuentas->text(QStringLiteral("CUEN_CTAJUSTE")).isEmpty();
+    CkAjustable->setChecked(ajustable);
+    habilitar_ajustes(ajustable);
+    habilitar_retencion(CCuentas->text(QStringLiteral("CUEN_RETENCION")) == QStringLiteral("S"));
+    mostrar();
+}
+
+bool Tfmodcuenta::enviar() {
+    bool enviado = false;
+    services().protect(
+        [&] {
+            if (editando())
+                CCuentas->post();
+            enviado = CCuentas->applyUpdates(0) == 0;
+        },
+        CCuentas->provider());
+    return enviado;
+}
+
+bool Tfmodcuenta::SBGrabarClick() {
+    if (!CCuentas->active() || CCuentas->isEmpty())
+        return false;
+    tomar_edicion();
+    if (!validar_nombre_y_ajustes())
+        return false;
+    habilitar_grupos(false);
+    const Tfdmcnt::Detalle antes = referencia_;
+    const bool enviado = enviar();
+    if (enviado && detalle() != antes &&
+        UserDialogs::current().confirm(QStringLiteral("Desea aplicar el cambio a las subcuentas?"))) {
+        const QString codigo = CCuentas->text(QStringLiteral("CUEN_COD"));
+        const Tfdmcnt::Detalle nuevo = detalle();
+        services().protect([&] { fdmcnt->aplicar_a_subcuentas(codigo, nuevo); });
+        // the sub-accounts shown change too
+        services().protect(
+            [&] {
+                CCuentas->close();
+                CCuentas->open();
+                if (!ubicar(codigo))
+                    CCuentas->first();
+            },
+            CCuentas->provider());
+    }
+    services().protect([this] { editar(); });
+    // A refused change is still to be stored: the question comes with the
+    // save that stores it.
+    if (!enviado)
+        referencia_ = antes;
+    habilitar_grupos(true);
+    return enviado;
+}
+
+void Tfmodcuenta::mover(bool adelante) {
+    if (!CCuentas->active() || CCuentas->isEmpty())
+        return;
+    tomar_edicion();
+    habilitar_grupos(false);
+    // An account the database refused stays on screen to be corrected.
+    if (enviar()) {
+        services().protect(
+            [&] {
+                const int fila = CCuentas->recNo();
+                const bool fin = adelante ? fila >= CCuentas->recordCount() - 1 &&
+                                                (CCuentas->allFetched() || CCuentas->fetchPacket() == 0)
+                                          : fila <= 0;
+                if (fin)
+                    UserDialogs::current().beep();
+                else
+                    CCuentas->moveTo(fila + (adelante ? 1 : -1));
+            },
+            CCuentas->provider());
+    }
+    services().protect([this] { editar(); });
+    habilitar_grupos(true);
+}
+
+void Tfmodcuenta::SBAnteriorClick() { mover(false); }
+void Tfmodcuenta::SBSiguienteClick() { mover(true); }
+
+void Tfmodcuenta::SBCancelarClick() {
+    habilitar_grupos(false);
+    if (editando())
+        CCuentas->cancel();
+    CCuentas->cancelUpdates();
+    closeScreen();
+}
+
+void Tfmodcuenta::ajustable_cambiado(bool marcado) {
+    Tffichacuenta::ajustable_cambiado(marcado);
+    if (marcado || !editando())
+        return;
+    services().protect([this] {
+        CCuentas->setValue(QStringLiteral("CUEN_CTAJUSTE"), Value());
+        CCuentas->setValue(QStringLiteral("CUEN_CTACORRECION"), Value());
+    });
+}

@@ -1,0 +1,222 @@
+#include "masters/puc.h"
+
+#include "common/UserDialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/dm.h"
+#include "masters/dmcnt.h"
+#include "masters/seleccion.h"
+#include "ui/DataGrid.h"
+#include "ui/FormLayout.h"
+#include "ui/GridServices.h"
+#include "ui/GridSettings.h"
+#include "ui/RecordNavigator.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <set>
+
+int Tfpuc::tipo_puc(const QString& valor) {
+    if (valor == QStringLiteral("COMERCIAL"))
+        return 1;
+    if (valor == QStringLiteral("OFICIAL"))
+        return 2;
+    if (valor == QStringLiteral("COOPERATIVO"))
+        return 3;
+    if (valor == QStringLiteral("SERVICIOSP"))
+        return 4;
+    return 5;
+}
+
+QString Tfpuc::sentencia(int tipo, Columna c, bool conTexto, bool cualquierPosicion, const QString& orden) {
+    QString sql = QStringLiteral("select * from PUC where TIPU_COD = ") + QString::number(tipo);
+    if (conTexto)
+        sql += QStringLiteral(" and ") +
+               (c == Codigo ? QStringLiteral("puc_cod") : QStringLiteral("puc_nom")) +
+               (cualquierPosicion ? QStringLiteral(" like :TEXTO ") : QStringLiteral(" >= :TEXTO "));
+    else
+        sql += QLatin1Char(' ');
+    return sql + QStringLiteral("order by ") + orden;
+}
+
+Tfpuc::Tfpuc(ScreenBase* owner) : ScreenBase(owner) {
+    setObjectName(QStringLiteral("Fpuc"));
+    setWindowTitle(QStringLiteral("Plan Unico de Cuentas"));
+    CPuc = makeDataSet(QStringLiteral("Puc"), services().QPuc);
+
+    // --- search bar
+    auto* main = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    auto* grupo = new QGroupBox(QStringLiteral("Buscar en:"));
+    auto* opciones = new QHBoxLayout(grupo);
+    RGBuscar = new QButtonGroup(this);
+    auto* codigo = new QRadioButton(QStringLiteral("&Código"));
+    auto* nombre = new QRadioButton(QStringLiteral("No&mbre"));
+    RGBuscar->addButton(codigo, Codigo);
+    RGBuscar->addButton(nombre, Nombre);
+    opciones->addWidget(codigo);
+    opciones->addWidget(nombre);
+    nombre->setChecked(true);
+    barra->addWidget(grupo);
+    auto* texto = new QGridLayout;
+    EBuscar = form::line(QStringLiteral("EBuscar"));
+    sbBuscar = form::command(QStringLiteral("&Buscar"));
+    form::field(texto, 0, 0, QStringLiteral("Buscar:"), EBuscar);
+    texto->addWidget(sbBuscar, 0, 2);
+    CkPosicion = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"));
+    CkPosicion->setObjectName(QStringLiteral("CkPosicion"));
+    texto->addWidget(CkPosicion, 1, 1);
+    barra->addLayout(texto, 1);
+    main->addLayout(barra);
+
+    // --- the catalogue
+    DBGridEh1 = new DataGrid;
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setColumns({
+        GridColumn::text(QStringLiteral("PUC_COD"), QStringLiteral("Código"), 90),
+        GridColumn::text(QStringLiteral("PUC_NOM"), QStringLiteral("Nombre de la cuenta"), 362),
+        GridColumn::check(QStringLiteral("PUC_TERC"), QStringLiteral("Terc"), 20),
+        GridColumn::check(QStringLiteral("PUC_RETEN"), QStringLiteral("Reten"), 20),
+        GridColumn::text(QStringLiteral("PUC_CTAAJUS"), QStringLiteral("Cta.Ajuste"), 90),
+        GridColumn::text(QStringLiteral("PUC_AJDB"), QStringLiteral("Aj. D/C"), 40),
+        GridColumn::text(QStringLiteral("PUC_CTACORR"), QStringLiteral("Cta.Correc"), 90),
+    });
+    DBGridEh1->setDataSet(CPuc);
+    DBGridEh1->setTitleClicks(DataGrid::TitleClicks::Notify);
+    servicios = new GridServices(this, GridSettings::puc());
+    servicios->attach(DBGridEh1);
+    main->addWidget(DBGridEh1, 1);
+
+    auto* pie = new QHBoxLayout;
+    navegador = new RecordNavigator(CPuc, DBGridEh1, RecordNavigator::Moves);
+    SBRefrescar = form::smallButton(QStringLiteral("Refrescar"), QStringLiteral("Refrescar"));
+    SBRefrescar->setAccessibleName(QStringLiteral("Refrescar"));
+    pie->addWidget(navegador);
+    pie->addWidget(SBRefrescar);
+    pie->addStretch();
+    SpeedButton1 = form::command(QStringLiteral("Crear Seleccionadas"));
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SBSelec = form::command(QStringLiteral("Enter:Seleccionar"));
+    SBSalir = form::command(QStringLiteral("Esc: Salir"));
+    for (QPushButton* b : {SpeedButton1, SBSelec, SBSalir})
+        pie->addWidget(b);
+    main->addLayout(pie);
+
+    connect(sbBuscar, &QPushButton::clicked, this, [this] { sbBuscarClick(); });
+    connect(SBRefrescar, &QToolButton::clicked, this, [this] { sbBuscarClick(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SBSelec, &QPushButton::clicked, this, [this] { SBSelecClick(); });
+    connect(SBSalir, &QPushButton::clicked, this, [this] { SBSalirClick(); });
+    connect(DBGridEh1, &DataGrid::titleClicked, this,
+            [this](int columna, Qt::KeyboardModifiers) { titulo(columna); });
+    onKey(Qt::Key_F11, [this] { SpeedButton1Click(); });
+    onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
+    onKey(
+        Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+
+    // --- creation, in its order
+    ready();
+    DataGrid::setSearchDelay(session().duracion_busqueda);
+    // Opened from the main window there is nobody to hand a row to.
+    SBSelec->setVisible(owner != nullptr);
+    tipo_ = tipo_puc(services().configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
+                                              QStringLiteral("TIPO DE PUC A UTILIZAR")));
+    CPuc->setCommandText(sentencia(tipo_, Nombre, false, false, QStringLiteral("puc_cod")));
+    services().protect([this] { CPuc->open(); }, CPuc->provider());
+    placeDialog(694, 375);
+    resize(615, 375);
+    DBGridEh1->setFocus();
+}
+
+Tfpuc::~Tfpuc() = default;
+
+std::optional<Tfpuc::Fila> Tfpuc::seleccione(ScreenBase* owner) {
+    auto puc = std::make_unique<Tfpuc>(owner);
+    puc->execModal();
+    return puc->aceptado() ? std::optional<Fila>(puc->elegida_) : std::nullopt;
+}
+
+Tfpuc::Fila Tfpuc::filaActual() const {
+    auto t = [this](const char* campo) { return CPuc->text(QString::fromLatin1(campo)); };
+    return {t("PUC_COD"),     t("PUC_NOM"),     t("PUC_TERC"), t("PUC_RETEN"),
+            t("PUC_CTAAJUS"), t("PUC_CTACORR"), t("PUC_AJDB")};
+}
+
+void Tfpuc::consultar(const QString& orden) {
+    const auto c = Columna(RGBuscar->checkedId() == Codigo ? Codigo : Nombre);
+    const QString t = EBuscar->text();
+    const QString sql = sentencia(tipo_, c, !t.isEmpty(), CkPosicion->isChecked(), orden);
+    services().protect(
+        [&] {
+            CPuc->close();
+            CPuc->setCommandText(sql);
+            CPuc->params().clear();
+            if (!t.isEmpty())
+                CPuc->setParam(QStringLiteral("TEXTO"),
+                               Value(CkPosicion->isChecked() ? QLatin1Char('%') + t + QLatin1Char('%') : t));
+            CPuc->open();
+        },
+        CPuc->provider());
+}
+
+void Tfpuc::sbBuscarClick() {
+    consultar(RGBuscar->checkedId() == Codigo ? QStringLiteral("puc_cod") : QStringLiteral("puc_nom"));
+}
+
+void Tfpuc::titulo(int columna) {
+    if (columna < 0 || columna >= int(DBGridEh1->columns().size()))
+        return;
+    consultar(DBGridEh1->columns().at(size_t(columna)).field.toLower());
+}
+
+void Tfpuc::SBSelecClick() {
+    if (!CPuc->active() || CPuc->isEmpty())
+        return;
+    aceptado_ = true;
+    elegida_ = filaActual(); // closing closes the rows
+    closeScreen();
+}
+
+int Tfpuc::SpeedButton1Click() {
+    std::set<int> filas;
+    if (QItemSelectionModel* sel = DBGridEh1->selectionModel())
+        for (const QModelIndex& i : sel->selectedIndexes())
+            filas.insert(i.row());
+    const int col = CPuc->fieldIndex(QStringLiteral("PUC_COD"));
+    QStringList codigos;
+    for (int fila : filas)
+        if (col >= 0 && fila < CPuc->recordCount())
+            codigos << CPuc->valueAt(fila, col).toString();
+    int creadas = 0;
+    for (const QString& codigo : codigos)
+        if (services().protect([&] { fdmcnt->cree_cuenta_puc(codigo); }))
+            ++creadas;
+    aceptado_ = false;
+    CPuc->close();
+    closeScreen();
+    return creadas;
+}
+
+void Tfpuc::SBSalirClick() {
+    aceptado_ = false;
+    closeScreen();
+}
+
+bool Tfpuc::eventFilter(QObject* watched, QEvent* event) {
+    if (es_enter_de_seleccion(this, watched, event) && SBSelec->isVisible()) {
+        SBSelecClick();
+        return true;
+    }
+    return ScreenBase::eventFilter(watched, event);
+}
