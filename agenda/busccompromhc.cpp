@@ -95,12 +95,13 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     auto* lista = new QVBoxLayout;
     DBGridEh1 = new DataGrid;
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    GridColumn prior = GridColumn::pick(QStringLiteral("PRIORIDAD"), QStringLiteral("Prioridad"), kPrioridades, 30);
+    GridColumn prior = GridColumn::pick(QStringLiteral("PRIORIDAD"), QStringLiteral("Prioridad"), kPrioridades, 80);
     prior.decoration = [](const QString& codigo) { return QVariant(icono_prioridad(codigo.trimmed())); };
     GridColumn ok = GridColumn::check(QStringLiteral("OK"), QStringLiteral("Ok"), 35);
     ok.readOnly = true;
-    DBGridEh1->setColumns({GridColumn::text(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 70),
-                           GridColumn::text(QStringLiteral("HORA"), QStringLiteral("Hora")),
+    // the date and hour stay readable when the columns are fitted to the window
+    DBGridEh1->setColumns({GridColumn::text(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 70, 80),
+                           GridColumn::text(QStringLiteral("HORA"), QStringLiteral("Hora"), 0, 64),
                            GridColumn::text(QStringLiteral("NIT"), QStringLiteral("Nit"), 100),
                            GridColumn::text(QStringLiteral("NOMBRE"), QStringLiteral("Cliente"), 200),
                            GridColumn::text(QStringLiteral("CONTACTO"), QStringLiteral("Contacto"), 200),
@@ -108,6 +109,7 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
                            GridColumn::text(QStringLiteral("OBS"), QStringLiteral("Tema"), 250), ok, prior});
     DBGridEh1->setDataSet(CCompromisos);
     DBGridEh1->setEditable(false);
+    DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setHighlightCurrentRow(true);
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
     DBGridEh1->setCellStyleHook([this](int row, int, CellStyle& style) { colorear(row, style); });
@@ -150,6 +152,7 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     DBLookupMotivo = new QComboBox;
     DBLookupMotivo->setObjectName(QStringLiteral("DBLookupMotivo"));
     PngSpeedButton6 = new QToolButton;
+    PngSpeedButton6->setFocusPolicy(Qt::NoFocus);
     PngSpeedButton6->setObjectName(QStringLiteral("PngSpeedButton6"));
     PngSpeedButton6->setText(QStringLiteral("…"));
     PngSpeedButton6->setToolTip(QStringLiteral("Tabla de motivos"));
@@ -157,11 +160,13 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     DBMemoTema = new QPlainTextEdit;
     DBMemoTema->setObjectName(QStringLiteral("DBMemoTema"));
     DBMemoTema->setTabChangesFocus(true);
+    DBMemoTema->setMaximumHeight(60);
     DBLookupRespuesta = new QComboBox;
     DBLookupRespuesta->setObjectName(QStringLiteral("DBLookupRespuesta"));
     DBMemoSolucion = new QPlainTextEdit;
     DBMemoSolucion->setObjectName(QStringLiteral("DBMemoSolucion"));
     DBMemoSolucion->setTabChangesFocus(true);
+    DBMemoSolucion->setMaximumHeight(80);
     DBMemoSolucion->setAccessibleName(QStringLiteral("Solución"));
     ev->addWidget(form::label(QStringLiteral("Motivo contacto:"), DBLookupMotivo), 0, 0);
     ev->addWidget(DBLookupMotivo, 0, 1);
@@ -197,6 +202,7 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     Nombre->setReadOnly(true);
     Nombre->setAccessibleName(QStringLiteral("Nombre del cliente"));
     PngSpeedButton3 = new QToolButton;
+    PngSpeedButton3->setFocusPolicy(Qt::NoFocus);
     PngSpeedButton3->setObjectName(QStringLiteral("PngSpeedButton3"));
     PngSpeedButton3->setText(QStringLiteral("…"));
     PngSpeedButton3->setToolTip(QStringLiteral("Editar cliente"));

@@ -65,11 +65,13 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     NomCli->setReadOnly(true);
     NomCli->setAccessibleName(QStringLiteral("Nombre del cliente"));
     PngSpeedButton3 = new QToolButton;
+    PngSpeedButton3->setFocusPolicy(Qt::NoFocus);
     PngSpeedButton3->setObjectName(QStringLiteral("PngSpeedButton3"));
     PngSpeedButton3->setText(QStringLiteral("…"));
     PngSpeedButton3->setToolTip(QStringLiteral("Editar cliente"));
     PngSpeedButton3->setAccessibleName(QStringLiteral("Editar cliente"));
     PngSpeedButton4 = new QToolButton;
+    PngSpeedButton4->setFocusPolicy(Qt::NoFocus);
     PngSpeedButton4->setObjectName(QStringLiteral("PngSpeedButton4"));
     PngSpeedButton4->setText(QStringLiteral("?"));
     PngSpeedButton4->setToolTip(QStringLiteral("Buscar clientes"));

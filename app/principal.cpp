@@ -239,6 +239,7 @@ void TFprincipal::buildMenu() {
             a->setEnabled(false);
     mant->addSeparator();
     mant->addAction(QStringLiteral("&Cuentas"), this, &TFprincipal::MCuentasClick);
+    mant->addAction(QStringLiteral("&Artículos"), this, &TFprincipal::MArticulosClick);
     mant->addAction(QStringLiteral("&Terceros"), this, &TFprincipal::MTercerosClick);
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
@@ -362,7 +363,7 @@ void TFprincipal::SBMensajeriaClick() {
         fdm->protect(abrir_mensajeria);
 }
 
-bool TFprincipal::permite_contabilidad() {
+bool TFprincipal::acceso_contabilidad() {
     bool permitido = false;
     if (!fdm->protect([&] { permitido = fdm->valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }))
         return false;
@@ -373,14 +374,21 @@ bool TFprincipal::permite_contabilidad() {
 }
 
 void TFprincipal::MCuentasClick() {
-    if (!permite_contabilidad())
+    if (!acceso_contabilidad())
         return;
     fdm->session.handOver.seleccion_modal.clear();
     fdm->protect([] { pantallas::abrir(QStringLiteral("Fcuentas")); });
 }
 
+void TFprincipal::MArticulosClick() {
+    // the articles belong to the accounting screens: the same right
+    if (!acceso_contabilidad())
+        return;
+    fdm->protect([] { pantallas::abrir(QStringLiteral("Farticulos")); });
+}
+
 void TFprincipal::MTercerosClick() {
-    if (!permite_contabilidad())
+    if (!acceso_contabilidad())
         return;
     // every third party, inactive ones too, for maintenance
     fdm->session.handOver.solo_consulta = true;

@@ -58,6 +58,7 @@ public:
     // "&Mantenimiento" / "&Cuentas": the chart of accounts in maintenance
     // mode, for users with the accounting right.
     void MCuentasClick();
+    void MArticulosClick();
     // "&Mantenimiento" / "&Terceros": the general third party search, in maintenance mode.
     void MTercerosClick();
 
@@ -102,12 +103,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The accounting right (option 0 of CONTABILIDAD); refused: says so and answers false.
-    bool permite_contabilidad();
     void buildHeader();
     void buildButtons();
     void buildMenu();
     void buildStatusBar();
+    // The right to the accounting screens (module CONTABILIDAD, level 0);
+    // a refusal is told.
+    bool acceso_contabilidad();
     // Enables the buttons whose screens exist.
     void actualizar_botones();
     bool correrPasos();

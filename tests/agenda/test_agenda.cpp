@@ -325,7 +325,18 @@ TEST_F(Agenda, FulfillingWithReschedulingWritesBothInOneSave) {
     EXPECT_TRUE(s->panelVisible());
     EXPECT_EQ(count(QStringLiteral("select count(*) from crm_eventos")), 3);
 
+    // nor without a date or an hour: none is made up
     s->asesor->setCurrentIndex(s->asesor->findText(QStringLiteral("PATRICIA GOMEZ")));
+    s->NFec->setDate(s->NFec->minimumDate());
+    QTest::keyClick(s->Obs, Qt::Key_F2);
+    s->NFec->setDate(QDate::currentDate());
+    s->NHor->setTime(s->NHor->minimumTime());
+    QTest::keyClick(s->Obs, Qt::Key_F2);
+    EXPECT_EQ(dialogs.informations, (QStringList{QStringLiteral("Elija el encargado del nuevo compromiso."),
+                                                 QStringLiteral("Escriba la fecha del nuevo compromiso."),
+                                                 QStringLiteral("Escriba la hora del nuevo compromiso.")}));
+    EXPECT_EQ(s->NHor->text().trimmed(), QString()); // an empty box shows nothing
+    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_eventos")), 3);
     s->NFec->setDate(QDate::currentDate().addDays(2));
     s->NHor->setTime(QTime(10, 30));
     s->prioridad->setCurrentIndex(s->prioridad->findData(QStringLiteral("C")));

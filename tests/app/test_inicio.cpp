@@ -249,40 +249,35 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
     }
 }
 
-TEST_F(Inicio, MaintenanceMenuOpensTheAccountsAndTheThirdPartiesForMaintenance) {
-    int abiertas = 0, terceros = 0;
+TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
+    QStringList abiertas;
     bool modal = true, consulta = false;
     pantallas::registrar(QStringLiteral("Fcuentas"), [&](ScreenBase*) {
-        ++abiertas;
+        abiertas << QStringLiteral("Fcuentas");
         modal = dm.session.handOver.seleccion_modal.value();
     });
+    pantallas::registrar(QStringLiteral("Farticulos"), [&](ScreenBase*) { abiertas << QStringLiteral("Farticulos"); });
+    // the general third party search, in maintenance mode
     pantallas::registrar(QStringLiteral("Fterceros"), [&](ScreenBase*) {
-        ++terceros;
+        abiertas << QStringLiteral("Fterceros");
         consulta = dm.session.handOver.solo_consulta.value();
     });
     dm.session.es_administrador = true; // granted without asking the database
     dm.session.handOver.seleccion_modal = true;
     principal->show();
-    auto entrada = [&](const QString& texto) -> QAction* {
+    for (const char* entrada : {"&Cuentas", "&Artículos", "&Terceros"}) {
+        QAction* accion = nullptr;
         for (QAction* menu : principal->menuBar()->actions())
             if (menu->text() == QStringLiteral("&Mantenimiento"))
                 for (QAction* a : menu->menu()->actions())
-                    if (a->text() == texto)
-                        return a;
-        return nullptr;
-    };
-    QAction* cuentas = entrada(QStringLiteral("&Cuentas"));
-    ASSERT_TRUE(cuentas);
-    ASSERT_TRUE(cuentas->isEnabled());
-    cuentas->trigger();
-    EXPECT_EQ(abiertas, 1);
+                    if (a->text() == QString::fromUtf8(entrada))
+                        accion = a;
+        ASSERT_TRUE(accion) << entrada;
+        ASSERT_TRUE(accion->isEnabled()) << entrada;
+        accion->trigger();
+    }
+    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos"), QStringLiteral("Fterceros")}));
     EXPECT_FALSE(modal);
-    // the general third party search, in maintenance mode
-    QAction* tercerosMenu = entrada(QStringLiteral("&Terceros"));
-    ASSERT_TRUE(tercerosMenu);
-    ASSERT_TRUE(tercerosMenu->isEnabled());
-    tercerosMenu->trigger();
-    EXPECT_EQ(terceros, 1);
     EXPECT_TRUE(consulta);
 }
 
