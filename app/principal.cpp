@@ -239,6 +239,8 @@ void TFprincipal::buildMenu() {
             a->setEnabled(false);
     mant->addSeparator();
     mant->addAction(QStringLiteral("&Cuentas"), this, &TFprincipal::MCuentasClick);
+    mant->addAction(QStringLiteral("&Artículos"), this, &TFprincipal::MArticulosClick);
+    mant->addAction(QStringLiteral("&Terceros"), this, &TFprincipal::MTercerosClick);
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
     connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {
@@ -361,17 +363,36 @@ void TFprincipal::SBMensajeriaClick() {
         fdm->protect(abrir_mensajeria);
 }
 
-void TFprincipal::MCuentasClick() {
+bool TFprincipal::acceso_contabilidad() {
     bool permitido = false;
     if (!fdm->protect([&] { permitido = fdm->valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }))
-        return;
-    if (!permitido) {
+        return false;
+    if (!permitido)
         UserDialogs::current().information(
             QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    return permitido;
+}
+
+void TFprincipal::MCuentasClick() {
+    if (!acceso_contabilidad())
         return;
-    }
     fdm->session.handOver.seleccion_modal.clear();
     fdm->protect([] { pantallas::abrir(QStringLiteral("Fcuentas")); });
+}
+
+void TFprincipal::MArticulosClick() {
+    // the articles belong to the accounting screens: the same right
+    if (!acceso_contabilidad())
+        return;
+    fdm->protect([] { pantallas::abrir(QStringLiteral("Farticulos")); });
+}
+
+void TFprincipal::MTercerosClick() {
+    if (!acceso_contabilidad())
+        return;
+    // every third party, inactive ones too, for maintenance
+    fdm->session.handOver.solo_consulta = true;
+    fdm->protect([] { pantallas::abrir(QStringLiteral("Fterceros")); });
 }
 
 void TFprincipal::actualizar_botones() {

@@ -58,6 +58,9 @@ public:
     // "&Mantenimiento" / "&Cuentas": the chart of accounts in maintenance
     // mode, for users with the accounting right.
     void MCuentasClick();
+    void MArticulosClick();
+    // "&Mantenimiento" / "&Terceros": the general third party search, in maintenance mode.
+    void MTercerosClick();
 
     // The message window, when the message service has been set up; the
     // agenda's commitment search (by default the registered screen).
@@ -104,6 +107,9 @@ private:
     void buildButtons();
     void buildMenu();
     void buildStatusBar();
+    // The right to the accounting screens (module CONTABILIDAD, level 0);
+    // a refusal is told.
+    bool acceso_contabilidad();
     // Enables the buttons whose screens exist.
     void actualizar_botones();
     bool correrPasos();

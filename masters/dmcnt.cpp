@@ -9,7 +9,11 @@
 
 Tfdmcnt* fdmcnt = nullptr;
 
-Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) { fdmcnt = this; }
+Tfdmcnt::Tfdmcnt(QObject* parent)
+    : QObject(parent), QArticulos(QStringLiteral("QArticulos"), fdm->Zentavo),
+      QArticulo(QStringLiteral("QArticulo"), fdm->Zentavo, QStringLiteral("SELECT * FROM ARTICULO WHERE ARTI_COD = :COD")) {
+    fdmcnt = this;
+}
 
 Tfdmcnt::~Tfdmcnt() {
     if (fdmcnt == this)
@@ -108,5 +112,11 @@ int Tfdmcnt::aplicar_a_subcuentas(const QString& codigo, const Detalle& d) {
 void Tfdmcnt::cree_cuenta_puc(const QString& codigo) {
     UnitOfWork uow(empresa());
     uow.execute(QStringLiteral("execute procedure cree_cuenta_puc(?)"), nullptr, {Value(codigo)});
+    uow.commit();
+}
+
+void Tfdmcnt::borrar_articulo(const QString& codigo) {
+    UnitOfWork uow(empresa());
+    uow.execute(QStringLiteral("delete from articulo where arti_cod = ?"), nullptr, {Value(codigo)});
     uow.commit();
 }

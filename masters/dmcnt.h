@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/QueryObject.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
 
 // The accounts data module: the account check every account field goes
-// through.
+// through, the chart of accounts' statements, and the articles' queries.
 class Tfdmcnt : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,11 @@ public:
     // Creates the company account of a catalogue code (and the parents it
     // lacks) through the database.
     void cree_cuenta_puc(const QString& codigo);
+
+    // --- the inventory articles: the list's statement, which the list sets,
+    // and one article by its code (parameter COD).
+    QueryObject QArticulos, QArticulo;
+    void borrar_articulo(const QString& codigo);
 
     // What valide_cuenta_c answers.
     enum Resultado { Valida = 0, NoExiste = 1, Incompleta = 2, NivelInferior = 3, TieneAuxiliares = 4 };

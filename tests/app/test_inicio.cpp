@@ -249,27 +249,36 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
     }
 }
 
-TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenance) {
-    int abiertas = 0;
-    bool modal = true;
+TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
+    QStringList abiertas;
+    bool modal = true, consulta = false;
     pantallas::registrar(QStringLiteral("Fcuentas"), [&](ScreenBase*) {
-        ++abiertas;
+        abiertas << QStringLiteral("Fcuentas");
         modal = dm.session.handOver.seleccion_modal.value();
+    });
+    pantallas::registrar(QStringLiteral("Farticulos"), [&](ScreenBase*) { abiertas << QStringLiteral("Farticulos"); });
+    // the general third party search, in maintenance mode
+    pantallas::registrar(QStringLiteral("Fterceros"), [&](ScreenBase*) {
+        abiertas << QStringLiteral("Fterceros");
+        consulta = dm.session.handOver.solo_consulta.value();
     });
     dm.session.es_administrador = true; // granted without asking the database
     dm.session.handOver.seleccion_modal = true;
     principal->show();
-    QAction* cuentas = nullptr;
-    for (QAction* menu : principal->menuBar()->actions())
-        if (menu->text() == QStringLiteral("&Mantenimiento"))
-            for (QAction* a : menu->menu()->actions())
-                if (a->text() == QStringLiteral("&Cuentas"))
-                    cuentas = a;
-    ASSERT_TRUE(cuentas);
-    ASSERT_TRUE(cuentas->isEnabled());
-    cuentas->trigger();
-    EXPECT_EQ(abiertas, 1);
+    for (const char* entrada : {"&Cuentas", "&Artículos", "&Terceros"}) {
+        QAction* accion = nullptr;
+        for (QAction* menu : principal->menuBar()->actions())
+            if (menu->text() == QStringLiteral("&Mantenimiento"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == QString::fromUtf8(entrada))
+                        accion = a;
+        ASSERT_TRUE(accion) << entrada;
+        ASSERT_TRUE(accion->isEnabled()) << entrada;
+        accion->trigger();
+    }
+    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos"), QStringLiteral("Fterceros")}));
     EXPECT_FALSE(modal);
+    EXPECT_TRUE(consulta);
 }
 
 TEST_F(Inicio, ScreensArePlacedOnTheWholeClientArea) {

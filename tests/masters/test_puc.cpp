@@ -164,7 +164,7 @@ TEST_F(Catalogo, SearchesAndTitlesOrderTheRowsOfTheCompanysType) {
     for (const auto& [valor, tipo] : tipos)
         EXPECT_EQ(Tfpuc::tipo_puc(QString::fromLatin1(valor)), tipo) << valor;
     dm.ejecutar(QStringLiteral("delete from configuracion where conf_propiedad = 'TIPO DE PUC A UTILIZAR'"));
-    dm.ejecutar(QStringLiteral("insert into puc (tipu_cod, puc_cod, puc_nom) values (5, '1', 'ACTIVO')"));
+    dm.ejecutar(QStringLiteral("delete from puc where tipu_cod = 5 and puc_cod <> '1'"));
     dm.cargue_configuracion();
     enCatalogo([](Tfpuc& p) {
         EXPECT_EQ(p.tipo(), 5);

@@ -44,8 +44,46 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     }
 
+    // The company database on the private Firebird server, which can be shut down under the
+    // screen; false when no server is configured.
+    bool openOnServer() {
+        if (TestDatabases::serverHost().isEmpty())
+            return false;
+        serverFile = TestDatabases::serverDir() + QStringLiteral("/desk_%1.fdb").arg(QCoreApplication::applicationPid());
+        serverPath = TestDatabases::serverHost() + QLatin1Char(':') + serverFile;
+        QFile::remove(serverFile);
+        FbConnection::createDatabase(serverPath, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
+        for (const char* script : {"zentavo.sql", "zentavo_seed.sql", "demo_zentavo.sql"})
+            Installation::runBundledScript(serverPath, QLatin1String(script));
+        dm.Zentavo.close();
+        dm.Zentavo.setParam(QStringLiteral("Database"), serverPath);
+        dm.Zentavo.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
+        login(QStringLiteral("SYSDBA"));
+        dm.Zentavo.open();
+        dm.cargue_configuracion();
+        open();
+        return true;
+    }
+    void gfix(const QStringList& args) {
+        QProcess::execute(QStringLiteral("gfix"), args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                                     QStringLiteral("-password"),
+                                                                     TestDatabases::sysdbaPassword(), serverPath});
+    }
+    void shutDown() { gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")}); }
+    void bringOnline() { gfix({QStringLiteral("-online")}); }
+    void TearDown() override {
+        if (!serverFile.isEmpty()) {
+            if (screen)
+                screen->closeScreen();
+            dm.Zentavo.close();
+            QFile::remove(serverFile);
+        }
+        CompanyTest::TearDown();
+    }
+
     QPointer<Tftomamuest> screen;
     QStringList printed, newPatientFor;
+    QString serverFile, serverPath;
 };
 } // namespace
 
@@ -117,40 +155,63 @@ TEST_F(SampleDesk, RefusedSavesConsumeNumbersAndTheLastOneIsStored) {
 }
 
 TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
-    if (TestDatabases::serverHost().isEmpty())
+    if (!openOnServer())
         GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
-    const QString file = TestDatabases::serverDir() + QStringLiteral("/desk_%1.fdb").arg(QCoreApplication::applicationPid());
-    const QString path = TestDatabases::serverHost() + QLatin1Char(':') + file;
-    QFile::remove(file);
-    FbConnection::createDatabase(path, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
-    for (const char* script : {"zentavo.sql", "zentavo_seed.sql", "demo_zentavo.sql"})
-        Installation::runBundledScript(path, QLatin1String(script));
-    dm.Zentavo.close();
-    dm.Zentavo.setParam(QStringLiteral("Database"), path);
-    dm.Zentavo.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
-    login(QStringLiteral("SYSDBA"));
-    dm.Zentavo.open();
-    dm.cargue_configuracion();
-    open();
     const qint64 before = count();
     typeNit(dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString());
     chooseExam(0, 1);
-    auto gfix = [&](const QStringList& args) {
-        QProcess::execute(QStringLiteral("gfix"), args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                                     QStringLiteral("-password"),
-                                                                     TestDatabases::sysdbaPassword(), path});
-    };
-    gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")});
+    shutDown();
     EXPECT_FALSE(screen->SBGrabarClick());
     EXPECT_FALSE(dialogs.errors.isEmpty());
     EXPECT_FALSE(screen->DBEditNom->text().isEmpty()); // nothing typed is lost
-    gfix({QStringLiteral("-online")});
+    bringOnline();
     EXPECT_TRUE(screen->SBGrabarClick());
     EXPECT_EQ(count(), before + 1);
     EXPECT_EQ(printed.size(), 1);
-    screen->closeScreen();
-    dm.Zentavo.close();
-    QFile::remove(file);
+}
+
+// The server goes away between the new number and the answer to the save. Whether the
+// commit reached the server before the line dropped cannot be told from the error: the
+// next F2 looks the number up. Stored: that save is done, under that number, once. Not
+// stored: the record is saved under a new number.
+TEST_F(SampleDesk, ASaveCutOffAfterItsNumberIsStoredOnceWhetherOrNotItsCommitLanded) {
+    if (!openOnServer())
+        GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
+    const QString nit = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "commit landed" : "commit lost");
+        printed.clear();
+        dialogs.errors.clear();
+        const qint64 before = count();
+        typeNit(nit);
+        chooseExam(0, 1);
+        // the line drops once the record has its number, before it is sent
+        qint64 cutOff = 0;
+        screen->CTomamuest->beforePost = [&](ClientDataSet& set) {
+            set.beforePost = nullptr;
+            cutOff = set.value(QStringLiteral("TOMA_ID")).toInt();
+            shutDown();
+        };
+        EXPECT_FALSE(screen->SBGrabarClick());
+        ASSERT_GT(cutOff, 0);
+        EXPECT_FALSE(dialogs.errors.isEmpty());
+        EXPECT_EQ(screen->DBEditNit->text(), nit); // nothing typed is lost
+        bringOnline();
+        if (landed) // what the lost commit stored
+            dm.ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_fecha, toma_nromues, toma_examen) "
+                                       "values (%1, '%2', current_date, 1, 1)")
+                            .arg(cutOff)
+                            .arg(nit));
+        EXPECT_TRUE(screen->SBGrabarClick());
+        EXPECT_EQ(count(), before + 1);
+        ASSERT_EQ(printed.size(), 1);
+        if (landed)
+            EXPECT_EQ(printed.first(), QString::number(cutOff));
+        else
+            EXPECT_NE(printed.first(), QString::number(cutOff)); // a refused number is not reused
+        EXPECT_EQ(count(QStringLiteral("where toma_id = ") + printed.first()), 1);
+        EXPECT_EQ(screen->CTomamuest->state(), ClientDataSet::State::Insert); // ready for the next patient
+    }
 }
 
 TEST_F(SampleDesk, KeysWalkTheWholeTabOrderAndF2Saves) {

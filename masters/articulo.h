@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/ScreenBase.h"
+
+class ClientDataSet;
+class FieldBinder;
+class QLineEdit;
+class QPushButton;
+
+// The form of the new-article and modify-article screens: code, description
+// and unit of one ARTICULO row. F2 saves and closes; Esc drops what was typed
+// and stays ("Salir" closes). A save the database refuses keeps the window
+// open with what was typed.
+class Tffichaarticulo : public ScreenBase {
+    Q_OBJECT
+public:
+    ~Tffichaarticulo() override;
+
+    // "F2". True when the article reached the database (the window closes).
+    bool SBGrabarClick();
+    // "Esc": drops what was typed and starts again.
+    virtual void SBCancelarClick() = 0;
+
+    ClientDataSet* CArticulo = nullptr;
+    QLineEdit* DBEditCod = nullptr;
+    QLineEdit* DBEditDes = nullptr;
+    QLineEdit* DBEditUnidad = nullptr;
+    QPushButton* SBGrabar = nullptr;
+    QPushButton* SBCancelar = nullptr;
+    QPushButton* SBSalir = nullptr;
+
+protected:
+    Tffichaarticulo(ScreenBase* owner, const QString& name, const QString& caption);
+    // Opens the one-article query on `codigo` and ties the controls to it.
+    void abrir(const QString& codigo);
+    void mostrar();
+
+private:
+    FieldBinder* binder_ = nullptr;
+};
+
+// "Nuevo artículo": articles entered with the defaults of a new one.
+class Tfnvoarticulo : public Tffichaarticulo {
+    Q_OBJECT
+public:
+    explicit Tfnvoarticulo(ScreenBase* owner = nullptr);
+    void SBCancelarClick() override;
+
+private:
+    void nuevo_registro();
+};
+
+// "Modificar artículo": the article handed over in codigo_articulo; the user
+// is recorded in ARTI_USUARIO as soon as editing starts.
+class Tfedtarticulo : public Tffichaarticulo {
+    Q_OBJECT
+public:
+    explicit Tfedtarticulo(ScreenBase* owner = nullptr);
+    void SBCancelarClick() override;
+
+private:
+    void editar();
+};

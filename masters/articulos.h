@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/ScreenBase.h"
+
+#include <QString>
+
+class ClientDataSet;
+class DataGrid;
+class GridFilterSwitch;
+class GridServices;
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class RecordNavigator;
+
+// "Artículos del inventario": the article list, with search, new, modify,
+// delete and select. Enter selects the current article from anywhere in the
+// window (the search runs from "&Buscar"); the code picked is left in
+// handOver().codigo_articulo.
+class Tfarticulos : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit Tfarticulos(ScreenBase* owner = nullptr);
+    ~Tfarticulos() override;
+
+    static const QString kSentenciaBase;
+    enum Columna { Codigo = 0, Descripcion = 1 };
+    // The statement of a search; the text goes in as the parameter TEXTO.
+    static QString sentencia_busqueda(Columna c, bool conTexto, bool cualquierOrden);
+
+    // --- actions
+    void SpeedButton1Click(); // "&Buscar"
+    void SBNuevoClick();
+    void SBModificarClick();
+    void SBBorrarClick();
+    void SBSelecClick();
+    // Reads the rows again, staying on the current article when it is still there.
+    void releer();
+
+    ClientDataSet* CArticulos = nullptr;
+    QButtonGroup* RGBuscar = nullptr; // ids as Columna
+    QLineEdit* EBuscar = nullptr;
+    QCheckBox* CkOrden = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    GridFilterSwitch* CkFiltros = nullptr;
+    DataGrid* DBGridEh1 = nullptr;
+    RecordNavigator* navegador = nullptr;
+    QToolButton* SBRefrescar = nullptr;
+    GridServices* servicios = nullptr;
+    QPushButton* SBNuevo = nullptr;
+    QPushButton* SBModificar = nullptr;
+    QPushButton* SBBorrar = nullptr;
+    QPushButton* SBSaldos = nullptr;
+    QPushButton* SBSelec = nullptr;
+
+protected:
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString codigoActual() const;
+};
