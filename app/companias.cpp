@@ -50,6 +50,13 @@ Tfcompanias::Tfcompanias(QWidget*)
         CCompanias.defineField(QString::fromLatin1(c.campo)).displayLabel = QString::fromUtf8(c.titulo);
     CCompanias.defineField(QStringLiteral("COMP_LOGO"), FieldType::Blob).visible = false;
 
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
+
+void Tfcompanias::buildLayout() {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(10, 10, 10, 10);
     Grid = new QTableView;
@@ -84,7 +91,9 @@ Tfcompanias::Tfcompanias(QWidget*)
     }
     botones->insertStretch(3);
     raiz->addLayout(botones);
+}
 
+void Tfcompanias::wireSignals() {
     connect(SBNuevo, &QPushButton::clicked, this, &Tfcompanias::SBNuevoClick);
     connect(SBModificar, &QPushButton::clicked, this, &Tfcompanias::SBModificarClick);
     connect(SBBorrar, &QPushButton::clicked, this, &Tfcompanias::SBBorrarClick);
@@ -109,7 +118,9 @@ Tfcompanias::Tfcompanias(QWidget*)
         if (CCompanias.recNo() >= 0)
             Grid->selectRow(CCompanias.recNo());
     });
+}
 
+void Tfcompanias::openData() {
     // Creation: the user's companies and the user's rights.
     services().protect([this] {
         const QString usuario = sqltext::quoted(session().cod_usuario);
@@ -135,7 +146,6 @@ Tfcompanias::Tfcompanias(QWidget*)
         move(a.x() + (a.width() - kAncho) / 2, a.y() + (a.height() - kAlto) / 2);
     }
     Grid->setFocus();
-    ready();
 }
 
 Tfcompanias::~Tfcompanias() = default;

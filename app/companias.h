@@ -45,6 +45,9 @@ public:
     QPushButton* SBSalir = nullptr;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     void anchos();
     QString codigo_actual() const;
 

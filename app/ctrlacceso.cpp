@@ -88,6 +88,13 @@ Tfacceso::Tfacceso(QWidget*) : ScreenBase(nullptr, false) {
     setObjectName(QStringLiteral("facceso"));
     setWindowTitle(QStringLiteral("Control de acceso"));
 
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
+
+void Tfacceso::buildLayout() {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 10);
     auto* imagenBanda = new QLabel;
@@ -158,12 +165,16 @@ Tfacceso::Tfacceso(QWidget*) : ScreenBase(nullptr, false) {
     setTabOrder(TClave, Servidor);
     setTabOrder(Servidor, SBEntrar);
     setTabOrder(SBEntrar, SBSalir);
+}
 
+void Tfacceso::wireSignals() {
     connect(SBEntrar, &QPushButton::clicked, this, &Tfacceso::SBEntrarClick);
     connect(SBSalir, &QPushButton::clicked, this, &Tfacceso::SBSalirClick);
     onKey(Qt::Key_F2, [this] { SBEntrarClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
+}
 
+void Tfacceso::openData() {
     // Creation: the server list from the installation folder.
     servidores_ = lee_servidores(::diraplicacion() + QStringLiteral("/SERVIDORES.cfg"));
     Servidor->addItems(servidores_);
@@ -176,7 +187,6 @@ Tfacceso::Tfacceso(QWidget*) : ScreenBase(nullptr, false) {
         move(a.x() + (a.width() - kAncho) / 2, a.y() + (a.height() - kAlto) / 2);
     }
     Tusua->setFocus();
-    ready();
 }
 
 Tfacceso::~Tfacceso() = default;

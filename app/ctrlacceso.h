@@ -41,6 +41,9 @@ protected:
     bool aceptado_ = false;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     // Lines of SERVIDORES.cfg in the installation folder.
     static QStringList lee_servidores(const QString& path);
     void muestra_panel(bool visible);

@@ -28,7 +28,7 @@ QImage mapa_de_bits(const QByteArray& bytes) {
 } // namespace
 
 RotuloMuestra::RotuloMuestra(const FormatoRotulo& formato, const QList<FilaRotulo>& filas, const ExtrasRotulo& extras)
-    : m_formato(formato), m_filas(filas), m_extras(extras) {}
+    : formato_(formato), filas_(filas), extras_(extras) {}
 
 double RotuloMuestra::escala(double paginaPulgadas, int unidades) {
     // Fixed point to four decimals, ties to the even digit. The quotient is snapped to
@@ -76,13 +76,13 @@ QString RotuloMuestra::valor(const QString& dato, const FilaRotulo& fila) const 
     if (dato == QLatin1String("NUMERO MUESTRA") || dato == QLatin1String("BARRAS MUESTRA"))
         return fila.muestra ? QString::number(*fila.muestra) : QString();
     if (dato == QLatin1String("TEXTO FIJO"))
-        return m_extras.textoFijo;
+        return extras_.textoFijo;
     if (dato == QLatin1String("USUARIO REGISTRO"))
         return fila.recibio;
     if (dato == QLatin1String("FECHA REGISTRO"))
-        return m_extras.fechaRegistro;
+        return extras_.fechaRegistro;
     if (dato == QLatin1String("HORA REGISTRO"))
-        return m_extras.horaRegistro;
+        return extras_.horaRegistro;
     return QString();
 }
 
@@ -96,56 +96,56 @@ QStringList RotuloMuestra::nombres_datos() {
 }
 
 void RotuloMuestra::imprime(ReportCanvas& canvas) {
-    m_escalaY = escala(canvas.pageHeight(), 2000);
-    m_escalaX = escala(canvas.pageWidth(), 1500);
+    escalaY_ = escala(canvas.pageHeight(), 2000);
+    escalaX_ = escala(canvas.pageWidth(), 1500);
     imprima_conlogo(canvas);
     imprime_encabezado(canvas);
 }
 
 void RotuloMuestra::imprima_conlogo(ReportCanvas& canvas) {
-    if (m_extras.logo.isNull())
+    if (extras_.logo.isNull())
         return;
-    for (const DatoRotulo& d : m_formato.datos) {
+    for (const DatoRotulo& d : formato_.datos) {
         if (d.imprime != QLatin1String("S") || d.dato != QLatin1String("LOGO COMPANIA"))
             continue;
-        canvas.printBitmap(cero(d.posx) * m_escalaX, cero(d.posy) * m_escalaY, 1, 1, m_extras.logo);
+        canvas.printBitmap(cero(d.posx) * escalaX_, cero(d.posy) * escalaY_, 1, 1, extras_.logo);
     }
 }
 
 void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
-    const int vsep = cero(m_formato.fsize);
-    const int hsep = cero(m_formato.entrelinea);
-    const int porPagina = cero(m_formato.nroItems);
+    const int vsep = cero(formato_.fsize);
+    const int hsep = cero(formato_.entrelinea);
+    const int porPagina = cero(formato_.nroItems);
     const auto fuente = [&](const QString& font, std::optional<int> fsize) {
-        const QString nombre = font.isEmpty() ? m_formato.font : font;
-        const int tamano = fsize ? *fsize : cero(m_formato.fsize);
+        const QString nombre = font.isEmpty() ? formato_.font : font;
+        const int tamano = fsize ? *fsize : cero(formato_.fsize);
         canvas.setFont(nombre, tamano);
     };
 
     // pictures are decoded once per run, not once per label
     QList<QImage> imagenes;
-    for (const LineaRotulo& l : m_formato.lineas)
+    for (const LineaRotulo& l : formato_.lineas)
         imagenes << (l.tipo == QLatin1String("G") ? mapa_de_bits(l.imagen) : QImage());
 
     canvas.setPen(Qt::SolidLine, 2);
     int n = 0;
-    for (const FilaRotulo& fila : m_filas) {
+    for (const FilaRotulo& fila : filas_) {
         if (n == porPagina) {
             canvas.newPage();
             n = 0;
         }
         // in floating point: the grid values are any integers a format may hold
         const auto ancla = [&](std::optional<int> posx, std::optional<int> posy) {
-            return QPointF((double(cero(posx)) + double(hsep) * n) * m_escalaX, (double(cero(posy)) + vsep) * m_escalaY);
+            return QPointF((double(cero(posx)) + double(hsep) * n) * escalaX_, (double(cero(posy)) + vsep) * escalaY_);
         };
 
-        for (qsizetype i = 0; i < m_formato.lineas.size(); ++i) {
-            const LineaRotulo& l = m_formato.lineas.at(i);
+        for (qsizetype i = 0; i < formato_.lineas.size(); ++i) {
+            const LineaRotulo& l = formato_.lineas.at(i);
             if (l.liquida == QLatin1String("S") || l.tipo == QLatin1String("T"))
                 continue;
             const QPointF p = ancla(l.posx, l.posy);
-            const double lx = cero(l.x) * m_escalaX;
-            const double ly = cero(l.y) * m_escalaY;
+            const double lx = cero(l.x) * escalaX_;
+            const double ly = cero(l.y) * escalaY_;
             if (l.tipo == QLatin1String("L")) {
                 canvas.moveTo(p.x(), p.y());
                 canvas.lineTo(p.x() + lx, p.y() + ly);
@@ -157,7 +157,7 @@ void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
             }
         }
 
-        for (const LineaRotulo& l : m_formato.lineas) {
+        for (const LineaRotulo& l : formato_.lineas) {
             if (l.liquida == QLatin1String("S") || l.tipo != QLatin1String("T"))
                 continue;
             fuente(l.font, l.fsize);
@@ -165,7 +165,7 @@ void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
             canvas.printText(p.x(), p.y(), l.cadena);
         }
 
-        for (const DatoRotulo& d : m_formato.datos) {
+        for (const DatoRotulo& d : formato_.datos) {
             if (d.imprime != QLatin1String("S") || d.repite != QLatin1String("N") || d.liquida == QLatin1String("S"))
                 continue;
             fuente(d.font, d.fsize);
@@ -185,8 +185,8 @@ void RotuloMuestra::imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato,
         // as another identification; the window says so after the run.
         if (!BarcodeCode39::draw(canvas, x, y, texto, canvas.fontSize()) &&
             BarcodeCode39::encodingOf(texto) == BarcodeCode39::Encoding::None && !texto.isEmpty() &&
-            !m_barrasRechazadas.contains(texto))
-            m_barrasRechazadas << texto;
+            !barrasRechazadas_.contains(texto))
+            barrasRechazadas_ << texto;
         return;
     } else if (dato.dato == QLatin1String("BARRAS MUESTRA")) {
         // sized like BARRAS; a number that cannot be drawn prints as text

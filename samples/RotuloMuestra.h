@@ -33,15 +33,15 @@ public:
     static QStringList nombres_datos();
 
     // The bar-code texts left out because Code 39 cannot carry them, once each.
-    QStringList barrasRechazadas() const { return m_barrasRechazadas; }
+    QStringList barrasRechazadas() const { return barrasRechazadas_; }
 
-    double escalaX() const { return m_escalaX; }
-    double escalaY() const { return m_escalaY; }
+    double escalaX() const { return escalaX_; }
+    double escalaY() const { return escalaY_; }
 
 private:
-    FormatoRotulo m_formato;
-    QList<FilaRotulo> m_filas;
-    ExtrasRotulo m_extras;
-    double m_escalaX = 0, m_escalaY = 0;
-    QStringList m_barrasRechazadas;
+    FormatoRotulo formato_;
+    QList<FilaRotulo> filas_;
+    ExtrasRotulo extras_;
+    double escalaX_ = 0, escalaY_ = 0;
+    QStringList barrasRechazadas_;
 };

@@ -1,7 +1,6 @@
 // The cities and countries screens on real widgets against a real company
 // database: every row listed, rows without code dropped, one batch on F2,
 // nothing on Esc, refusals reported with the window left open.
-#include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
 #include "patients/ciudades.h"
@@ -9,7 +8,7 @@
 #include "ui/RecordNavigator.h"
 #include "patients/paises.h"
 #include "patients/registro_busqueda.h"
-#include "tests/support/TestDatabases.h"
+#include "tests/support/CompanyTest.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 #include "ui/GridServices.h"
@@ -29,26 +28,19 @@
 
 namespace {
 
-class CodeTables : public ::testing::Test {
+class CodeTables : public CompanyTest {
 protected:
+    QString firstUser() const override { return QStringLiteral("ADMIN"); }
     void SetUp() override {
-        pantallas::olvidar_todas();
+        CompanyTest::SetUp();
         registrar_busqueda_pacientes();
-        dm.diraplicacion = [this] { return dir.path(); };
-        dm.session.cod_usuario = QStringLiteral("ADMIN");
-        dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
-        dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
-        dm.Zentavo.open();
-        dm.cargue_configuracion();
         // the entry screen that opens them
         ficha = new ScreenBase;
         ficha->showAsChild();
     }
     void TearDown() override {
-        for (QMdiSubWindow* w : host.mdiArea()->subWindowList())
-            w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pantallas::olvidar_todas();
+        host.closeAll();
+        CompanyTest::TearDown();
     }
     template <typename T>
     T* abrir(const QString& name) {
@@ -77,18 +69,13 @@ protected:
         g->gridModel()->setData(g->gridModel()->index(row, g->columnOf(field)), on ? Qt::Checked : Qt::Unchecked,
                                 Qt::CheckStateRole);
     }
-    qint64 count(const QString& sql) { return dm.valor(sql).toInt(); }
     QString ciudades() {
         const Value v = dm.valor(QStringLiteral("select list(ciud_cod || '=' || coalesce(ciud_nom, '') || '/' || "
                                           "coalesce(ciud_activa, '-'), ';') from (select * from ciudades order by ciud_cod)"));
         return v.toString();
     }
 
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
     TestMdiHost host{QSize(1000, 760)};
-    Tfdm dm;
-    Tfdmter ter;
     ScreenBase* ficha = nullptr;
 };
 } // namespace

@@ -1,12 +1,6 @@
 // Identification services of the third party module.
-#include "common/ScriptedDialogs.h"
 #include "data/UserError.h"
-#include "data/dm.h"
-#include "patients/dmter.h"
-#include "tests/support/TestDatabases.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "tests/support/CompanyTest.h"
 
 TEST(CheckDigit, ModulusElevenOverFifteenWeights) {
     struct Case {
@@ -25,13 +19,9 @@ TEST(CheckDigit, ModulusElevenOverFifteenWeights) {
         EXPECT_THROW(Tfdmter::dv(QString::fromUtf8(bad)), UserError) << bad;
 }
 
-TEST(ThirdPartyServices, ExistenceAndActiveName) {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Tfdm dm;
-    dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
-    dm.Zentavo.setParam(QStringLiteral("User_Name"), QStringLiteral("RECEPCION"));
-    Tfdmter ter;
+using ThirdPartyServices = CompanyTest;
+
+TEST_F(ThirdPartyServices, ExistenceAndActiveName) {
     const QString inactive = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'N'")).toString();
     const QString active = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
     ASSERT_FALSE(inactive.isEmpty());

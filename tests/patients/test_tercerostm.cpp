@@ -1,7 +1,6 @@
 // The patient search on real widgets against a real company database: both
 // modes, the search statement, the keys, the hand-over and the delete with
 // its access right.
-#include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
@@ -9,7 +8,7 @@
 #include "patients/dmter.h"
 #include "patients/registro_busqueda.h"
 #include "patients/tercerostm.h"
-#include "tests/support/TestDatabases.h"
+#include "tests/support/CompanyTest.h"
 #include "ui/DataGrid.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridModel.h"
@@ -37,30 +36,18 @@ const QString kBase = QStringLiteral(
     "select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, TERC_ESTADO, "
     "HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)");
 
-class PatientSearch : public ::testing::Test {
+class PatientSearch : public CompanyTest {
 protected:
     void SetUp() override {
-        pantallas::olvidar_todas();
+        CompanyTest::SetUp();
         registrar_busqueda_pacientes();
         pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase* owner) { nuevos << owner; });
         pantallas::registrar(QStringLiteral("Fmodtercerotm"),
-                             [this](ScreenBase* owner) { modificados << fdm->session.handOver.nit_modificar.value(); duenos << owner; });
-        dm.diraplicacion = [this] { return dir.path(); };
-        dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
-        usuario(QStringLiteral("RECEPCION"), false);
-        dm.Zentavo.open();
-        dm.cargue_configuracion();
+                             [this](ScreenBase* owner) { modificados << handOver().nit_modificar.value(); duenos << owner; });
     }
     void TearDown() override {
-        for (QMdiSubWindow* w : host.mdiArea()->subWindowList())
-            w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pantallas::olvidar_todas();
-    }
-    void usuario(const QString& codigo, bool administrador) {
-        dm.session.cod_usuario = codigo;
-        dm.session.es_administrador = administrador;
-        dm.Zentavo.setParam(QStringLiteral("User_Name"), codigo);
+        host.closeAll();
+        CompanyTest::TearDown();
     }
     // Opens the search the way its openers do: the main window sets the
     // flag, the other screens clear it.
@@ -80,7 +67,6 @@ protected:
             out << ds->valueAt(r, f).toString();
         return out;
     }
-    qint64 count(const QString& sql) { return dm.valor(sql).toInt(); }
     void buscar(Tftercerostm* s, int columna, const QString& texto, bool cualquierPosicion = true) {
         s->RGBuscar->button(columna)->setChecked(true);
         s->CkDesorden->setChecked(cualquierPosicion);
@@ -88,11 +74,7 @@ protected:
         s->sbBuscarClick();
     }
 
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
     TestMdiHost host{QSize(1100, 800)};
-    Tfdm dm;
-    Tfdmter ter;
     QList<ScreenBase*> nuevos, duenos;
     QStringList modificados;
 };
@@ -319,7 +301,7 @@ TEST_F(PatientSearch, DeleteRefusedWithoutOptionTwelveClosesTheSearch) {
 }
 
 TEST_F(PatientSearch, AdministratorDeletesAPatientWithoutSamplesButNotOneWithSamples) {
-    usuario(QStringLiteral("ADMIN"), true);
+    login(QStringLiteral("ADMIN"), true);
     Tftercerostm* s = abrir(true);
     const qint64 before = count(QStringLiteral("select count(*) from terceros"));
 

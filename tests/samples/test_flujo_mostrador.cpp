@@ -1,25 +1,17 @@
 // The desk's whole flow with the real screens: an unknown identification
 // leads to the new-patient screen, the patient is then picked in the patient
 // search, the tubes and exams are chosen, F2 saves and a new record is ready.
-#include "agenda/dmcrm.h"
-#include "common/ScriptedDialogs.h"
-#include "data/dm.h"
-#include "masters/dmcnt.h"
-#include "patients/dmter.h"
 #include "patients/nvotercerotm.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
 #include "patients/tercerostm.h"
-#include "samples/dmips.h"
 #include "samples/registro_muestras.h"
 #include "samples/tomamuest.h"
-#include "tests/support/TestDatabases.h"
-#include "ui/Pantallas.h"
+#include "tests/support/CompanyTest.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -46,21 +38,9 @@ void elegir(QComboBox* combo, const QString& value) {
 }
 } // namespace
 
-TEST(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
-    dm.diraplicacion = [&] { return dir.path(); };
-    dm.session.cod_usuario = QStringLiteral("RECEPCION");
-    dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
-    dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
-    dm.Zentavo.open();
-    dm.cargue_configuracion();
-    pantallas::olvidar_todas();
+using FlujoMostrador = CompanyTest;
+
+TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     registrar_busqueda_pacientes();
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();

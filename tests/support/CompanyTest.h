@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         pantallas::olvidar_todas();
         dm.diraplicacion = [this] { return dir.path(); };
-        login(QStringLiteral("RECEPCION"));
+        login(firstUser());
         dm.Zentavo.setParam(QStringLiteral("Database"), TestDatabases::freshCompany(dir));
         dm.Zentavo.open();
         dm.cargue_configuracion();
@@ -41,6 +41,8 @@ protected:
         pantallas::olvidar_todas();
     }
 
+    // The user the database is opened as; a fixture may start as another.
+    virtual QString firstUser() const { return QStringLiteral("RECEPCION"); }
     // The user the session belongs to (before the database is opened, it is
     // also the database user).
     void login(const QString& user, bool administrator = false) {
