@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 const std::vector<std::pair<QString, QString>> kPrioridades = {
@@ -322,12 +323,11 @@ Tfbusccompromhc::~Tfbusccompromhc() = default;
 
 void Tfbusccompromhc::llenar_listas() {
     const QSignalBlocker bloqueo(LAsesor);
-    campos::llenar(LAsesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
+    campos::llenar({LAsesor, asesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
     LAsesor->setCurrentIndex(-1);
     LAsesor->setEditText(QString());
-    campos::llenar(asesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
-    campos::llenar(DBLookupMotivo, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"), QStringLiteral("CREM_NOMBRE"));
-    campos::llenar(DBLookupRespuesta, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"), QStringLiteral("CRER_NOMBRE"));
+    campos::llenar({DBLookupMotivo}, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"), QStringLiteral("CREM_NOMBRE"));
+    campos::llenar({DBLookupRespuesta}, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"), QStringLiteral("CRER_NOMBRE"));
     eventoBinder_->bind(DBLookupMotivo, QStringLiteral("CREV_MOTIVO"));
     eventoBinder_->bind(DBMemoTema, QStringLiteral("CREV_EXPLICA"));
     eventoBinder_->bind(DBLookupRespuesta, QStringLiteral("CREV_RESPUESTA"));
@@ -376,6 +376,9 @@ void Tfbusccompromhc::refrescar() {
 }
 
 void Tfbusccompromhc::FormActivate() {
+    // the first activation shows the list just read
+    if (std::exchange(primeraActivacion_, false))
+        return;
     if (CCompromisos && CCompromisos->active())
         refrescar();
 }

@@ -15,6 +15,7 @@
 #include "printui/PreviewWindow.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
+#include "patients/registro_terceros.h"
 #include "samples/registro_muestras.h"
 #include "ui/Pantallas.h"
 #include "samples/dmips.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     // Every screen that can be opened by name.
     registrar_busqueda_pacientes();
     registrar_ficha_pacientes();
+    registrar_terceros();
     registrar_pantallas_muestras();
     registrar_cuentas();
     registrar_agenda();

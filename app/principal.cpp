@@ -240,6 +240,7 @@ void TFprincipal::buildMenu() {
     mant->addSeparator();
     mant->addAction(QStringLiteral("&Cuentas"), this, &TFprincipal::MCuentasClick);
     mant->addAction(QStringLiteral("&Artículos"), this, &TFprincipal::MArticulosClick);
+    mant->addAction(QStringLiteral("&Terceros"), this, &TFprincipal::MTercerosClick);
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
     connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {
@@ -384,6 +385,14 @@ void TFprincipal::MArticulosClick() {
     if (!acceso_contabilidad())
         return;
     fdm->protect([] { pantallas::abrir(QStringLiteral("Farticulos")); });
+}
+
+void TFprincipal::MTercerosClick() {
+    if (!acceso_contabilidad())
+        return;
+    // every third party, inactive ones too, for maintenance
+    fdm->session.handOver.solo_consulta = true;
+    fdm->protect([] { pantallas::abrir(QStringLiteral("Fterceros")); });
 }
 
 void TFprincipal::actualizar_botones() {

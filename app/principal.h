@@ -59,6 +59,8 @@ public:
     // mode, for users with the accounting right.
     void MCuentasClick();
     void MArticulosClick();
+    // "&Mantenimiento" / "&Terceros": the general third party search, in maintenance mode.
+    void MTercerosClick();
 
     // The message window, when the message service has been set up; the
     // agenda's commitment search (by default the registered screen).

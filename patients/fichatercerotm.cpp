@@ -6,12 +6,15 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/dm.h"
+#include "masters/cuentas.h"
+#include "masters/dmcnt.h"
 #include "patients/dmter.h"
 #include "ui/Accessibility.h"
 #include "ui/FieldBinder.h"
 #include "ui/Pantallas.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -23,11 +26,21 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 const QString kJuridica = QStringLiteral("J");
+// The accounts of the accounting panel, in its order.
+const char* const kCuentas[] = {"TERC_CTACLIENTE", "TERC_CTARTFTE", "TERC_CTAVENTA", "TERC_CTARTIVA",
+                                "TERC_CTARTICA"};
+bool esCuenta(const QString& campo) {
+    for (const char* c : kCuentas)
+        if (campo == QLatin1String(c))
+            return true;
+    return false;
+}
 // The anniversary editor shows this date as blank: no anniversary.
 const QDate kSinFecha(1900, 1, 1);
 
@@ -48,8 +61,8 @@ QToolButton* botonPequeno(const QString& ayuda) {
 } // namespace
 
 Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const QString& caption,
-                                   const QString& grabar, const QString& cancelar)
-    : ScreenBase(owner) {
+                                   const QString& grabar, const QString& cancelar, Clase clase)
+    : ScreenBase(owner), clase_(clase) {
     setObjectName(name);
     setWindowTitle(caption);
 
@@ -97,7 +110,8 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     filaDv->setSpacing(4);
     filaDv->addWidget(DBEditDv);
     filaDv->addStretch();
-    gi->addWidget(etiqueta(QStringLiteral("CC/Historia:")), 0, 0);
+    LNit = etiqueta(clase_ == Clase::General ? QStringLiteral("N.I.T.:") : QStringLiteral("CC/Historia:"));
+    gi->addWidget(LNit, 0, 0);
     gi->addWidget(DBEditNit, 0, 1);
     gi->addWidget(etiqueta(QStringLiteral("DV:")), 0, 2);
     gi->addLayout(filaDv, 0, 3);
@@ -196,11 +210,17 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     botones_->addWidget(SBCancelar);
     main->addLayout(botones_);
 
-    QWidget* orden[] = {DBEditNit,      DBEditDv,     DBLookupTipoid, DBEditApellido1, DBEditApellido2,
-                        DBEditNombre1,  DBEditNombre2, DBEditNom,     DBEditDir,       DBLookupCiudad,
-                        DBEditTel,      DBEditFax,    DBEditCel,      DBEditEmail,     DBEditContacto,
-                        DBFechaAniv,    DBLookupPais, DBMemoObs};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i)
+    if (clase_ == Clase::General)
+        construir_general();
+
+    QList<QWidget*> orden = {DBEditNit,     DBEditDv,      DBLookupTipoid, DBEditApellido1, DBEditApellido2,
+                             DBEditNombre1, DBEditNombre2, DBEditNom};
+    if (clase_ == Clase::General)
+        orden << CKCliente << CKAcreedor << CKEmpleado << CKConductor << DBEditCtaCliente << DBEditCtaRtfte
+              << DBEditCtaVenta << DBEditCtaRtiva << DBEditCtaRtica << CKExento;
+    orden << DBEditDir << DBLookupCiudad << DBEditTel << DBEditFax << DBEditCel << DBEditEmail << DBEditContacto
+          << DBFechaAniv << DBLookupPais << DBMemoObs;
+    for (qsizetype i = 0; i + 1 < orden.size(); ++i)
         setTabOrder(orden[i], orden[i + 1]);
 
     // F2 acts only while its button does (the modify screen may disable it).
@@ -227,6 +247,166 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
 }
 
 Tffichatercerotm::~Tffichatercerotm() = default;
+
+void Tffichatercerotm::construir_general() {
+    // --- the roles, in the identification group
+    auto* gi = static_cast<QGridLayout*>(GBIdentificacion->layout());
+    auto rol = [](const QString& texto, const char* objeto) {
+        auto* c = new QCheckBox(texto);
+        c->setObjectName(QString::fromLatin1(objeto));
+        return c;
+    };
+    CKCliente = rol(QStringLiteral("&Cliente"), "CKCliente");
+    CKAcreedor = rol(QStringLiteral("&Acreedor"), "CKAcreedor");
+    CKEmpleado = rol(QStringLiteral("&Empleado"), "CKEmpleado");
+    CKConductor = rol(QStringLiteral("&Conductor"), "CKConductor");
+    auto* roles = new QHBoxLayout;
+    roles->setSpacing(12);
+    for (QCheckBox* c : {CKCliente, CKAcreedor, CKEmpleado, CKConductor})
+        roles->addWidget(c);
+    roles->addStretch();
+    gi->addLayout(roles, 5, 1, 1, 3);
+
+    // --- the accounting panel, in place of the location and observations while it shows
+    PContabilidad = new QGroupBox(QStringLiteral("Contabilidad "));
+    PContabilidad->setObjectName(QStringLiteral("PContabilidad"));
+    auto* gc = new QGridLayout(PContabilidad);
+    gc->setContentsMargins(6, 2, 6, 4);
+    gc->setHorizontalSpacing(4);
+    gc->setVerticalSpacing(4);
+    auto cuenta = [](const char* objeto) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(objeto));
+        e->setToolTip(QStringLiteral("Escriba ? para buscar la cuenta, o haga doble clic"));
+        return e;
+    };
+    DBEditCtaCliente = cuenta("DBEditCtaCliente");
+    DBEditCtaRtfte = cuenta("DBEditCtaRtfte");
+    DBEditCtaVenta = cuenta("DBEditCtaVenta");
+    DBEditCtaRtiva = cuenta("DBEditCtaRtiva");
+    DBEditCtaRtica = cuenta("DBEditCtaRtica");
+    LCtaVenta = etiqueta(QStringLiteral("Gastos:"));
+    gc->addWidget(etiqueta(QStringLiteral("Tercero:")), 0, 0);
+    gc->addWidget(DBEditCtaCliente, 0, 1);
+    gc->addWidget(etiqueta(QStringLiteral("Retencion fuente:")), 1, 0);
+    gc->addWidget(DBEditCtaRtfte, 1, 1);
+    gc->addWidget(LCtaVenta, 2, 0);
+    gc->addWidget(DBEditCtaVenta, 2, 1);
+    gc->addWidget(etiqueta(QStringLiteral("Retención I.V.A.:")), 3, 0);
+    gc->addWidget(DBEditCtaRtiva, 3, 1);
+    gc->addWidget(etiqueta(QStringLiteral("Retención ICA:")), 4, 0);
+    gc->addWidget(DBEditCtaRtica, 4, 1);
+    CKExento = new QCheckBox(QStringLiteral("Exento de IVA"));
+    CKExento->setObjectName(QStringLiteral("CKExento"));
+    gc->addWidget(CKExento, 5, 1);
+    SBContinuar = new QPushButton(QStringLiteral("F2: Continuar"));
+    SBContinuar->setObjectName(QStringLiteral("SBContinuar"));
+    SBContinuar->setFocusPolicy(Qt::NoFocus);
+    gc->addWidget(SBContinuar, 6, 1, Qt::AlignRight);
+    gc->setColumnStretch(1, 1);
+    gc->setRowStretch(7, 1);
+    PContabilidad->hide();
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, PContabilidad, 1);
+
+    SBContabilidad = new QPushButton(QStringLiteral("F11:Contabilidad"));
+    SBContabilidad->setObjectName(QStringLiteral("SBContabilidad"));
+    SBContabilidad->setFocusPolicy(Qt::NoFocus);
+    SBContabilidad->setMinimumWidth(100);
+    botones_->insertWidget(botones_->indexOf(SBGrabar), SBContabilidad);
+
+    dobleClic_ = {DBEditCtaCliente, DBEditCtaRtfte, DBEditCtaVenta, DBEditCtaRtiva, DBEditCtaRtica};
+    for (QLineEdit* e : dobleClic_)
+        e->installEventFilter(this);
+    connect(SBContabilidad, &QPushButton::clicked, this, &Tffichatercerotm::SBContabilidadClick);
+    connect(SBContinuar, &QPushButton::clicked, this, &Tffichatercerotm::SBContinuarClick);
+    // The key its caption names opens the panel too.
+    onKey(Qt::Key_F11, [this] { SBContabilidadClick(); });
+}
+
+void Tffichatercerotm::SBContabilidadClick() {
+    if (!PContabilidad || PContabilidad->isVisible())
+        return;
+    focoAntesPanel_ = focusWidget();
+    tomar_edicion(); // what is being typed in a field about to hide is kept
+    GBUbicacion->hide();
+    GBObservaciones->hide();
+    PContabilidad->show();
+    DBEditCtaCliente->setFocus();
+}
+
+void Tffichatercerotm::SBContinuarClick() {
+    if (!PContabilidad || !PContabilidad->isVisible())
+        return;
+    tomar_edicion();
+    PContabilidad->hide();
+    GBUbicacion->show();
+    GBObservaciones->show();
+    QWidget* foco = focoAntesPanel_ && focoAntesPanel_->isVisible() ? focoAntesPanel_.data() : DBEditNom;
+    foco->setFocus();
+}
+
+QLineEdit* Tffichatercerotm::editor_cuenta(const QString& campo) const {
+    if (campo == QLatin1String("TERC_CTACLIENTE"))
+        return DBEditCtaCliente;
+    if (campo == QLatin1String("TERC_CTARTFTE"))
+        return DBEditCtaRtfte;
+    if (campo == QLatin1String("TERC_CTAVENTA"))
+        return DBEditCtaVenta;
+    if (campo == QLatin1String("TERC_CTARTIVA"))
+        return DBEditCtaRtiva;
+    if (campo == QLatin1String("TERC_CTARTICA"))
+        return DBEditCtaRtica;
+    return nullptr;
+}
+
+QString Tffichatercerotm::nombre_cuenta(const QString& campo) const {
+    QLineEdit* e = editor_cuenta(campo);
+    if (!e || !PContabilidad)
+        return campo;
+    auto* gc = static_cast<QGridLayout*>(PContabilidad->layout());
+    int fila = 0, columna = 0, filas = 0, columnas = 0;
+    gc->getItemPosition(gc->indexOf(e), &fila, &columna, &filas, &columnas);
+    auto* l = qobject_cast<QLabel*>(gc->itemAtPosition(fila, 0) ? gc->itemAtPosition(fila, 0)->widget() : nullptr);
+    return l ? l->text() : campo;
+}
+
+bool Tffichatercerotm::elegir_cuenta(const QString& campo, const QString& buscada) {
+    QString elegida;
+    const bool ok = Tfcuentas::seleccione(this, buscada, [&](const QString& codigo) { elegida = codigo; });
+    // the keyboard comes back to this screen, whatever the window system activates next
+    trasLista_ = true;
+    window()->activateWindow();
+    if (ok) {
+        editar();
+        CTerceros->setValue(campo, elegida.isEmpty() ? Value() : Value(elegida));
+    }
+    return ok;
+}
+
+void Tffichatercerotm::regla_cuenta(const QString& campo) {
+    const QString valor = CTerceros->text(campo);
+    if (valor.isEmpty())
+        return;
+    QLineEdit* editor = editor_cuenta(campo);
+    auto quedarse = [&] {
+        // the user stays on the field to give another account
+        if (editor && editor->isVisible()) {
+            editor->setFocus();
+            keepFocus();
+        }
+    };
+    if (valor.startsWith(QLatin1Char('?'))) {
+        // the account picked is checked in turn when it is written
+        if (!elegir_cuenta(campo, valor.mid(1)))
+            quedarse(); // nothing picked: the text stays, with its "?"
+        return;
+    }
+    if (!fdmcnt || !fdmcnt->valide_cuenta(valor)) {
+        cuentaRechazada_ = true;
+        CTerceros->setValue(campo, Value());
+        quedarse();
+    }
+}
 
 QString Tffichatercerotm::componer_nombre(const QString& apellido1, const QString& apellido2, const QString& nombre1,
                                           const QString& nombre2) {
@@ -314,6 +494,15 @@ void Tffichatercerotm::enlazar() {
     binder_->bind(DBEditContacto, QStringLiteral("TERC_CONTACTO"));
     binder_->bind(DBLookupPais, QStringLiteral("PAIS_ID"));
     binder_->bind(DBMemoObs, QStringLiteral("TERC_OBS"));
+    if (clase_ == Clase::General) {
+        binder_->bind(CKCliente, QStringLiteral("TERC_CLIE"));
+        binder_->bind(CKAcreedor, QStringLiteral("TERC_PROV"));
+        binder_->bind(CKEmpleado, QStringLiteral("TERC_EMPL"));
+        binder_->bind(CKConductor, QStringLiteral("TERC_CONDUCTOR"));
+        for (const char* c : kCuentas)
+            binder_->bind(editor_cuenta(QString::fromLatin1(c)), QString::fromLatin1(c));
+        binder_->bind(CKExento, QStringLiteral("TERC_EXENTO"));
+    }
     for (auto signal : {&ClientDataSet::stateChanged, &ClientDataSet::layoutChanged})
         connect(CTerceros, signal, this, &Tffichatercerotm::mostrar_fecha);
     connect(CTerceros, &ClientDataSet::rowChanged, this, &Tffichatercerotm::mostrar_fecha);
@@ -329,6 +518,7 @@ void Tffichatercerotm::mostrar() {
 }
 
 void Tffichatercerotm::tomar_edicion() {
+    cuentaRechazada_ = false;
     if (binder_)
         binder_->flush();
     if (DBFechaAniv->hasFocus())
@@ -379,6 +569,25 @@ void Tffichatercerotm::borrar_fecha() {
 }
 
 bool Tffichatercerotm::eventFilter(QObject* watched, QEvent* event) {
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::MouseButtonDblClick && editor && dobleClic_.contains(editor)) {
+        // the account list, positioned on what the field shows
+        QString campo;
+        for (const char* c : kCuentas)
+            if (editor_cuenta(QString::fromLatin1(c)) == editor)
+                campo = QString::fromLatin1(c);
+        if (CTerceros->active() && !campo.isEmpty()) {
+            const QString buscada = editor->text();
+            {
+                // leaving the field for the list does not give what it shows as the account:
+                // the account picked replaces it, and with none picked it stays as typed
+                const QSignalBlocker quieto(editor);
+                services().protect([&] { elegir_cuenta(campo, buscada); });
+            }
+            editor->setFocus();
+        }
+        return true;
+    }
     if (watched == DBFechaAniv) {
         switch (event->type()) {
         case QEvent::FocusIn:
@@ -420,6 +629,8 @@ void Tffichatercerotm::campo_cambiado(const Field& field) {
         regla_tipo(true);
     else if (field.name == QStringLiteral("CIUD_COD"))
         regla_ciudad();
+    else if (clase_ == Clase::General && esCuenta(field.name))
+        regla_cuenta(field.name);
 }
 
 void Tffichatercerotm::regla_tipo(bool moverFoco) {
@@ -449,6 +660,12 @@ void Tffichatercerotm::regla_ciudad() {
 }
 
 bool Tffichatercerotm::componer_y_validar(bool exigirNit) {
+    // an account just given was refused, and its message shown: the user
+    // gives another one before saving
+    if (cuentaRechazada_) {
+        cuentaRechazada_ = false;
+        return false;
+    }
     const QString tipo = CTerceros->text(QStringLiteral("TERC_TIPOID"));
     // Without a type the save stops below; the name typed is left as it is.
     if (!tipo.isEmpty() && tipo != kJuridica) {
@@ -481,6 +698,19 @@ bool Tffichatercerotm::componer_y_validar(bool exigirNit) {
         DBEditNom->setFocus();
         return false;
     }
+    if (clase_ == Clase::General)
+        for (const char* c : kCuentas) {
+            const QString campo = QString::fromLatin1(c);
+            // a "?" left when the account list was closed without a pick
+            if (!CTerceros->text(campo).startsWith(QLatin1Char('?')))
+                continue;
+            UserDialogs::current().information(QStringLiteral("Falta elegir la cuenta de ") +
+                                               accessibility::announced(nombre_cuenta(campo)).chopped(1) +
+                                               QStringLiteral(": escriba el código o búsquela con ?."));
+            SBContabilidadClick();
+            editor_cuenta(campo)->setFocus();
+            return false;
+        }
     return true;
 }
 

@@ -14,8 +14,15 @@
 #include <QRadioButton>
 
 Tfmodtercerotm::Tfmodtercerotm(ScreenBase* owner)
-    : Tffichatercerotm(owner, QStringLiteral("Fmodtercerotm"), QStringLiteral("Modificar tercero"),
-                       QStringLiteral("F2: Guardar"), QStringLiteral("Esc: Cancelar")) {
+    : Tfmodtercerotm(owner, QStringLiteral("Fmodtercerotm"), Clase::Paciente) {}
+
+Tfmodtercerotm::Tfmodtercerotm(ScreenBase* owner, const QString& name, Clase clase)
+    : Tffichatercerotm(owner, name, QStringLiteral("Modificar tercero"), QStringLiteral("F2: Guardar"),
+                       QStringLiteral("Esc: Cancelar"), clase) {
+    if (clase == Clase::General) {
+        LCtaVenta->setText(QStringLiteral("Ventas:"));
+        cuentas_con_doble_clic({DBEditCtaCliente});
+    }
     RGEstado = new QFrame;
     RGEstado->setObjectName(QStringLiteral("RGEstado"));
     RGEstado->setFrameShape(QFrame::StyledPanel);
@@ -114,10 +121,18 @@ bool Tfmodtercerotm::SBGrabarClick() {
     return guardado;
 }
 
-void Tfmodtercerotm::FormActivate() { DBEditNom->setFocus(); }
+void Tfmodtercerotm::FormActivate() {
+    if (!volviendo_de_lista())
+        DBEditNom->setFocus();
+}
 
 void Tfmodtercerotm::FormClose() {
     // unsaved changes are dropped
     if (CTerceros->active())
         CTerceros->cancelUpdates();
 }
+
+Tfmodtercero::Tfmodtercero(ScreenBase* owner)
+    : Tfmodtercerotm(owner, QStringLiteral("Fmodtercero"), Clase::General) {}
+
+Tfmodtercero::~Tfmodtercero() = default;

@@ -27,6 +27,9 @@ public:
     QRadioButton* RBInactivo = nullptr;
 
 protected:
+    // The general modify screen: its own name, the roles and the accounts.
+    Tfmodtercerotm(ScreenBase* owner, const QString& name, Clase clase);
+
     void FormActivate() override;
     void FormClose() override;
 
@@ -36,4 +39,15 @@ private:
 
     QButtonGroup* estados_ = nullptr;
     bool abierta_ = true;
+};
+
+// "Modificar tercero" for any third party: the same screen with the roles
+// and the accounting panel, where the sales account is labelled "Ventas:" and
+// only the third party's own account ("Tercero:") opens the account list on
+// a double click. The commitment screens open it too.
+class Tfmodtercero : public Tfmodtercerotm {
+    Q_OBJECT
+public:
+    explicit Tfmodtercero(ScreenBase* owner = nullptr);
+    ~Tfmodtercero() override;
 };

@@ -15,8 +15,11 @@ const QString kQuince = QStringLiteral("[0-9]{0,15}");
 }
 
 Tfnvotercerotm::Tfnvotercerotm(ScreenBase* owner)
-    : Tffichatercerotm(owner, QStringLiteral("Fnvotercerotm"), QStringLiteral("Nuevo tercero"),
-                       QStringLiteral("F2: Grabar"), QStringLiteral("ESC:Cancelar")) {
+    : Tfnvotercerotm(owner, QStringLiteral("Fnvotercerotm"), Clase::Paciente) {}
+
+Tfnvotercerotm::Tfnvotercerotm(ScreenBase* owner, const QString& name, Clase clase)
+    : Tffichatercerotm(owner, name, QStringLiteral("Nuevo tercero"), QStringLiteral("F2: Grabar"),
+                       QStringLiteral("ESC:Cancelar"), clase) {
     ready(); // datasets wired to the shared error handling
     proteger_dv();
     services().protect([this] { abrir_selectores(); });
@@ -61,6 +64,8 @@ void Tfnvotercerotm::nuevo_registro() {
 void Tfnvotercerotm::CTercerosAfterInsert() {
     for (const char* campo : {"TERC_CLIE", "TERC_PROV", "TERC_EMPL", "TERC_EXENTO"})
         CTerceros->setValue(QString::fromLatin1(campo), Value(QStringLiteral("N")));
+    if (clase() == Clase::General) // its box shows unchecked: it is stored so
+        CTerceros->setValue(QStringLiteral("TERC_CONDUCTOR"), Value(QStringLiteral("N")));
     CTerceros->setValue(QStringLiteral("TERC_TIPOID"), Value(QStringLiteral("J")));
     CTerceros->setValue(QStringLiteral("TERC_ESTADO"), Value(QStringLiteral("S")));
     const QString sugerida = configuracion(QStringLiteral("CODIGO DE CIUDAD A SUGERIR"));
@@ -133,8 +138,11 @@ bool Tfnvotercerotm::SBGrabarClick() {
                                                     CTerceros->value(QStringLiteral("TERC_ANIV")).toDate());
         if (!otro.isEmpty() &&
             !UserDialogs::current().confirm(
-                QStringLiteral("Ya existe un paciente con el mismo nombre y fecha de nacimiento (CC %1). "
-                               "¿Grabar de todos modos?")
+                (clase() == Clase::General
+                     ? QStringLiteral("Ya existe un tercero con el mismo nombre y fecha de aniversario (NIT %1). "
+                                      "¿Grabar de todos modos?")
+                     : QStringLiteral("Ya existe un paciente con el mismo nombre y fecha de nacimiento (CC %1). "
+                                      "¿Grabar de todos modos?"))
                     .arg(otro))) {
             DBEditNom->setFocus();
             return;
@@ -157,10 +165,16 @@ void Tfnvotercerotm::FormActivate() {
     // typed is taken first, so re-showing the record loses nothing
     tomar_edicion();
     services().protect([this] { cargar_ciudades(); });
-    DBEditNit->setFocus();
+    if (!volviendo_de_lista())
+        DBEditNit->setFocus();
 }
 
 void Tfnvotercerotm::FormClose() {
     // the record being typed, or kept after a refused save, is dropped
     CTerceros->cancelUpdates();
 }
+
+Tfnvotercero::Tfnvotercero(ScreenBase* owner)
+    : Tfnvotercerotm(owner, QStringLiteral("Fnvotercero"), Clase::General) {}
+
+Tfnvotercero::~Tfnvotercero() = default;

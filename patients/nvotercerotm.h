@@ -22,6 +22,9 @@ public:
     bool soloDigitos() const { return soloDigitos_; }
 
 protected:
+    // The general new third party screen: its own name, the roles and the accounts.
+    Tfnvotercerotm(ScreenBase* owner, const QString& name, Clase clase);
+
     void FormActivate() override;
     void FormClose() override;
     void campo_cambiado(const Field& field) override;
@@ -35,4 +38,15 @@ private:
 
     bool soloDigitos_ = false;
     bool tipoAplicado_ = false; // the type rule already ran once since creation
+};
+
+// "Nuevo tercero" for any third party: the same screen with the roles
+// ("&Cliente", "&Acreedor", "&Empleado", "&Conductor") and the accounting
+// panel, where the expense account is labelled "Gastos:" and a double click
+// on any account field opens the account list.
+class Tfnvotercero : public Tfnvotercerotm {
+    Q_OBJECT
+public:
+    explicit Tfnvotercero(ScreenBase* owner = nullptr);
+    ~Tfnvotercero() override;
 };

@@ -49,14 +49,21 @@ QString Tftercerostm::columna(Columna c) {
     return QStringLiteral("terc_nom");
 }
 
+const Tftercerostm::Consulta& Tftercerostm::consultaPacientes() {
+    static const Consulta q{kSentenciaBase, QStringLiteral("T.terc_nit"),
+                            QStringLiteral(" from terceros T left OUTER JOIN"),
+                            QStringLiteral(" from %1 c join terceros T on T.terc_nit = c.nit_palabra left OUTER JOIN")};
+    return q;
+}
+
 QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const QString& texto,
-                                         bool cualquierPosicion) {
+                                         bool cualquierPosicion, const QString& nit) {
     const QString orden = QStringLiteral("order by ") + columna(c);
     if (texto.isEmpty())
         return base + orden;
     // The order may name the identification alone (it is a column of the
-    // list); a condition may not: the clinical-record register has one too.
-    const QString col = c == Identificacion ? QStringLiteral("T.terc_nit") : columna(c);
+    // list); a condition may not where a joined table has one too.
+    const QString col = c == Identificacion ? nit : columna(c);
     // Every single blank separates two words: two blanks in a row give an
     // empty word.
     const QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
@@ -75,7 +82,11 @@ QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const Q
 }
 
 QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion) {
-    const QString directa = sentencia_busqueda(kSentenciaBase, c, texto, cualquierPosicion);
+    return sentencia_lista(consultaPacientes(), c, texto, cualquierPosicion);
+}
+
+QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QString& texto, bool cualquierPosicion) {
+    const QString directa = sentencia_busqueda(q.base, c, texto, cualquierPosicion, q.nit);
     if (texto.isEmpty() || !cualquierPosicion || (c != Nombre && c != Contacto))
         return directa;
     QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
@@ -110,24 +121,42 @@ QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cual
         guia = orden.first();
     if (guia.isEmpty())
         return directa;
-    QString candidatos = QStringLiteral("(select distinct p.terc_nit ") + palabrasDe + QStringLiteral(" and v.palabra like ") + patron(guia);
+    QString candidatos = QStringLiteral("(select distinct p.terc_nit as nit_palabra ") + palabrasDe + QStringLiteral(" and v.palabra like ") + patron(guia);
     for (const QString& p : palabras)
         if (p != guia)
             candidatos += QStringLiteral(" and p.texto like ") + patron(p);
     candidatos += QLatin1Char(')');
-    // the base statement's columns and join over the candidates, then its conditions and order
+    // the base statement's columns and joins over the candidates, then its conditions and order
     QString sql = directa;
-    const QString desde = QStringLiteral(" from terceros T left OUTER JOIN");
-    const qsizetype at = sql.indexOf(desde);
-    if (at < 0)
+    const qsizetype at = sql.indexOf(q.desde);
+    if (q.desde.isEmpty() || at < 0)
         return directa;
-    sql.replace(at, desde.size(), QStringLiteral(" from ") + candidatos +
-                                      QStringLiteral(" c join terceros T on T.terc_nit = c.terc_nit left OUTER JOIN"));
+    sql.replace(at, q.desde.size(), q.desdeIndice.arg(candidatos));
     return sql;
 }
 
-Tftercerostm::Tftercerostm(ScreenBase* owner) : ScreenBase(owner) {
-    setObjectName(QStringLiteral("Ftercerostm"));
+Tftercerostm::Variante Tftercerostm::variantePacientes() {
+    return {QStringLiteral("Ftercerostm"),
+            consultaPacientes(),
+            {QStringLiteral("CC/&Historia"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto"), QStringLiteral("&ID")},
+            {
+                GridColumn::text(QStringLiteral("TERC_NIT"), QStringLiteral("CC/Historia"), 72, 70),
+                GridColumn::text(QStringLiteral("HICL_ID"), QStringLiteral("ID"), 60),
+                GridColumn::text(QStringLiteral("TERC_NOM"), QStringLiteral("Nombre"), 162, 100),
+                GridColumn::text(QStringLiteral("TERC_CONTACTO"), QStringLiteral("Contacto"), 164, 100),
+                GridColumn::text(QStringLiteral("TERC_CIU"), QStringLiteral("Ciudad"), 70),
+                GridColumn::text(QStringLiteral("TERC_TEL"), QStringLiteral("Teléfonos"), 73, 70),
+                GridColumn::check(QStringLiteral("TERC_ESTADO"), QStringLiteral("Activo"), 35),
+            },
+            QStringLiteral("HICL_ID"),
+            QStringLiteral("Fnvotercerotm"),
+            QStringLiteral("Fmodtercerotm")};
+}
+
+Tftercerostm::Tftercerostm(ScreenBase* owner) : Tftercerostm(owner, variantePacientes()) {}
+
+Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante) : ScreenBase(owner), variante_(variante) {
+    setObjectName(variante_.nombre);
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
     CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->QTerceros);
     PTerceros = CTerceros->provider();
@@ -146,10 +175,8 @@ void Tftercerostm::buildLayout() {
     auto* grupo = new QGroupBox(QStringLiteral("Buscar en:"));
     auto* opciones = new QGridLayout(grupo);
     RGBuscar = new QButtonGroup(this);
-    const QString titulos[] = {QStringLiteral("CC/&Historia"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto"),
-                               QStringLiteral("&ID")};
-    for (int i = 0; i < 4; ++i) {
-        auto* r = new QRadioButton(titulos[i]);
+    for (int i = 0; i < variante_.opciones.size(); ++i) {
+        auto* r = new QRadioButton(variante_.opciones[i]);
         RGBuscar->addButton(r, i);
         opciones->addWidget(r, i / 2, i % 2);
     }
@@ -172,15 +199,7 @@ void Tftercerostm::buildLayout() {
     DBGridEh1 = new DataGrid;
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setToolTip(QStringLiteral("Haga Click sobre el nombre la columna para ordenar la consulta."));
-    DBGridEh1->setColumns({
-        GridColumn::text(QStringLiteral("TERC_NIT"), QStringLiteral("CC/Historia"), 72, 70),
-        GridColumn::text(QStringLiteral("HICL_ID"), QStringLiteral("ID"), 60),
-        GridColumn::text(QStringLiteral("TERC_NOM"), QStringLiteral("Nombre"), 162, 100),
-        GridColumn::text(QStringLiteral("TERC_CONTACTO"), QStringLiteral("Contacto"), 164, 100),
-        GridColumn::text(QStringLiteral("TERC_CIU"), QStringLiteral("Ciudad"), 70),
-        GridColumn::text(QStringLiteral("TERC_TEL"), QStringLiteral("Teléfonos"), 73, 70),
-        GridColumn::check(QStringLiteral("TERC_ESTADO"), QStringLiteral("Activo"), 35),
-    });
+    DBGridEh1->setColumns(variante_.columnas);
     DBGridEh1->setDataSet(CTerceros);
     DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setHighlightCurrentRow(true);
@@ -246,7 +265,7 @@ void Tftercerostm::openData() {
                 estado = d.fieldIndex(campo);
             return estado >= 0 && d.rowValue(row, estado).toString() == QLatin1String("S");
         });
-    CTerceros->setCommandText(kSentenciaBase + QStringLiteral("order by terc_nom"));
+    CTerceros->setCommandText(variante_.consulta.base + QStringLiteral("order by terc_nom"));
     services().protect([this] { CTerceros->open(); }, PTerceros);
     placeCascaded(3, 2);
     SBSelec->setVisible(!mantenimiento_);
@@ -298,7 +317,7 @@ void Tftercerostm::FormActivate() {
     // third parties created, changed or deleted in other windows show up
     releer();
     DBGridEh1->setFocus();
-    const int id = DBGridEh1->columnOf(QStringLiteral("HICL_ID"));
+    const int id = DBGridEh1->columnOf(variante_.columnaActiva);
     const int row = CTerceros->recNo();
     if (row >= 0 && id >= 0 && DBGridEh1->gridModel() && row < DBGridEh1->gridModel()->rowCount())
         DBGridEh1->selectionModel()->setCurrentIndex(DBGridEh1->gridModel()->index(row, id),
@@ -311,7 +330,7 @@ void Tftercerostm::sbBuscarClick() {
     QString sql;
     const bool ok = services().protect(
         [&] {
-            sql = sentencia_lista(c, EBuscar->text(), CkDesorden->isChecked());
+            sql = sentencia_lista(variante_.consulta, c, EBuscar->text(), CkDesorden->isChecked());
             CTerceros->close();
             CTerceros->setCommandText(sql);
             CTerceros->open();
@@ -332,12 +351,12 @@ void Tftercerostm::SBNuevoClick() {
         UserDialogs::current().information(kAccesoNuevo);
         return;
     }
-    pantallas::abrir(QStringLiteral("Fnvotercerotm"), this);
+    pantallas::abrir(variante_.pantallaNueva, this);
 }
 
 void Tftercerostm::SBModificarClick() {
     handOver().nit_modificar = nitActual();
-    pantallas::abrir(QStringLiteral("Fmodtercerotm"), this);
+    pantallas::abrir(variante_.pantallaModificar, this);
 }
 
 void Tftercerostm::SBBorrarClick() {
@@ -371,3 +390,41 @@ void Tftercerostm::SBSelecClick() {
 }
 
 void Tftercerostm::SBSalirClick() { closeScreen(); }
+
+// --- the general third party search
+
+const QString Tfterceros::kSentenciaBase = QStringLiteral(
+    "select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, TERC_ESTADO "
+    "from terceros  ");
+
+const Tftercerostm::Consulta& Tfterceros::consultaGeneral() {
+    // no other table: the identification needs no qualifier, and the word
+    // index lookup names its own column apart
+    static const Consulta q{kSentenciaBase, QStringLiteral("terc_nit"), QStringLiteral("from terceros  "),
+                            QStringLiteral("from %1 c join terceros on terceros.terc_nit = c.nit_palabra  ")};
+    return q;
+}
+
+Tftercerostm::Variante Tfterceros::varianteGeneral() {
+    return {QStringLiteral("Fterceros"),
+            consultaGeneral(),
+            {QStringLiteral("&NIT"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto")},
+            {
+                GridColumn::text(QStringLiteral("TERC_NIT"), QStringLiteral("NIT"), 70),
+                GridColumn::text(QStringLiteral("TERC_NOM"), QStringLiteral("Nombre"), 100),
+                GridColumn::text(QStringLiteral("TERC_CONTACTO"), QStringLiteral("Contacto"), 100),
+                GridColumn::text(QStringLiteral("TERC_CIU"), QStringLiteral("Ciudad")),
+                GridColumn::text(QStringLiteral("TERC_TEL"), QStringLiteral("Teléfonos")),
+                GridColumn::check(QStringLiteral("TERC_CLIE"), QStringLiteral("Cli"), 30),
+                GridColumn::check(QStringLiteral("TERC_PROV"), QStringLiteral("Prv"), 30),
+                GridColumn::check(QStringLiteral("TERC_EMPL"), QStringLiteral("Emp"), 30),
+                GridColumn::check(QStringLiteral("TERC_ESTADO"), QStringLiteral("Activo"), 35),
+            },
+            QStringLiteral("TERC_NOM"),
+            QStringLiteral("Fnvotercero"),
+            QStringLiteral("Fmodtercero")};
+}
+
+Tfterceros::Tfterceros(ScreenBase* owner) : Tftercerostm(owner, varianteGeneral()) {}
+
+Tfterceros::~Tfterceros() = default;

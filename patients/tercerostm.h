@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/GridColumn.h"
 #include "ui/ScreenBase.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class ClientDataSet;
 class DataGrid;
@@ -24,6 +27,8 @@ class QPushButton;
 //  - selection (opened by sample taking): active third parties only; picking
 //    a row hands its identification back through handOver().nit_pendiente and
 //    closes the window.
+// The general third party search (Tfterceros) is the same screen over
+// another statement, columns and entry screens (see Variante).
 class Tftercerostm : public ScreenBase {
     Q_OBJECT
 public:
@@ -33,6 +38,17 @@ public:
     // The statement the list starts from; searches append to it.
     static const QString kSentenciaBase;
 
+    // How a search reads the third parties.
+    struct Consulta {
+        QString base; // the statement searches append to
+        QString nit;  // the identification as a condition names it
+        // The base statement's from clause, and the same with the third
+        // parties a word index lookup found joined in (%1: that lookup, whose
+        // one column is nit_palabra).
+        QString desde, desdeIndice;
+    };
+    static const Consulta& consultaPacientes();
+
     // Where the search looks (the radio group "Buscar en:", in its order).
     enum Columna { Identificacion = 0, Nombre = 1, Contacto = 2, Historia = 3 };
     // The column a search looks in and sorts by.
@@ -41,9 +57,10 @@ public:
     // search word (the first four words of `texto` split at every blank; the
     // first always, the others when not empty), then the order. Every word
     // goes in as a quoted literal; in the clauses the identification is
-    // qualified with the third party table's alias, as the clinical-record
-    // register has a column of the same name.
-    static QString sentencia_busqueda(const QString& base, Columna c, const QString& texto, bool cualquierPosicion);
+    // named `nit` (by default qualified with the third party table's alias,
+    // as the clinical-record register has a column of the same name).
+    static QString sentencia_busqueda(const QString& base, Columna c, const QString& texto, bool cualquierPosicion,
+                                      const QString& nit = QStringLiteral("T.terc_nit"));
     // The statement the list reads for a search: the same rows as
     // sentencia_busqueda over the base statement, in the same order. Words
     // looked for anywhere in the name or the contact are first looked up in
@@ -52,6 +69,7 @@ public:
     // whole list in order; otherwise (or when a single word is common, and the
     // list in order soon shows enough of them) it is sentencia_busqueda's.
     static QString sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion);
+    static QString sentencia_lista(const Consulta& q, Columna c, const QString& texto, bool cualquierPosicion);
     // Third parties at most, beyond which a word counts as common.
     static constexpr int kPalabraComun = 20000;
 
@@ -87,13 +105,43 @@ public:
     QPushButton* SBSalir = nullptr;
 
 protected:
+    // What sets one search screen apart from the other.
+    struct Variante {
+        QString nombre; // the screen's name
+        Consulta consulta;
+        QStringList opciones; // "Buscar en:", ids as Columna
+        std::vector<GridColumn> columnas;
+        QString columnaActiva; // the field whose column is current on activation
+        QString pantallaNueva, pantallaModificar; // the entry screens New and Modify open
+    };
+    Tftercerostm(ScreenBase* owner, const Variante& variante);
+
     void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static Variante variantePacientes();
     void buildLayout();
     void wireSignals();
     void openData();
     QString nitActual() const;
+    Variante variante_;
     bool mantenimiento_ = false;
+};
+
+// The general third party search ("Fterceros"): any third party, with its
+// roles (client, creditor, employee), found by identification, name or
+// contact; it opens the general entry screens ("Fnvotercero",
+// "Fmodtercero").
+class Tfterceros : public Tftercerostm {
+    Q_OBJECT
+public:
+    explicit Tfterceros(ScreenBase* owner = nullptr);
+    ~Tfterceros() override;
+
+    static const QString kSentenciaBase;
+    static const Consulta& consultaGeneral();
+
+private:
+    static Variante varianteGeneral();
 };

@@ -251,16 +251,21 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
 
 TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
     QStringList abiertas;
-    bool modal = true;
+    bool modal = true, consulta = false;
     pantallas::registrar(QStringLiteral("Fcuentas"), [&](ScreenBase*) {
         abiertas << QStringLiteral("Fcuentas");
         modal = dm.session.handOver.seleccion_modal.value();
     });
     pantallas::registrar(QStringLiteral("Farticulos"), [&](ScreenBase*) { abiertas << QStringLiteral("Farticulos"); });
+    // the general third party search, in maintenance mode
+    pantallas::registrar(QStringLiteral("Fterceros"), [&](ScreenBase*) {
+        abiertas << QStringLiteral("Fterceros");
+        consulta = dm.session.handOver.solo_consulta.value();
+    });
     dm.session.es_administrador = true; // granted without asking the database
     dm.session.handOver.seleccion_modal = true;
     principal->show();
-    for (const char* entrada : {"&Cuentas", "&Artículos"}) {
+    for (const char* entrada : {"&Cuentas", "&Artículos", "&Terceros"}) {
         QAction* accion = nullptr;
         for (QAction* menu : principal->menuBar()->actions())
             if (menu->text() == QStringLiteral("&Mantenimiento"))
@@ -271,8 +276,9 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
         ASSERT_TRUE(accion->isEnabled()) << entrada;
         accion->trigger();
     }
-    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos")}));
+    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos"), QStringLiteral("Fterceros")}));
     EXPECT_FALSE(modal);
+    EXPECT_TRUE(consulta);
 }
 
 TEST_F(Inicio, ScreensArePlacedOnTheWholeClientArea) {

@@ -12,6 +12,7 @@
 #include "patients/dmter.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
+#include "patients/registro_terceros.h"
 #include "samples/dmips.h"
 #include "samples/registro_muestras.h"
 #include "tests/support/CompanyTest.h"
@@ -77,6 +78,9 @@ const Pantalla kPantallas[] = {
     {"Fnvotercerotm", "DBEditNit"},
     {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fcuentas", "DBGrid1"},
+    {"Fterceros", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
+    {"Fnvotercero", "DBEditNit"},
+    {"Fmodtercero", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
     {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
     {"Fpuc", "DBGridEh1"},
     {"Farticulos", "DBGridEh1"},
@@ -98,6 +102,7 @@ protected:
         registrar_ficha_pacientes();
         registrar_pantallas_muestras();
         registrar_cuentas();
+        registrar_terceros();
         registrar_agenda();
     }
     void TearDown() override {
@@ -162,6 +167,7 @@ TEST(ScreenAccessTable, EveryRegisteredScreenHasALine) {
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
     registrar_cuentas();
+    registrar_terceros();
     registrar_agenda();
     QStringList conLinea;
     for (const Pantalla& p : kPantallas)
