@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 const std::vector<std::pair<QString, QString>> kPrioridades = {
@@ -376,6 +377,9 @@ void Tfbusccompromhc::refrescar() {
 }
 
 void Tfbusccompromhc::FormActivate() {
+    // the first activation shows the list just read
+    if (std::exchange(primeraActivacion_, false))
+        return;
     if (CCompromisos && CCompromisos->active())
         refrescar();
 }

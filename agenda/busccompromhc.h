@@ -102,4 +102,5 @@ private:
     QString sentencia_;
     Value asesorUbicado_; // CRAS_ID of the adviser the search last located
     Value compromiso_;    // the commitment whose fulfilment is being recorded
+    bool primeraActivacion_ = true;
 };

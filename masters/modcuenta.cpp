@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -62,8 +63,10 @@ Tfmodcuenta::Tfmodcuenta(ScreenBase* owner)
         for (QCheckBox* c : {DBCkTercero, DBCkRetencion, DBCkCentro})
             c->setEnabled(!movimientos);
     }
-    setFixedSize(384, 396);
-    placeCentered(384, 396);
+    // the design's size, or more where the fonts need it
+    const QSize tamano(std::max(384, minimumSizeHint().width()), std::max(396, minimumSizeHint().height()));
+    setFixedSize(tamano);
+    placeCentered(tamano.width(), tamano.height());
 }
 
 Tfmodcuenta::~Tfmodcuenta() = default;

@@ -6,10 +6,12 @@
 #include "masters/dmcnt.h"
 #include "masters/puc.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
@@ -44,8 +46,10 @@ Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
     const QString codigo = handOver().codigo_cuenta.take();
     if (!codigo.isEmpty() && editando())
         services().protect([&] { CCuentas->setValue(QStringLiteral("CUEN_COD"), Value(codigo)); });
-    setFixedSize(384, 403);
-    placeCentered(384, 403);
+    // the design's size, or more where the fonts need it
+    const QSize tamano(std::max(384, minimumSizeHint().width()), std::max(403, minimumSizeHint().height()));
+    setFixedSize(tamano);
+    placeCentered(tamano.width(), tamano.height());
 }
 
 Tfnvacuenta::~Tfnvacuenta() = default;
@@ -62,7 +66,8 @@ void Tfnvacuenta::abrir(ScreenBase* owner) {
         sesion.handOver.codigo_cuenta.clear();
         return;
     }
-    (new Tfnvacuenta(owner))->showAsChild();
+    if (QMdiSubWindow* ventana = (new Tfnvacuenta(owner))->showAsChild())
+        ventana->resize(ventana->sizeHint()); // the frame around the whole fixed-size form
 }
 
 void Tfnvacuenta::nuevo_registro() {

@@ -93,6 +93,7 @@ Tfpuc::Tfpuc(ScreenBase* owner) : ScreenBase(owner) {
         GridColumn::text(QStringLiteral("PUC_CTACORR"), QStringLiteral("Cta.Correc"), 90),
     });
     DBGridEh1->setDataSet(CPuc);
+    DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::Notify);
     servicios = new GridServices(this, GridSettings::puc());
     servicios->attach(DBGridEh1);

@@ -80,7 +80,9 @@ TEST_F(NuevaCuenta, TheCodeRuleRefusesExistingCodesAndInheritsTheParentsFlags) {
 TEST_F(NuevaCuenta, SavesOneAccountAfterAnotherAndChecksFirst) {
     Tfnvacuenta* s = abrir();
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->size(), QSize(384, 403));
+    EXPECT_GE(s->width(), 384);
+    EXPECT_GE(s->height(), 403);
+    EXPECT_GE(s->subWindow()->contentsRect().height(), s->height()); // nothing cut off
     QTest::keyClick(s->DBEditCod, Qt::Key_F2);
     teclear(s->DBEditCod, QStringLiteral("110599"));
     QTest::keyClick(s->DBEditNom, Qt::Key_F2);
