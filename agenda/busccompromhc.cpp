@@ -323,12 +323,11 @@ Tfbusccompromhc::~Tfbusccompromhc() = default;
 
 void Tfbusccompromhc::llenar_listas() {
     const QSignalBlocker bloqueo(LAsesor);
-    campos::llenar(LAsesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
+    campos::llenar({LAsesor, asesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
     LAsesor->setCurrentIndex(-1);
     LAsesor->setEditText(QString());
-    campos::llenar(asesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
-    campos::llenar(DBLookupMotivo, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"), QStringLiteral("CREM_NOMBRE"));
-    campos::llenar(DBLookupRespuesta, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"), QStringLiteral("CRER_NOMBRE"));
+    campos::llenar({DBLookupMotivo}, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"), QStringLiteral("CREM_NOMBRE"));
+    campos::llenar({DBLookupRespuesta}, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"), QStringLiteral("CRER_NOMBRE"));
     eventoBinder_->bind(DBLookupMotivo, QStringLiteral("CREV_MOTIVO"));
     eventoBinder_->bind(DBMemoTema, QStringLiteral("CREV_EXPLICA"));
     eventoBinder_->bind(DBLookupRespuesta, QStringLiteral("CREV_RESPUESTA"));

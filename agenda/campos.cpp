@@ -81,13 +81,14 @@ void enlazar(QTimeEdit* edit, ClientDataSet* ds, const QString& field) {
         [edit](const QTime& t) { t.isValid() ? edit->setTime(t) : vaciar(edit); });
 }
 
-void llenar(QComboBox* combo, QueryObject& query, const QString& id, const QString& nombre) {
+void llenar(std::initializer_list<QComboBox*> combos, QueryObject& query, const QString& id, const QString& nombre) {
     ClientDataSet ds(QStringLiteral("CLista"));
     Provider p(QStringLiteral("PLista"), query);
     ds.setProvider(&p);
     ds.open();
     for (ds.first(); !ds.eof(); ds.next())
-        combo->addItem(ds.text(nombre), ds.text(id));
+        for (QComboBox* combo : combos)
+            combo->addItem(ds.text(nombre), ds.text(id));
     ds.close();
 }
 

@@ -181,8 +181,8 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     const QString id = handOver().id_compromiso.take();
     viendo_ = modifica;
     services().protect([&] {
-        campos::llenar(DBLookupAsesor, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
-        campos::llenar(DBLookupTipo, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"), QStringLiteral("CRTE_NOMBRE"));
+        campos::llenar({DBLookupAsesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
+        campos::llenar({DBLookupTipo}, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"), QStringLiteral("CRTE_NOMBRE"));
         CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(id) : Value(0));
         CCompromiso->open();
     });

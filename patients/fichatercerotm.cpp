@@ -260,12 +260,13 @@ void Tffichatercerotm::construir_general() {
     CKAcreedor = rol(QStringLiteral("&Acreedor"), "CKAcreedor");
     CKEmpleado = rol(QStringLiteral("&Empleado"), "CKEmpleado");
     CKConductor = rol(QStringLiteral("&Conductor"), "CKConductor");
+    // across the whole group: the four need more room than the fields' column
     auto* roles = new QHBoxLayout;
-    roles->setSpacing(12);
+    roles->setSpacing(8);
+    roles->addStretch();
     for (QCheckBox* c : {CKCliente, CKAcreedor, CKEmpleado, CKConductor})
         roles->addWidget(c);
-    roles->addStretch();
-    gi->addLayout(roles, 5, 1, 1, 3);
+    gi->addLayout(roles, 5, 0, 1, 4);
 
     // --- the accounting panel, in place of the location and observations while it shows
     PContabilidad = new QGroupBox(QStringLiteral("Contabilidad "));
