@@ -39,7 +39,7 @@ QByteArray dashFor(Qt::PenStyle style, double width)
 class PageWriter {
 public:
     PageWriter(QByteArray& out, double pageHeightPoints)
-        : m_out(out), m_height(pageHeightPoints) {}
+        : out_(out), height_(pageHeightPoints) {}
 
     void write(const ReportDocument::Page& page)
     {
@@ -47,15 +47,15 @@ public:
             switch (op.kind) {
             case ReportOp::Kind::Line:
                 pen(op);
-                m_out += "newpath " + x(op.x1) + " " + y(op.y1) + " moveto " + x(op.x2) + " " + y(op.y2)
+                out_ += "newpath " + x(op.x1) + " " + y(op.y1) + " moveto " + x(op.x2) + " " + y(op.y2)
                     + " lineto stroke\n";
                 break;
             case ReportOp::Kind::Rect:
                 pen(op);
-                m_out += box(op) + " rectstroke\n";
+                out_ += box(op) + " rectstroke\n";
                 break;
             case ReportOp::Kind::FillRect:
-                m_out += box(op) + " bf\n";
+                out_ += box(op) + " bf\n";
                 break;
             case ReportOp::Kind::Text:
                 text(op);
@@ -69,7 +69,7 @@ public:
 
 private:
     QByteArray x(double inches) const { return num(inches * 72.0); }
-    QByteArray y(double inches) const { return num(m_height - inches * 72.0); }
+    QByteArray y(double inches) const { return num(height_ - inches * 72.0); }
 
     QByteArray box(const ReportOp& op) const
     {
@@ -81,9 +81,9 @@ private:
     void pen(const ReportOp& op)
     {
         const QByteArray state = num(op.penWidth) + " setlinewidth " + dashFor(op.penStyle, op.penWidth);
-        if (state != m_pen) {
-            m_out += state + "\n";
-            m_pen = state;
+        if (state != pen_) {
+            out_ += state + "\n";
+            pen_ = state;
         }
     }
 
@@ -93,11 +93,11 @@ private:
             return;
         const QByteArray font = "/" + PostScriptWriter::standardFont(op.fontName) + "-L1 findfont " + num(op.fontSize)
             + " scalefont setfont";
-        if (font != m_font) {
-            m_out += font + "\n";
-            m_font = font;
+        if (font != font_) {
+            out_ += font + "\n";
+            font_ = font;
         }
-        m_out += x(op.x1) + " " + y(op.y1) + " moveto " + PostScriptWriter::stringLiteral(op.text) + " show\n";
+        out_ += x(op.x1) + " " + y(op.y1) + " moveto " + PostScriptWriter::stringLiteral(op.text) + " show\n";
     }
 
     void image(const ReportOp& op)
@@ -115,7 +115,7 @@ private:
         const double h = op.bitmapSize().height();
         const QByteArray width = QByteArray::number(rgb.width());
         const QByteArray height = QByteArray::number(rgb.height());
-        m_out += "gsave " + x(op.x1) + " " + y(op.y1 + h) + " translate " + num(w * 72.0) + " " + num(h * 72.0)
+        out_ += "gsave " + x(op.x1) + " " + y(op.y1 + h) + " translate " + num(w * 72.0) + " " + num(h * 72.0)
             + " scale\n/DeviceRGB setcolorspace\n<< /ImageType 1 /Width " + width + " /Height " + height
             + " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" + width + " 0 0 -" + height + " 0 "
             + height + "] /DataSource currentfile /ASCIIHexDecode filter >> image\n";
@@ -124,22 +124,22 @@ private:
         for (int row = 0; row < rgb.height(); ++row) {
             const uchar* line = rgb.constScanLine(row);
             for (int i = 0; i < rgb.width() * 3; ++i) {
-                m_out += hex[line[i] >> 4];
-                m_out += hex[line[i] & 15];
+                out_ += hex[line[i] >> 4];
+                out_ += hex[line[i] & 15];
                 if (++column == 39) {
-                    m_out += '\n';
+                    out_ += '\n';
                     column = 0;
                 }
             }
         }
-        m_out += ">\ngrestore\n";
+        out_ += ">\ngrestore\n";
         // The image's own state is gone after grestore; nothing to reset.
     }
 
-    QByteArray& m_out;
-    double m_height;
-    QByteArray m_pen;
-    QByteArray m_font;
+    QByteArray& out_;
+    double height_;
+    QByteArray pen_;
+    QByteArray font_;
 };
 
 QByteArray feature(const QByteArray& name, const QByteArray& code)

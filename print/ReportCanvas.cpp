@@ -1,43 +1,43 @@
 #include "print/ReportCanvas.h"
 
 ReportCanvas::ReportCanvas(ReportDocument& document)
-    : m_document(document)
+    : document_(document)
 {
-    if (m_document.pageCount() == 0)
-        m_document.addPage();
+    if (document_.pageCount() == 0)
+        document_.addPage();
     resetDefaults();
 }
 
 double ReportCanvas::pageWidth() const
 {
-    return m_document.pageSize().width();
+    return document_.pageSize().width();
 }
 
 double ReportCanvas::pageHeight() const
 {
-    return m_document.pageSize().height();
+    return document_.pageSize().height();
 }
 
 void ReportCanvas::resetDefaults()
 {
-    m_fontName = QStringLiteral("Arial");
-    m_fontSize = 10;
-    m_penStyle = Qt::SolidLine;
-    m_penWidth = 1;
-    m_x = 0;
-    m_y = 0;
+    fontName_ = QStringLiteral("Arial");
+    fontSize_ = 10;
+    penStyle_ = Qt::SolidLine;
+    penWidth_ = 1;
+    x_ = 0;
+    y_ = 0;
 }
 
 void ReportCanvas::setPen(Qt::PenStyle style, double width)
 {
-    m_penStyle = style;
-    m_penWidth = width < 0 ? 0 : width;
+    penStyle_ = style;
+    penWidth_ = width < 0 ? 0 : width;
 }
 
 void ReportCanvas::moveTo(double x, double y)
 {
-    m_x = x;
-    m_y = y;
+    x_ = x;
+    y_ = y;
 }
 
 namespace {
@@ -57,16 +57,16 @@ ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2)
 
 void ReportCanvas::addStroked(ReportOp op)
 {
-    op.penWidth = m_penWidth;
-    op.penStyle = m_penStyle;
-    m_document.add(op);
+    op.penWidth = penWidth_;
+    op.penStyle = penStyle_;
+    document_.add(op);
 }
 
 void ReportCanvas::lineTo(double x, double y)
 {
-    addStroked(shape(ReportOp::Kind::Line, m_x, m_y, x, y));
-    m_x = x;
-    m_y = y;
+    addStroked(shape(ReportOp::Kind::Line, x_, y_, x, y));
+    x_ = x;
+    y_ = y;
 }
 
 void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
@@ -76,7 +76,7 @@ void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
 
 void ReportCanvas::fillRect(double x1, double y1, double x2, double y2)
 {
-    m_document.add(shape(ReportOp::Kind::FillRect, x1, y1, x2, y2));
+    document_.add(shape(ReportOp::Kind::FillRect, x1, y1, x2, y2));
 }
 
 void ReportCanvas::printBitmap(double x, double y, double scaleX, double scaleY, const QImage& image)
@@ -90,7 +90,7 @@ void ReportCanvas::printBitmap(double x, double y, double scaleX, double scaleY,
     op.scaleX = scaleX;
     op.scaleY = scaleY;
     op.image = image;
-    m_document.add(op);
+    document_.add(op);
 }
 
 void ReportCanvas::setFont(const QString& name, double size)
@@ -98,8 +98,8 @@ void ReportCanvas::setFont(const QString& name, double size)
     if (size <= 0)
         return;
     if (!name.trimmed().isEmpty())
-        m_fontName = name;
-    m_fontSize = size;
+        fontName_ = name;
+    fontSize_ = size;
 }
 
 void ReportCanvas::printText(double x, double y, const QString& text)
@@ -109,14 +109,14 @@ void ReportCanvas::printText(double x, double y, const QString& text)
     op.x1 = x;
     op.y1 = y;
     op.text = text;
-    op.fontName = m_fontName;
-    op.fontSize = m_fontSize;
-    m_document.add(op);
+    op.fontName = fontName_;
+    op.fontSize = fontSize_;
+    document_.add(op);
 }
 
 void ReportCanvas::newPage()
 {
-    m_document.addPage();
+    document_.addPage();
     if (onNewPage)
-        onNewPage(m_document.pageCount());
+        onNewPage(document_.pageCount());
 }

@@ -29,13 +29,13 @@ public:
     void printBitmap(double x, double y, double scaleX, double scaleY, const QImage& image);
     // A size of 0 or less keeps the font in force.
     void setFont(const QString& name, double size);
-    QString fontName() const { return m_fontName; }
-    double fontSize() const { return m_fontSize; }
+    QString fontName() const { return fontName_; }
+    double fontSize() const { return fontSize_; }
     // Left-aligned from x, y is the baseline.
     void printText(double x, double y, const QString& text);
     void newPage();
 
-    ReportDocument& document() { return m_document; }
+    ReportDocument& document() { return document_; }
 
     // Called with the number of the page just opened (2, 3, ...): the status window.
     std::function<void(int)> onNewPage;
@@ -44,10 +44,10 @@ private:
     // Adds a line or box drawn with the pen in force.
     void addStroked(ReportOp op);
 
-    ReportDocument& m_document;
-    QString m_fontName;
-    double m_fontSize = 10;
-    double m_penWidth = 1;
-    Qt::PenStyle m_penStyle = Qt::SolidLine;
-    double m_x = 0, m_y = 0;
+    ReportDocument& document_;
+    QString fontName_;
+    double fontSize_ = 10;
+    double penWidth_ = 1;
+    Qt::PenStyle penStyle_ = Qt::SolidLine;
+    double x_ = 0, y_ = 0;
 };

@@ -14,18 +14,18 @@ bool sameOp(const ReportOp& a, const ReportOp& b)
 
 void ReportDocument::add(const ReportOp& op)
 {
-    if (m_pages.isEmpty())
+    if (pages_.isEmpty())
         addPage();
-    m_pages.last().append(op);
+    pages_.last().append(op);
 }
 
 bool ReportDocument::operator==(const ReportDocument& other) const
 {
-    if (m_pageSize != other.m_pageSize || m_title != other.m_title || m_pages.size() != other.m_pages.size())
+    if (pageSize_ != other.pageSize_ || title_ != other.title_ || pages_.size() != other.pages_.size())
         return false;
-    for (qsizetype p = 0; p < m_pages.size(); ++p) {
-        const Page& mine = m_pages.at(p);
-        const Page& theirs = other.m_pages.at(p);
+    for (qsizetype p = 0; p < pages_.size(); ++p) {
+        const Page& mine = pages_.at(p);
+        const Page& theirs = other.pages_.at(p);
         if (mine.size() != theirs.size())
             return false;
         for (qsizetype i = 0; i < mine.size(); ++i)

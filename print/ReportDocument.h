@@ -15,24 +15,24 @@ public:
     // No output takes paper longer than this on either side, in inches.
     static constexpr double largestPage = 1000;
 
-    QSizeF pageSize() const { return m_pageSize; }  // inches
-    void setPageSize(QSizeF inches) { m_pageSize = inches; }
+    QSizeF pageSize() const { return pageSize_; }  // inches
+    void setPageSize(QSizeF inches) { pageSize_ = inches; }
 
-    QString title() const { return m_title; }
-    void setTitle(const QString& title) { m_title = title; }
+    QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
 
-    const QList<Page>& pages() const { return m_pages; }
-    int pageCount() const { return int(m_pages.size()); }
-    const Page& page(int index) const { return m_pages.at(index); }
+    const QList<Page>& pages() const { return pages_; }
+    int pageCount() const { return int(pages_.size()); }
+    const Page& page(int index) const { return pages_.at(index); }
 
-    void addPage() { m_pages.append(Page()); }
+    void addPage() { pages_.append(Page()); }
     // Appends to the last page, opening the first one when there is none yet.
     void add(const ReportOp& op);
 
     bool operator==(const ReportDocument& other) const;
 
 private:
-    QSizeF m_pageSize{8.5, 11.0};
-    QString m_title;
-    QList<Page> m_pages;
+    QSizeF pageSize_{8.5, 11.0};
+    QString title_;
+    QList<Page> pages_;
 };

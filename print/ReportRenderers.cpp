@@ -66,16 +66,16 @@ void ReportRenderers::add(std::unique_ptr<ReportRenderer> renderer) {
     if (!renderer)
         return;
     const QString name = renderer->name();
-    const auto same = std::find_if(m_renderers.begin(), m_renderers.end(),
+    const auto same = std::find_if(renderers_.begin(), renderers_.end(),
                                    [&name](const auto& r) { return r->name() == name; });
-    if (same != m_renderers.end())
+    if (same != renderers_.end())
         *same = std::move(renderer);
     else
-        m_renderers.push_back(std::move(renderer));
+        renderers_.push_back(std::move(renderer));
 }
 
 const ReportRenderer* ReportRenderers::find(const QString& name) const {
-    for (const auto& r : m_renderers)
+    for (const auto& r : renderers_)
         if (r->name() == name)
             return r.get();
     return nullptr;
@@ -83,7 +83,7 @@ const ReportRenderer* ReportRenderers::find(const QString& name) const {
 
 std::vector<const ReportRenderer*> ReportRenderers::files() const {
     std::vector<const ReportRenderer*> result;
-    for (const auto& r : m_renderers)
+    for (const auto& r : renderers_)
         if (r->writesFile())
             result.push_back(r.get());
     return result;

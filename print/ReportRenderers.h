@@ -24,8 +24,8 @@ public:
     const ReportRenderer* find(const QString& name) const;
     // The outputs that write files, in order.
     std::vector<const ReportRenderer*> files() const;
-    const std::vector<std::unique_ptr<ReportRenderer>>& all() const { return m_renderers; }
+    const std::vector<std::unique_ptr<ReportRenderer>>& all() const { return renderers_; }
 
 private:
-    std::vector<std::unique_ptr<ReportRenderer>> m_renderers;
+    std::vector<std::unique_ptr<ReportRenderer>> renderers_;
 };

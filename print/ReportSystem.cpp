@@ -7,8 +7,8 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 
-ReportSystem::ReportSystem() : m_renderers(ReportRenderers::standard()) {
-    m_settings.printerName = PrinterChoice::current();
+ReportSystem::ReportSystem() : renderers_(ReportRenderers::standard()) {
+    settings_.printerName = PrinterChoice::current();
 }
 
 ReportSystem::~ReportSystem() = default;
@@ -16,15 +16,15 @@ ReportSystem::~ReportSystem() = default;
 void ReportSystem::selectPrinter(int index) {
     const QStringList names = QPrinterInfo::availablePrinterNames();
     if (index >= 0 && index < names.size())
-        m_settings.printerName = names.at(index);
+        settings_.printerName = names.at(index);
     else
-        m_settings.printerName.clear();
+        settings_.printerName.clear();
 }
 
 void ReportSystem::setPaperSize(double widthInches, double heightInches) {
     if (widthInches > 0 && heightInches > 0 && widthInches <= ReportDocument::largestPage &&
         heightInches <= ReportDocument::largestPage)
-        m_paperSize = QSizeF(widthInches, heightInches);
+        paperSize_ = QSizeF(widthInches, heightInches);
 }
 
 QSizeF ReportSystem::defaultPaperSize(const QString& printerName) {
@@ -48,9 +48,9 @@ ReportDocument ReportSystem::recordJob(ReportProgress* progress) {
         onBeforePrint(*this);
 
     ReportDocument document;
-    document.setPageSize(m_paperSize.isValid() && !m_paperSize.isEmpty() ? m_paperSize
-                                                                          : defaultPaperSize(m_settings.printerName));
-    document.setTitle(m_title);
+    document.setPageSize(paperSize_.isValid() && !paperSize_.isEmpty() ? paperSize_
+                                                                          : defaultPaperSize(settings_.printerName));
+    document.setTitle(title_);
     ReportCanvas canvas(document);
     if (progress) {
         progress->begin(QStringLiteral("Generating page %p"));
@@ -68,20 +68,20 @@ bool ReportSystem::execute() {
     std::unique_ptr<ReportProgress> display = progressDisplay ? progressDisplay() : nullptr;
     ReportProgress silent;
     ReportProgress& progress = display ? *display : silent;
-    m_document = recordJob(&progress);
+    document_ = recordJob(&progress);
     output(progress);
     return true;
 }
 
 void ReportSystem::output(ReportProgress& progress) {
-    const QString name = m_settings.outputName();
-    const ReportRenderer* renderer = m_renderers.find(name);
+    const QString name = settings_.outputName();
+    const ReportRenderer* renderer = renderers_.find(name);
     if (!renderer) {
-        if (m_settings.destination == ReportSettings::Destination::File)
+        if (settings_.destination == ReportSettings::Destination::File)
             throw PrintError(QStringLiteral("El formato elegido para el archivo %1 no está disponible.")
-                                 .arg(m_settings.outputFileName.trimmed()));
+                                 .arg(settings_.outputFileName.trimmed()));
         throw PrintError(QStringLiteral("La salida \"%1\" no está disponible en este programa.").arg(name));
     }
-    renderer->render(m_document, m_settings, progress);
+    renderer->render(document_, settings_, progress);
     progress.finish();
 }

@@ -26,20 +26,20 @@ public:
     ReportSystem& operator=(const ReportSystem&) = delete;
 
     // The outputs this run can choose from; the engine's own unless more are added.
-    ReportRenderers& renderers() { return m_renderers; }
-    const ReportRenderers& renderers() const { return m_renderers; }
+    ReportRenderers& renderers() { return renderers_; }
+    const ReportRenderers& renderers() const { return renderers_; }
 
-    ReportSettings& settings() { return m_settings; }
-    const ReportSettings& settings() const { return m_settings; }
+    ReportSettings& settings() { return settings_; }
+    const ReportSettings& settings() const { return settings_; }
 
     // --- what the before-print hook may set ---
     // Index into QPrinterInfo::availablePrinterNames(); -1 leaves the default printer.
     void selectPrinter(int index);
     // Sizes of 0 or less, or beyond ReportDocument::largestPage, keep the paper in force.
     void setPaperSize(double widthInches, double heightInches);
-    QSizeF paperSize() const { return m_paperSize; }
-    void setTitle(const QString& title) { m_title = title; }
-    QString title() const { return m_title; }
+    QSizeF paperSize() const { return paperSize_; }
+    void setTitle(const QString& title) { title_ = title; }
+    QString title() const { return title_; }
 
     std::function<bool(ReportSystem&)> onSetup; // empty = no set-up step
     std::function<void(ReportSystem&)> onBeforePrint;
@@ -53,7 +53,7 @@ public:
     bool execute();
 
     // The job recorded by the last execute() (also kept after output).
-    const ReportDocument& document() const { return m_document; }
+    const ReportDocument& document() const { return document_; }
 
     // Records the job only (hooks without set-up and output): used by previews and tests.
     ReportDocument record();
@@ -65,9 +65,9 @@ private:
     void output(ReportProgress& progress);
     ReportDocument recordJob(ReportProgress* progress);
 
-    ReportRenderers m_renderers;
-    ReportSettings m_settings;
-    QSizeF m_paperSize; // empty = printer's default page
-    QString m_title;
-    ReportDocument m_document;
+    ReportRenderers renderers_;
+    ReportSettings settings_;
+    QSizeF paperSize_; // empty = printer's default page
+    QString title_;
+    ReportDocument document_;
 };

@@ -56,35 +56,35 @@ int dashingOf(Qt::PenStyle style)
 
 class Writer {
 public:
-    explicit Writer(const ReportDocument& document) : m_document(document)
+    explicit Writer(const ReportDocument& document) : document_(document)
     {
-        m_fonts << QStringLiteral("Arial");
+        fonts_ << QStringLiteral("Arial");
         for (const ReportDocument::Page& page : document.pages())
             for (const ReportOp& op : page)
-                if (op.kind == ReportOp::Kind::Text && !m_fonts.contains(fontOf(op)))
-                    m_fonts << fontOf(op);
+                if (op.kind == ReportOp::Kind::Text && !fonts_.contains(fontOf(op)))
+                    fonts_ << fontOf(op);
     }
 
     QByteArray write()
     {
-        const int width = twips(m_document.pageSize().width());
-        const int height = twips(m_document.pageSize().height());
-        m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-        for (int i = 0; i < m_fonts.size(); ++i)
-            m_out += "{\\f" + number(i) + "\\fnil " + rtftext::escaped(m_fonts.at(i)) + ";}";
-        m_out += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
-        m_out += "{\\info{\\title " + rtftext::escaped(m_document.title()) + "}}\n";
-        m_out += "\\paperw" + number(width) + "\\paperh" + number(height)
+        const int width = twips(document_.pageSize().width());
+        const int height = twips(document_.pageSize().height());
+        out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+        for (int i = 0; i < fonts_.size(); ++i)
+            out_ += "{\\f" + number(i) + "\\fnil " + rtftext::escaped(fonts_.at(i)) + ";}";
+        out_ += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
+        out_ += "{\\info{\\title " + rtftext::escaped(document_.title()) + "}}\n";
+        out_ += "\\paperw" + number(width) + "\\paperh" + number(height)
             + "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
-        m_out += "\\sectd\\pgwsxn" + number(width) + "\\pghsxn" + number(height)
+        out_ += "\\sectd\\pgwsxn" + number(width) + "\\pghsxn" + number(height)
             + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
-        const QList<ReportDocument::Page>& pages = m_document.pages();
+        const QList<ReportDocument::Page>& pages = document_.pages();
         if (pages.isEmpty())
-            m_out += "\\pard\\plain\\fs2\\par\n";
+            out_ += "\\pard\\plain\\fs2\\par\n";
         for (qsizetype p = 0; p < pages.size(); ++p)
             writePage(pages.at(p), p > 0);
-        m_out += "}\n";
-        return m_out;
+        out_ += "}\n";
+        return out_;
     }
 
 private:
@@ -98,15 +98,15 @@ private:
     // frames placed on the page.
     void writePage(const ReportDocument::Page& page, bool breakBefore)
     {
-        m_out += "\\pard\\plain\\fs2";
+        out_ += "\\pard\\plain\\fs2";
         if (breakBefore)
-            m_out += "\\page";
-        m_out += '\n';
+            out_ += "\\page";
+        out_ += '\n';
         for (const ReportOp& op : page)
             if (op.kind == ReportOp::Kind::Line || op.kind == ReportOp::Kind::Rect
                 || op.kind == ReportOp::Kind::FillRect)
                 writeShape(op);
-        m_out += "\\par\n";
+        out_ += "\\par\n";
         for (const ReportOp& op : page) {
             if (op.kind == ReportOp::Kind::Text)
                 writeText(op);
@@ -128,7 +128,7 @@ private:
         const FontMeasure m = measure(family, op.text);
         const double top = op.y1 - m.ascent * size / 72.0;
         const double width = m.advance * size / 72.0 * 1.1 + 0.1;
-        m_out += "{" + frame(op.x1, top, width) + "\\f" + number(m_fonts.indexOf(family)) + "\\fs"
+        out_ += "{" + frame(op.x1, top, width) + "\\f" + number(fonts_.indexOf(family)) + "\\fs"
             + number(std::lround(size * 2)) + ' ' + rtftext::escaped(op.text) + "\\par}\n";
     }
 
@@ -139,13 +139,13 @@ private:
         const QByteArray png = op.bitmapPng();
         const double width = op.bitmapSize().width();
         const double height = op.bitmapSize().height();
-        m_out += "{" + frame(op.x1, op.y1, width + 0.02) + "\\fs2 {\\pict\\pngblip\\picw"
+        out_ += "{" + frame(op.x1, op.y1, width + 0.02) + "\\fs2 {\\pict\\pngblip\\picw"
             + number(op.image.width()) + "\\pich" + number(op.image.height()) + "\\picwgoal" + number(twips(width))
             + "\\pichgoal" + number(twips(height)) + '\n';
         const QByteArray hex = png.toHex();
         for (qsizetype i = 0; i < hex.size(); i += 128)
-            m_out += hex.mid(i, 128) + '\n';
-        m_out += "}\\par}\n";
+            out_ += hex.mid(i, 128) + '\n';
+        out_ += "}\\par}\n";
     }
 
     void writeShape(const ReportOp& op)
@@ -154,36 +154,36 @@ private:
         const double top = qMin(op.y1, op.y2), bottom = qMax(op.y1, op.y2);
         const bool filled = op.kind == ReportOp::Kind::FillRect;
         const bool line = filled ? false : op.penStyle != Qt::NoPen;
-        m_out += "{\\shp{\\*\\shpinst\\shpleft" + number(twips(left)) + "\\shptop" + number(twips(top))
+        out_ += "{\\shp{\\*\\shpinst\\shpleft" + number(twips(left)) + "\\shptop" + number(twips(top))
             + "\\shpright" + number(twips(right)) + "\\shpbottom" + number(twips(bottom))
             + "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz"
-            + number(m_shapes) + "\\shplid" + number(1025 + m_shapes) + '\n';
-        ++m_shapes;
+            + number(shapes_) + "\\shplid" + number(1025 + shapes_) + '\n';
+        ++shapes_;
         if (op.kind == ReportOp::Kind::Line) {
-            m_out += property("shapeType", 20);
+            out_ += property("shapeType", 20);
             // A line shape runs from the top-left to the bottom-right corner of its box
             // unless flipped.
             if ((op.x2 - op.x1) * (op.y2 - op.y1) < 0)
-                m_out += property("fFlipV", 1);
+                out_ += property("fFlipV", 1);
         } else {
-            m_out += property("shapeType", 1);
+            out_ += property("shapeType", 1);
         }
-        m_out += property("fFilled", filled ? 1 : 0);
+        out_ += property("fFilled", filled ? 1 : 0);
         if (filled)
-            m_out += property("fillColor", 0);
-        m_out += property("fLine", line ? 1 : 0);
+            out_ += property("fillColor", 0);
+        out_ += property("fLine", line ? 1 : 0);
         if (line) {
-            m_out += property("lineColor", 0);
-            m_out += property("lineWidth", op.penWidth > 0 ? std::lround(op.penWidth * emuPerPoint) : 9525);
-            m_out += property("lineDashing", dashingOf(op.penStyle));
+            out_ += property("lineColor", 0);
+            out_ += property("lineWidth", op.penWidth > 0 ? std::lround(op.penWidth * emuPerPoint) : 9525);
+            out_ += property("lineDashing", dashingOf(op.penStyle));
         }
-        m_out += "}}\n";
+        out_ += "}}\n";
     }
 
-    const ReportDocument& m_document;
-    QStringList m_fonts;
-    QByteArray m_out;
-    int m_shapes = 0;
+    const ReportDocument& document_;
+    QStringList fonts_;
+    QByteArray out_;
+    int shapes_ = 0;
 };
 
 } // namespace

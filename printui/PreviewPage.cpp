@@ -7,7 +7,7 @@
 
 PreviewPage::PreviewPage(const ReportDocument& document, QWidget* parent)
     : QWidget(parent)
-    , m_document(document)
+    , document_(document)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFixedSize(sizeHint());
@@ -15,30 +15,30 @@ PreviewPage::PreviewPage(const ReportDocument& document, QWidget* parent)
 
 void PreviewPage::setPageIndex(int index)
 {
-    m_index = index;
+    index_ = index;
     update();
 }
 
 void PreviewPage::setZoom(int percent)
 {
-    m_zoom = percent;
+    zoom_ = percent;
     setFixedSize(sizeHint());
     update();
 }
 
 double PreviewPage::dotsPerInchX() const
 {
-    return logicalDpiX() * m_zoom / 100.0;
+    return logicalDpiX() * zoom_ / 100.0;
 }
 
 double PreviewPage::dotsPerInchY() const
 {
-    return logicalDpiY() * m_zoom / 100.0;
+    return logicalDpiY() * zoom_ / 100.0;
 }
 
 QSize PreviewPage::pageSizePixels() const
 {
-    const QSizeF inches = m_document.pageSize();
+    const QSizeF inches = document_.pageSize();
     return QSize(qRound(inches.width() * dotsPerInchX()), qRound(inches.height() * dotsPerInchY()));
 }
 
@@ -58,6 +58,6 @@ void PreviewPage::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_index >= 0 && m_index < m_document.pageCount())
-        ReportPainter::drawPage(painter, m_document.page(m_index), dotsPerInchX(), dotsPerInchY());
+    if (index_ >= 0 && index_ < document_.pageCount())
+        ReportPainter::drawPage(painter, document_.page(index_), dotsPerInchX(), dotsPerInchY());
 }

@@ -12,9 +12,9 @@ public:
     explicit PreviewPage(const ReportDocument& document, QWidget* parent = nullptr);
 
     void setPageIndex(int index);
-    int pageIndex() const { return m_index; }
+    int pageIndex() const { return index_; }
     void setZoom(int percent);
-    int zoom() const { return m_zoom; }
+    int zoom() const { return zoom_; }
 
     QSize sizeHint() const override;
 
@@ -26,7 +26,7 @@ private:
     double dotsPerInchY() const;
     QSize pageSizePixels() const;
 
-    const ReportDocument& m_document;
-    int m_index = 0;
-    int m_zoom = 100;
+    const ReportDocument& document_;
+    int index_ = 0;
+    int zoom_ = 100;
 };

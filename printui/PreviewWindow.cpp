@@ -35,62 +35,62 @@ QToolButton* toolButton(const QString& text, const QString& tip, QWidget* parent
 
 PreviewWindow::PreviewWindow(const ReportDocument& document, QWidget* parent)
     : QDialog(parent)
-    , m_document(document)
+    , document_(document)
 {
     setWindowTitle(QStringLiteral("Vista preliminar"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    if (m_document.pageCount() == 0)
-        m_document.addPage();
+    if (document_.pageCount() == 0)
+        document_.addPage();
 
     auto* printButton = toolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), this);
-    m_first = toolButton(QStringLiteral("|<"), QStringLiteral("Primera página"), this);
-    m_prior = toolButton(QStringLiteral("<"), QStringLiteral("Página anterior"), this);
-    m_pageLabel = new QLabel(this);
-    m_next = toolButton(QStringLiteral(">"), QStringLiteral("Página siguiente"), this);
-    m_last = toolButton(QStringLiteral(">|"), QStringLiteral("Última página"), this);
-    m_zoomOut = toolButton(QStringLiteral("-"), QStringLiteral("Reducir"), this);
-    m_zoomLabel = new QLabel(this);
-    m_zoomIn = toolButton(QStringLiteral("+"), QStringLiteral("Ampliar"), this);
+    first_ = toolButton(QStringLiteral("|<"), QStringLiteral("Primera página"), this);
+    prior_ = toolButton(QStringLiteral("<"), QStringLiteral("Página anterior"), this);
+    pageLabel_ = new QLabel(this);
+    next_ = toolButton(QStringLiteral(">"), QStringLiteral("Página siguiente"), this);
+    last_ = toolButton(QStringLiteral(">|"), QStringLiteral("Última página"), this);
+    zoomOut_ = toolButton(QStringLiteral("-"), QStringLiteral("Reducir"), this);
+    zoomLabel_ = new QLabel(this);
+    zoomIn_ = toolButton(QStringLiteral("+"), QStringLiteral("Ampliar"), this);
     auto* closeButton = toolButton(QStringLiteral("Cerrar"), QStringLiteral("Cerrar (Esc)"), this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(printButton);
     bar->addSpacing(12);
-    bar->addWidget(m_first);
-    bar->addWidget(m_prior);
-    bar->addWidget(m_pageLabel);
-    bar->addWidget(m_next);
-    bar->addWidget(m_last);
+    bar->addWidget(first_);
+    bar->addWidget(prior_);
+    bar->addWidget(pageLabel_);
+    bar->addWidget(next_);
+    bar->addWidget(last_);
     bar->addSpacing(12);
-    bar->addWidget(m_zoomOut);
-    bar->addWidget(m_zoomLabel);
-    bar->addWidget(m_zoomIn);
+    bar->addWidget(zoomOut_);
+    bar->addWidget(zoomLabel_);
+    bar->addWidget(zoomIn_);
     bar->addStretch();
     bar->addWidget(closeButton);
 
-    m_page = new PreviewPage(m_document);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->setWidget(m_page);
-    m_scroll->setWidgetResizable(false);
-    QPalette palette = m_scroll->palette();
+    page_ = new PreviewPage(document_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setWidget(page_);
+    scroll_->setWidgetResizable(false);
+    QPalette palette = scroll_->palette();
     palette.setColor(QPalette::Dark, QColor(128, 128, 128));
-    m_scroll->setPalette(palette);
+    scroll_->setPalette(palette);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(bar);
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(scroll_, 1);
 
     connect(printButton, &QToolButton::clicked, this, &PreviewWindow::print);
-    connect(m_first, &QToolButton::clicked, this, &PreviewWindow::firstPage);
-    connect(m_prior, &QToolButton::clicked, this, &PreviewWindow::priorPage);
-    connect(m_next, &QToolButton::clicked, this, &PreviewWindow::nextPage);
-    connect(m_last, &QToolButton::clicked, this, &PreviewWindow::lastPage);
-    connect(m_zoomIn, &QToolButton::clicked, this, &PreviewWindow::zoomIn);
-    connect(m_zoomOut, &QToolButton::clicked, this, &PreviewWindow::zoomOut);
+    connect(first_, &QToolButton::clicked, this, &PreviewWindow::firstPage);
+    connect(prior_, &QToolButton::clicked, this, &PreviewWindow::priorPage);
+    connect(next_, &QToolButton::clicked, this, &PreviewWindow::nextPage);
+    connect(last_, &QToolButton::clicked, this, &PreviewWindow::lastPage);
+    connect(zoomIn_, &QToolButton::clicked, this, &PreviewWindow::zoomIn);
+    connect(zoomOut_, &QToolButton::clicked, this, &PreviewWindow::zoomOut);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
 
     resize(800, 600);
@@ -105,22 +105,22 @@ void PreviewWindow::showDocument(const ReportDocument& document, QWidget* parent
 
 int PreviewWindow::currentPage() const
 {
-    return m_page->pageIndex();
+    return page_->pageIndex();
 }
 
 int PreviewWindow::zoom() const
 {
-    return m_page->zoom();
+    return page_->zoom();
 }
 
 QString PreviewWindow::pageText() const
 {
-    return m_pageLabel->text();
+    return pageLabel_->text();
 }
 
 void PreviewWindow::showPage(int index)
 {
-    m_page->setPageIndex(std::clamp(index, 0, pageCount() - 1));
+    page_->setPageIndex(std::clamp(index, 0, pageCount() - 1));
     refresh();
 }
 
@@ -160,27 +160,27 @@ void PreviewWindow::zoomOut()
 
 void PreviewWindow::setZoom(int percent)
 {
-    m_page->setZoom(percent);
+    page_->setZoom(percent);
     refresh();
 }
 
 void PreviewWindow::refresh()
 {
     const int page = currentPage();
-    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(page + 1).arg(pageCount()));
-    m_zoomLabel->setText(QStringLiteral("%1 %").arg(zoom()));
-    m_first->setEnabled(page > 0);
-    m_prior->setEnabled(page > 0);
-    m_next->setEnabled(page < pageCount() - 1);
-    m_last->setEnabled(page < pageCount() - 1);
-    m_zoomOut->setEnabled(zoom() > kZooms.front());
-    m_zoomIn->setEnabled(zoom() < kZooms.back());
+    pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(page + 1).arg(pageCount()));
+    zoomLabel_->setText(QStringLiteral("%1 %").arg(zoom()));
+    first_->setEnabled(page > 0);
+    prior_->setEnabled(page > 0);
+    next_->setEnabled(page < pageCount() - 1);
+    last_->setEnabled(page < pageCount() - 1);
+    zoomOut_->setEnabled(zoom() > kZooms.front());
+    zoomIn_->setEnabled(zoom() < kZooms.back());
 }
 
 void PreviewWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_document.title());
+    printer.setDocName(document_.title());
     printer.setFromTo(1, pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
@@ -198,8 +198,8 @@ void PreviewWindow::print()
     }
 
     ReportDocument chosen;
-    chosen.setPageSize(m_document.pageSize());
-    chosen.setTitle(m_document.title());
+    chosen.setPageSize(document_.pageSize());
+    chosen.setTitle(document_.title());
     int from = 1, to = pageCount();
     if (printer.printRange() == QPrinter::PageRange) {
         from = std::max(1, printer.fromPage());
@@ -209,7 +209,7 @@ void PreviewWindow::print()
     }
     for (int i = from; i <= to; ++i) {
         chosen.addPage();
-        for (const ReportOp& op : m_document.page(i - 1))
+        for (const ReportOp& op : document_.page(i - 1))
             chosen.add(op);
     }
     if (chosen.pageCount() == 0)

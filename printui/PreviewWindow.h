@@ -20,7 +20,7 @@ public:
     static void showDocument(const ReportDocument& document, QWidget* parent = nullptr);
 
     int currentPage() const;  // from 0
-    int pageCount() const { return m_document.pageCount(); }
+    int pageCount() const { return document_.pageCount(); }
     int zoom() const;
     QString pageText() const;
 
@@ -41,15 +41,15 @@ private:
     void setZoom(int percent);
     void refresh();
 
-    ReportDocument m_document;
-    PreviewPage* m_page;
-    QScrollArea* m_scroll;
-    QLabel* m_pageLabel;
-    QLabel* m_zoomLabel;
-    QToolButton* m_first;
-    QToolButton* m_prior;
-    QToolButton* m_next;
-    QToolButton* m_last;
-    QToolButton* m_zoomOut;
-    QToolButton* m_zoomIn;
+    ReportDocument document_;
+    PreviewPage* page_;
+    QScrollArea* scroll_;
+    QLabel* pageLabel_;
+    QLabel* zoomLabel_;
+    QToolButton* first_;
+    QToolButton* prior_;
+    QToolButton* next_;
+    QToolButton* last_;
+    QToolButton* zoomOut_;
+    QToolButton* zoomIn_;
 };

@@ -6,16 +6,16 @@
 
 StatusWindow::StatusWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
-    , m_label(new QLabel(this))
+    , label_(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Estado"));
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
-    m_label->setMinimumWidth(220);
-    m_label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_label);
+    label_->setMinimumWidth(220);
+    label_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label_);
 }
 
 QString StatusWindow::format(const QString& pattern, int page)
@@ -26,20 +26,20 @@ QString StatusWindow::format(const QString& pattern, int page)
 
 void StatusWindow::begin(const QString& pattern)
 {
-    m_pattern = pattern;
-    if (!m_clock.isValid())
-        m_clock.start();
+    pattern_ = pattern;
+    if (!clock_.isValid())
+        clock_.start();
     setPage(1);
 }
 
 void StatusWindow::setPage(int page)
 {
-    m_page = page;
-    m_label->setText(format(m_pattern, page));
-    if (!isVisible() && (page > showAfterPages || m_clock.elapsed() > showAfterMs))
+    page_ = page;
+    label_->setText(format(pattern_, page));
+    if (!isVisible() && (page > showAfterPages || clock_.elapsed() > showAfterMs))
         show();
     if (isVisible()) {
-        m_label->repaint();
+        label_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
@@ -47,10 +47,10 @@ void StatusWindow::setPage(int page)
 void StatusWindow::finish()
 {
     hide();
-    m_clock.invalidate();
+    clock_.invalidate();
 }
 
 QString StatusWindow::text() const
 {
-    return m_label->text();
+    return label_->text();
 }

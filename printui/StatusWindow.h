@@ -30,8 +30,8 @@ public:
     static constexpr int showAfterMs = 300;
 
 private:
-    QLabel* m_label;
-    QString m_pattern;
-    QElapsedTimer m_clock;
-    int m_page = 0;
+    QLabel* label_;
+    QString pattern_;
+    QElapsedTimer clock_;
+    int page_ = 0;
 };

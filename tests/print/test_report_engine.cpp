@@ -143,16 +143,16 @@ QString pdfInfo(const QString& pdf, const QString& key)
 class CallbackRenderer : public ReportRenderer {
 public:
     CallbackRenderer(const QString& name, std::function<void(const ReportDocument&)> callback)
-        : m_name(name), m_callback(std::move(callback)) {}
-    QString name() const override { return m_name; }
-    QString displayName() const override { return m_name; }
+        : name_(name), callback_(std::move(callback)) {}
+    QString name() const override { return name_; }
+    QString displayName() const override { return name_; }
     void render(const ReportDocument& document, const ReportSettings&, ReportProgress&) const override {
-        m_callback(document);
+        callback_(document);
     }
 
 private:
-    QString m_name;
-    std::function<void(const ReportDocument&)> m_callback;
+    QString name_;
+    std::function<void(const ReportDocument&)> callback_;
 };
 
 ReportDocument labelDocument(const QString& code, double x = 0.04)
