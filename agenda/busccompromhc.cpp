@@ -27,12 +27,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <utility>
 
 namespace {
 const std::vector<std::pair<QString, QString>> kPrioridades = {
-    {QStringLiteral("N"), QStringLiteral("Normal")},   {QStringLiteral("M"), QStringLiteral("Media")},
-    {QStringLiteral("A"), QStringLiteral("Alta")},     {QStringLiteral("E"), QStringLiteral("Especial")},
+    {QStringLiteral("N"), QStringLiteral("Normal")},
+    {QStringLiteral("M"), QStringLiteral("Media")},
+    {QStringLiteral("A"), QStringLiteral("Alta")},
+    {QStringLiteral("E"), QStringLiteral("Especial")},
     {QStringLiteral("C"), QStringLiteral("Cartera")}};
 } // namespace
 
@@ -96,7 +99,8 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     auto* lista = new QVBoxLayout;
     DBGridEh1 = new DataGrid;
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    GridColumn prior = GridColumn::pick(QStringLiteral("PRIORIDAD"), QStringLiteral("Prioridad"), kPrioridades, 80);
+    GridColumn prior =
+        GridColumn::pick(QStringLiteral("PRIORIDAD"), QStringLiteral("Prioridad"), kPrioridades, 80);
     prior.decoration = [](const QString& codigo) { return QVariant(icono_prioridad(codigo.trimmed())); };
     GridColumn ok = GridColumn::check(QStringLiteral("OK"), QStringLiteral("Ok"), 35);
     ok.readOnly = true;
@@ -323,11 +327,14 @@ Tfbusccompromhc::~Tfbusccompromhc() = default;
 
 void Tfbusccompromhc::llenar_listas() {
     const QSignalBlocker bloqueo(LAsesor);
-    campos::llenar({LAsesor, asesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
+    campos::llenar({LAsesor, asesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
+                   QStringLiteral("CRAS_NOMBRE"));
     LAsesor->setCurrentIndex(-1);
     LAsesor->setEditText(QString());
-    campos::llenar({DBLookupMotivo}, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"), QStringLiteral("CREM_NOMBRE"));
-    campos::llenar({DBLookupRespuesta}, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"), QStringLiteral("CRER_NOMBRE"));
+    campos::llenar({DBLookupMotivo}, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"),
+                   QStringLiteral("CREM_NOMBRE"));
+    campos::llenar({DBLookupRespuesta}, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"),
+                   QStringLiteral("CRER_NOMBRE"));
     eventoBinder_->bind(DBLookupMotivo, QStringLiteral("CREV_MOTIVO"));
     eventoBinder_->bind(DBMemoTema, QStringLiteral("CREV_EXPLICA"));
     eventoBinder_->bind(DBLookupRespuesta, QStringLiteral("CREV_RESPUESTA"));
@@ -348,10 +355,12 @@ void Tfbusccompromhc::compone_query() {
         }
     if (asesorUbicado_.isNull())
         return;
-    const bool futuros = services().configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
-                                                  QStringLiteral("VER COMPROMISOS FUTUROS EN BUSQUEDA DE COMPROMISOS")) ==
-                         QLatin1String("SI");
-    sentencia_ = Tfdmcrm::compone_query(asesorUbicado_.toInt(), Fecha->date(), futuros, CkFinalizadas->isChecked());
+    const bool futuros =
+        services().configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
+                                 QStringLiteral("VER COMPROMISOS FUTUROS EN BUSQUEDA DE COMPROMISOS")) ==
+        QLatin1String("SI");
+    sentencia_ =
+        Tfdmcrm::compone_query(asesorUbicado_.toInt(), Fecha->date(), futuros, CkFinalizadas->isChecked());
     abrir_lista();
 }
 
@@ -506,11 +515,12 @@ bool Tfbusccompromhc::SBGrabarClick() {
             UserDialogs::current().information(falta);
             return false;
         }
-        reagenda = Tfdmcrm::Reagenda{NFec->date(), NHor->time(), Obs->text(), asesor->currentData().toLongLong(),
-                                     prioridad->currentData().toString()};
+        reagenda = Tfdmcrm::Reagenda{NFec->date(), NHor->time(), Obs->text(),
+                                     asesor->currentData().toLongLong(), prioridad->currentData().toString()};
     }
     bool grabado = false;
-    services().protect([&] { grabado = fdmcrm->cumplir(*CEventos, compromiso_, reagenda); }, CEventos->provider());
+    services().protect([&] { grabado = fdmcrm->cumplir(*CEventos, compromiso_, reagenda); },
+                       CEventos->provider());
     if (!grabado)
         return false; // the panel keeps what was typed
     services().protect([this] {

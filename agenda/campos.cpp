@@ -81,7 +81,8 @@ void enlazar(QTimeEdit* edit, ClientDataSet* ds, const QString& field) {
         [edit](const QTime& t) { t.isValid() ? edit->setTime(t) : vaciar(edit); });
 }
 
-void llenar(std::initializer_list<QComboBox*> combos, QueryObject& query, const QString& id, const QString& nombre) {
+void llenar(std::initializer_list<QComboBox*> combos, QueryObject& query, const QString& id,
+            const QString& nombre) {
     ClientDataSet ds(QStringLiteral("CLista"));
     Provider p(QStringLiteral("PLista"), query);
     ds.setProvider(&p);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <initializer_list>
 
 class ClientDataSet;
@@ -26,7 +27,8 @@ void enlazar(QDateEdit* edit, ClientDataSet* dataset, const QString& field);
 void enlazar(QTimeEdit* edit, ClientDataSet* dataset, const QString& field);
 
 // Fills lookup boxes with the rows of a table, read once: the name shown, the number kept.
-void llenar(std::initializer_list<QComboBox*> combos, QueryObject& query, const QString& id, const QString& nombre);
+void llenar(std::initializer_list<QComboBox*> combos, QueryObject& query, const QString& id,
+            const QString& nombre);
 
 // The third party screens the agenda opens: the general ones when the
 // program has them, the patients' otherwise.

@@ -13,8 +13,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QEvent>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -181,8 +181,10 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     const QString id = handOver().id_compromiso.take();
     viendo_ = modifica;
     services().protect([&] {
-        campos::llenar({DBLookupAsesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"), QStringLiteral("CRAS_NOMBRE"));
-        campos::llenar({DBLookupTipo}, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"), QStringLiteral("CRTE_NOMBRE"));
+        campos::llenar({DBLookupAsesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
+                       QStringLiteral("CRAS_NOMBRE"));
+        campos::llenar({DBLookupTipo}, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"),
+                       QStringLiteral("CRTE_NOMBRE"));
         CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(id) : Value(0));
         CCompromiso->open();
     });
@@ -239,7 +241,8 @@ void Tfcompromisohc::valores_nuevos(ClientDataSet& ds) {
     ds.setValue(QStringLiteral("CRCO_ID"), Value(0));
     ds.setValue(QStringLiteral("CRCO_TIPO"), Value(1));
     ds.setValue(QStringLiteral("CRCO_FECHA"), Value(QDate::currentDate()));
-    ds.setValue(QStringLiteral("CRCO_HORA"), Value(QTime(QTime::currentTime().hour(), QTime::currentTime().minute())));
+    ds.setValue(QStringLiteral("CRCO_HORA"),
+                Value(QTime(QTime::currentTime().hour(), QTime::currentTime().minute())));
     ds.setValue(QStringLiteral("CRCO_ANULADO"), Value(QStringLiteral("N")));
     ds.setValue(QStringLiteral("CRCO_CUMPLIDO"), Value(QStringLiteral("N")));
     ds.setValue(QStringLiteral("CRCO_PRIORIDAD"), Value(QStringLiteral("N")));
@@ -259,14 +262,16 @@ void Tfcompromisohc::campoCambiado(ClientDataSet& ds, const Field& f) {
         if (nit.startsWith(QLatin1Char('?'))) {
             ds.setValue(QStringLiteral("CRCO_NIT"), Value());
             // after this change has ended: the search opens over a settled form
-            QMetaObject::invokeMethod(this, [this] { PngSpeedButton4Click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { PngSpeedButton4Click(); }, Qt::QueuedConnection);
             return;
         }
         tercero_cambiado(nit);
     } else if (f.name == QLatin1String("CRCO_FECHA")) {
         const Value fecha = ds.value(QStringLiteral("CRCO_FECHA"));
         if (fecha.isNull() || fecha.toDate() < QDate::currentDate()) {
-            UserDialogs::current().information(QStringLiteral("No se pueden grabar compromisos de fecha anterior a hoy."));
+            UserDialogs::current().information(
+                QStringLiteral("No se pueden grabar compromisos de fecha anterior a hoy."));
             ds.setValue(QStringLiteral("CRCO_FECHA"), Value(QDate::currentDate()));
         }
     }
@@ -287,9 +292,9 @@ void Tfcompromisohc::tercero_cambiado(const QString& nit) {
             const QDate fecha = anteriores.value(QStringLiteral("FECHA")).toDate();
             const QString linea =
                 (anteriores.text(QStringLiteral("OK")) == QLatin1String("S") ? QStringLiteral("Cumplido ")
-                                                                               : QStringLiteral("Pendiente ")) +
-                (fecha.isValid() ? fecha.toString(QStringLiteral("MM/dd/yyyy")) : QString()) + QLatin1Char(':') +
-                anteriores.text(QStringLiteral("OBS")).left(200) + QLatin1Char('-') +
+                                                                             : QStringLiteral("Pendiente ")) +
+                (fecha.isValid() ? fecha.toString(QStringLiteral("MM/dd/yyyy")) : QString()) +
+                QLatin1Char(':') + anteriores.text(QStringLiteral("OBS")).left(200) + QLatin1Char('-') +
                 anteriores.text(QStringLiteral("NOMBRE")).left(20);
             Lanterior->addItem(linea);
             Lanterior->setItemData(Lanterior->count() - 1, linea, Qt::ToolTipRole);
@@ -320,7 +325,8 @@ void Tfcompromisohc::FormActivate() {
             CCompromiso->setValue(QStringLiteral("CRCO_NIT"), Value(elegido));
         });
     }
-    if (CCompromiso->active() && CCompromiso->recNo() >= 0 && !CCompromiso->isNull(QStringLiteral("CRCO_NIT")) &&
+    if (CCompromiso->active() && CCompromiso->recNo() >= 0 &&
+        !CCompromiso->isNull(QStringLiteral("CRCO_NIT")) &&
         !CCompromiso->isNull(QStringLiteral("CRCO_ASESOR")))
         DBEditObs->setFocus();
 }
@@ -347,8 +353,9 @@ void Tfcompromisohc::SBCancelarClick() {
 }
 
 void Tfcompromisohc::PngSpeedButton3Click() {
-    const QString nit = CCompromiso->active() && CCompromiso->recNo() >= 0 ? CCompromiso->text(QStringLiteral("CRCO_NIT"))
-                                                                           : QString();
+    const QString nit = CCompromiso->active() && CCompromiso->recNo() >= 0
+                            ? CCompromiso->text(QStringLiteral("CRCO_NIT"))
+                            : QString();
     if (nit.isEmpty())
         return;
     services().protect([&] { campos::abrir_modificacion_tercero(this, nit); });

@@ -10,21 +10,24 @@
 Tfdmcrm* fdmcrm = nullptr;
 
 Tfdmcrm::Tfdmcrm(QObject* parent)
-    : QObject(parent),
-      TAsesor(QStringLiteral("TAsesor"), fdm->Zentavo, QStringLiteral("SELECT * FROM CRM_ASESOR ORDER BY CRAS_ID")),
+    : QObject(parent), TAsesor(QStringLiteral("TAsesor"), fdm->Zentavo,
+                               QStringLiteral("SELECT * FROM CRM_ASESOR ORDER BY CRAS_ID")),
       TTipoevento(QStringLiteral("TTipoevento"), fdm->Zentavo,
                   QStringLiteral("SELECT * FROM CRM_TIPOEVENTO ORDER BY CRTE_ID")),
       TMotivos(QStringLiteral("TMotivos"), fdm->Zentavo,
                QStringLiteral("SELECT * FROM CRM_EVENTO_MOTIVO ORDER BY CREM_ID")),
-      TMotivosActivos(QStringLiteral("TMotivosactivos"), fdm->Zentavo,
-                      QStringLiteral("SELECT * FROM CRM_EVENTO_MOTIVO WHERE CREM_ACTIVO = 'S' ORDER BY CREM_ID")),
+      TMotivosActivos(
+          QStringLiteral("TMotivosactivos"), fdm->Zentavo,
+          QStringLiteral("SELECT * FROM CRM_EVENTO_MOTIVO WHERE CREM_ACTIVO = 'S' ORDER BY CREM_ID")),
       TRespuestas(QStringLiteral("TRespuestas"), fdm->Zentavo,
                   QStringLiteral("SELECT * FROM CRM_EVENTO_RESPUESTA ORDER BY CRER_ID")),
       QCompromisos(QStringLiteral("QCompromisos"), fdm->Zentavo),
-      TEventos(QStringLiteral("TEventos"), fdm->Zentavo, QStringLiteral("SELECT * FROM CRM_EVENTOS WHERE CREV_ID = :ID"),
+      TEventos(QStringLiteral("TEventos"), fdm->Zentavo,
+               QStringLiteral("SELECT * FROM CRM_EVENTOS WHERE CREV_ID = :ID"),
                {{QStringLiteral("ID"), Value(0)}}),
       TCompromiso(QStringLiteral("TCompromiso"), fdm->Zentavo,
-                  QStringLiteral("SELECT * FROM CRM_COMPROMISOS WHERE CRCO_ID = :ID"), {{QStringLiteral("ID"), Value(0)}}),
+                  QStringLiteral("SELECT * FROM CRM_COMPROMISOS WHERE CRCO_ID = :ID"),
+                  {{QStringLiteral("ID"), Value(0)}}),
       QCompromisoscli(QStringLiteral("QCompromisoscli"), fdm->Zentavo) {
     fdmcrm = this;
 }
@@ -35,15 +38,16 @@ Tfdmcrm::~Tfdmcrm() {
 }
 
 QString Tfdmcrm::compone_query(qint64 asesor, const QDate& hasta, bool futuros, bool cumplidos) {
-    return QStringLiteral("select * from busqueda_compromisos(") + QString::number(asesor) + QLatin1Char(',') +
-           (futuros ? QStringLiteral("'9999/12/31'") : sqltext::quotedDate(hasta)) + QLatin1Char(',') +
-           (cumplidos ? QStringLiteral("'S')") : QStringLiteral("'N')"));
+    return QStringLiteral("select * from busqueda_compromisos(") + QString::number(asesor) +
+           QLatin1Char(',') + (futuros ? QStringLiteral("'9999/12/31'") : sqltext::quotedDate(hasta)) +
+           QLatin1Char(',') + (cumplidos ? QStringLiteral("'S')") : QStringLiteral("'N')"));
 }
 
 QString Tfdmcrm::compromisos_cliente(const QString& nit, bool pendientes) {
     // The procedure lists fulfilled and pending ones alike for 'N'.
-    return QStringLiteral("select * from busqueda_compromisos_cli(") + sqltext::quoted(nit) + QStringLiteral(", 'N')") +
-           (pendientes ? QStringLiteral(" where OK = 'N'") : QString()) + QStringLiteral(" order by FECHA desc, ID desc");
+    return QStringLiteral("select * from busqueda_compromisos_cli(") + sqltext::quoted(nit) +
+           QStringLiteral(", 'N')") + (pendientes ? QStringLiteral(" where OK = 'N'") : QString()) +
+           QStringLiteral(" order by FECHA desc, ID desc");
 }
 
 namespace {
@@ -59,7 +63,8 @@ void Tfdmcrm::anular(const Value& compromiso) {
 }
 
 void Tfdmcrm::marcar_cumplido(const Value& compromiso) {
-    ejecutar(QStringLiteral("update crm_compromisos set crco_cumplido = 'S' where crco_id = ?"), {compromiso});
+    ejecutar(QStringLiteral("update crm_compromisos set crco_cumplido = 'S' where crco_id = ?"),
+             {compromiso});
 }
 
 Tfdmcrm::Datos Tfdmcrm::datos_compromiso(const Value& compromiso) {
@@ -75,7 +80,8 @@ Tfdmcrm::Datos Tfdmcrm::datos_compromiso(const Value& compromiso) {
     return d;
 }
 
-bool Tfdmcrm::cumplir(ClientDataSet& evento, const Value& compromiso, const std::optional<Reagenda>& reagenda) {
+bool Tfdmcrm::cumplir(ClientDataSet& evento, const Value& compromiso,
+                      const std::optional<Reagenda>& reagenda) {
     UnitOfWork uow(fdm->Zentavo);
     uow.apply(evento, 0);
     if (uow.doomed())
@@ -83,13 +89,14 @@ bool Tfdmcrm::cumplir(ClientDataSet& evento, const Value& compromiso, const std:
     uow.execute(QStringLiteral("update crm_compromisos set crco_cumplido = 'S' where crco_id = ?"), nullptr,
                 {compromiso});
     if (reagenda)
-        uow.execute(QStringLiteral("insert into crm_compromisos (crco_nit, crco_fecha, crco_hora, crco_tipo, crco_obs, "
-                                   "crco_asesor, crco_contacto, crco_cumplido, crco_anulado, crco_prioridad) "
-                                   "select crco_nit, cast(? as date), cast(? as time), crco_tipo, "
-                                   "cast(? as varchar(255)), cast(? as integer), 0, 'N', crco_anulado, "
-                                   "cast(? as char(1)) from crm_compromisos where crco_id = ?"),
+        uow.execute(QStringLiteral(
+                        "insert into crm_compromisos (crco_nit, crco_fecha, crco_hora, crco_tipo, crco_obs, "
+                        "crco_asesor, crco_contacto, crco_cumplido, crco_anulado, crco_prioridad) "
+                        "select crco_nit, cast(? as date), cast(? as time), crco_tipo, "
+                        "cast(? as varchar(255)), cast(? as integer), 0, 'N', crco_anulado, "
+                        "cast(? as char(1)) from crm_compromisos where crco_id = ?"),
                     nullptr,
-                    {Value(reagenda->fecha), Value(reagenda->hora), Value(reagenda->obs), Value(reagenda->asesor),
-                     Value(reagenda->prioridad), compromiso});
+                    {Value(reagenda->fecha), Value(reagenda->hora), Value(reagenda->obs),
+                     Value(reagenda->asesor), Value(reagenda->prioridad), compromiso});
     return uow.commit();
 }

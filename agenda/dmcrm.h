@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTime>
+
 #include <optional>
 
 class ClientDataSet;
@@ -23,8 +24,8 @@ public:
     // Advisers (active or not), communication types, contact reasons (all,
     // and the active ones), responses, the commitment search, one event, one
     // commitment and a third party's commitments.
-    QueryObject TAsesor, TTipoevento, TMotivos, TMotivosActivos, TRespuestas, QCompromisos, TEventos, TCompromiso,
-        QCompromisoscli;
+    QueryObject TAsesor, TTipoevento, TMotivos, TMotivosActivos, TRespuestas, QCompromisos, TEventos,
+        TCompromiso, QCompromisoscli;
 
     // The statement of the commitment search: the adviser's commitments due
     // up to `hasta` (or any day when `futuros`), fulfilled ones only when

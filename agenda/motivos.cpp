@@ -6,14 +6,15 @@
 
 namespace {
 TfTablaCodigos::Definicion definicion() {
-    TfTablaCodigos::Definicion d{QStringLiteral("Fmotivos"),
-                                 QStringLiteral("Motivos comunicación"),
-                                 QStringLiteral("Motivos"),
-                                 QStringLiteral("CREM_ID"),
-                                 {GridColumn::text(QStringLiteral("CREM_ID"), QStringLiteral("Cód.")),
-                                  GridColumn::text(QStringLiteral("CREM_NOMBRE"), QStringLiteral("Nombre"), 250),
-                                  GridColumn::check(QStringLiteral("CREM_ACTIVO"), QStringLiteral("Activo"), 35)},
-                                 GridSettings::motivos()};
+    TfTablaCodigos::Definicion d{
+        QStringLiteral("Fmotivos"),
+        QStringLiteral("Motivos comunicación"),
+        QStringLiteral("Motivos"),
+        QStringLiteral("CREM_ID"),
+        {GridColumn::text(QStringLiteral("CREM_ID"), QStringLiteral("Cód.")),
+         GridColumn::text(QStringLiteral("CREM_NOMBRE"), QStringLiteral("Nombre"), 250),
+         GridColumn::check(QStringLiteral("CREM_ACTIVO"), QStringLiteral("Activo"), 35)},
+        GridSettings::motivos()};
     d.ancho = 292;
     d.alto = 350;
     d.seguirTrasRechazo = true;
@@ -23,5 +24,7 @@ TfTablaCodigos::Definicion definicion() {
 
 Tfmotivos::Tfmotivos(ScreenBase* owner) : TfTablaCodigos(definicion(), fdmcrm->TMotivos, owner) {
     proveedor->updateTable = QStringLiteral("CRM_EVENTO_MOTIVO");
-    filas->afterInsert = [](ClientDataSet& ds) { ds.setValue(QStringLiteral("CREM_ACTIVO"), Value(QStringLiteral("S"))); };
+    filas->afterInsert = [](ClientDataSet& ds) {
+        ds.setValue(QStringLiteral("CREM_ACTIVO"), Value(QStringLiteral("S")));
+    };
 }

@@ -16,5 +16,6 @@ void registrar_agenda() {
         if (screen && screen->abierta())
             screen->showAsChild();
     });
-    pantallas::registrar(QStringLiteral("Fmotivos"), [](ScreenBase* owner) { (new Tfmotivos(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fmotivos"),
+                         [](ScreenBase* owner) { (new Tfmotivos(owner))->showAsChild(); });
 }

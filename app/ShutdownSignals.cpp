@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
+
 #include <csignal>
 #include <fcntl.h>
 #include <ibase.h>

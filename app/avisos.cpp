@@ -22,7 +22,8 @@ struct Aviso {
 };
 
 // Runs a select through `query` (company database) and hands every row to `fila`.
-void recorrer(QueryObject& query, const QString& sql, const std::function<void(const ClientDataSet&, int)>& fila) {
+void recorrer(QueryObject& query, const QString& sql,
+              const std::function<void(const ClientDataSet&, int)>& fila) {
     Provider provider(QStringLiteral("P") + query.name().mid(1), query);
     ClientDataSet rows(QStringLiteral("C") + query.name().mid(1));
     rows.setProvider(&provider);
@@ -85,8 +86,8 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
     // in the agenda, as a click on it does.
     citas_->setShowPopup(false);
     compromisos_->setShowPopup(true);
-    compromisos_->setHints(QStringLiteral("Abrir en la agenda"), QStringLiteral("Delete"), QStringLiteral("Next"),
-                           QStringLiteral("Previous"), QStringLiteral("Close"));
+    compromisos_->setHints(QStringLiteral("Abrir en la agenda"), QStringLiteral("Delete"),
+                           QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Close"));
     for (AlertWindow* a : {mensajes_, citas_, compromisos_})
         a->setCounterFormat(QStringLiteral("%d of %d"));
 
@@ -100,8 +101,10 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
     connect(mensajes_, &AlertWindow::popupClicked, this, protegido([this] { AlertaMensajesPopupClick(); }));
     connect(mensajes_, &AlertWindow::closeClicked, this, protegido([this] { AlertaMensajesCloseClick(); }));
     connect(mensajes_, &AlertWindow::nextClicked, this, protegido([this] { AlertaMensajesNextClick(); }));
-    connect(mensajes_, &AlertWindow::previousClicked, this, protegido([this] { AlertaMensajesPreviousClick(); }));
-    connect(compromisos_, &AlertWindow::messageClicked, this, protegido([this] { AlertaCompromisosClick(); }));
+    connect(mensajes_, &AlertWindow::previousClicked, this,
+            protegido([this] { AlertaMensajesPreviousClick(); }));
+    connect(compromisos_, &AlertWindow::messageClicked, this,
+            protegido([this] { AlertaCompromisosClick(); }));
     connect(compromisos_, &AlertWindow::popupClicked, this, protegido([this] { AlertaCompromisosClick(); }));
 
     // The "&Mensajeria" button, the menu and the reply open the message window.
@@ -121,23 +124,32 @@ void Avisos::verificar_mensajes() {
     if (!fdm->Zentavo.isOpen())
         return;
     std::vector<Aviso> avisos;
-    recorrer(fdm->QMensajes,
-             QStringLiteral("select mens_id, mens_autor, mens_mensaje, mens_nivel from MENSAJERIA where mens_destino = ") +
-                 sqltext::quoted(principal_->session().cod_usuario) + QStringLiteral(" and mens_leido = 'N'"),
-             [&](const ClientDataSet& rows, int row) {
-                 QColor color;
-                 switch (rows.valueAt(row, rows.fieldIndex(QStringLiteral("MENS_NIVEL"))).toString().toInt()) {
-                 case 1: color = QColor(255, 128, 255); break;
-                 case 2: color = QColor(255, 255, 128); break;
-                 case 3: color = QColor(128, 255, 255); break;
-                 default: break;
-                 }
-                 avisos.push_back({texto(rows, row, "MENS_ID") + QStringLiteral("<br><b>") +
-                                       marca(texto(rows, row, "MENS_MENSAJE")) + QStringLiteral("<br>De : ") +
-                                       marca(texto(rows, row, "MENS_AUTOR")) +
-                                       QStringLiteral("</b><br>Haga clic para marcar como leído"),
-                                   color});
-             });
+    recorrer(
+        fdm->QMensajes,
+        QStringLiteral(
+            "select mens_id, mens_autor, mens_mensaje, mens_nivel from MENSAJERIA where mens_destino = ") +
+            sqltext::quoted(principal_->session().cod_usuario) + QStringLiteral(" and mens_leido = 'N'"),
+        [&](const ClientDataSet& rows, int row) {
+            QColor color;
+            switch (rows.valueAt(row, rows.fieldIndex(QStringLiteral("MENS_NIVEL"))).toString().toInt()) {
+            case 1:
+                color = QColor(255, 128, 255);
+                break;
+            case 2:
+                color = QColor(255, 255, 128);
+                break;
+            case 3:
+                color = QColor(128, 255, 255);
+                break;
+            default:
+                break;
+            }
+            avisos.push_back({texto(rows, row, "MENS_ID") + QStringLiteral("<br><b>") +
+                                  marca(texto(rows, row, "MENS_MENSAJE")) + QStringLiteral("<br>De : ") +
+                                  marca(texto(rows, row, "MENS_AUTOR")) +
+                                  QStringLiteral("</b><br>Haga clic para marcar como leído"),
+                              color});
+        });
     // The appointment check waits while the message alert is up; closing the
     // alert lets it run again, and so does reading the last message.
     if (!avisos.empty())
@@ -197,17 +209,19 @@ void Avisos::verificar_citas() {
     QueryObject query(QStringLiteral("QCitas"), fdm->Zentavo);
     std::vector<Aviso> avisos;
     recorrer(query,
-             QStringLiteral("SELECT t.terc_nom, td.tido_nomlargo, p.prci_horaini  FROM PROGRAMA_CITAS P, terceros t, "
-                            "tipo_documento td WHERE PRCI_HORAINI >= ") +
-                 sqltext::quotedTime(desde) + QStringLiteral(" AND PRCI_HORAINI <= ") + sqltext::quotedTime(hasta) +
-                 QStringLiteral(" AND P.TERC_MEDI = ") + sqltext::quoted(principal_->session().nit_medico) +
-                 QStringLiteral(" AND PRCI_FECHA = ") + sqltext::quotedDate(ahora.date()) +
+             QStringLiteral(
+                 "SELECT t.terc_nom, td.tido_nomlargo, p.prci_horaini  FROM PROGRAMA_CITAS P, terceros t, "
+                 "tipo_documento td WHERE PRCI_HORAINI >= ") +
+                 sqltext::quotedTime(desde) + QStringLiteral(" AND PRCI_HORAINI <= ") +
+                 sqltext::quotedTime(hasta) + QStringLiteral(" AND P.TERC_MEDI = ") +
+                 sqltext::quoted(principal_->session().nit_medico) + QStringLiteral(" AND PRCI_FECHA = ") +
+                 sqltext::quotedDate(ahora.date()) +
                  QStringLiteral(" and t.terc_nit = p.terc_nit and td.tido_cod = p.tido_cod"),
              [&](const ClientDataSet& rows, int row) {
                  avisos.push_back({QStringLiteral("<b>CITA CON ") + marca(texto(rows, row, "TERC_NOM")) +
-                                       QStringLiteral(" ") + QStringLiteral("</b><br>") + QStringLiteral(" PARA ") +
-                                       marca(texto(rows, row, "TIDO_NOMLARGO")) + QStringLiteral(" A LAS ") +
-                                       texto(rows, row, "PRCI_HORAINI"),
+                                       QStringLiteral(" ") + QStringLiteral("</b><br>") +
+                                       QStringLiteral(" PARA ") + marca(texto(rows, row, "TIDO_NOMLARGO")) +
+                                       QStringLiteral(" A LAS ") + texto(rows, row, "PRCI_HORAINI"),
                                    QColor()});
              });
     llenar(citas_, avisos, false);
@@ -234,31 +248,33 @@ void Avisos::verificar_compromisos() {
     QueryObject query(QStringLiteral("QCompromisos"), fdm->Zentavo);
     std::vector<Aviso> avisos;
     QString ultimo;
-    recorrer(query,
-             QStringLiteral("select crte_nombre, terc_nom, crco_obs, crco_fecha, crco_hora, crco_prioridad, crco_id "
-                            "from terceros cl, crm_compromisos co, crm_tipoevento t where t.crte_id = co.crco_tipo and "
-                            "co.crco_nit = cl.terc_nit and co.crco_asesor = ") +
-                 QString::number(codigo) + QStringLiteral(" and co.crco_fecha <= ") + hoy +
-                 QStringLiteral(" and co.crco_cumplido = 'N' and co.crco_anulado = 'N' and ((co.crco_fecha < ") + hoy +
-                 QStringLiteral(") or (co.crco_hora <= ") + sqltext::quotedTime(ahora.time()) +
-                 QStringLiteral(")) order by crco_prioridad, crco_fecha desc, crco_hora desc"),
-             [&](const ClientDataSet& rows, int row) {
-                 const QString prioridad = texto(rows, row, "CRCO_PRIORIDAD").trimmed();
-                 QColor color;
-                 if (prioridad == QLatin1String("A"))
-                     color = principal_->session().color_prioridad_alta;
-                 else if (prioridad == QLatin1String("M"))
-                     color = principal_->session().color_prioridad_media;
-                 else if (prioridad == QLatin1String("N"))
-                     color = principal_->session().color_prioridad_normal;
-                 avisos.push_back({QStringLiteral("<b>") + marca(texto(rows, row, "CRTE_NOMBRE")) +
-                                       QStringLiteral(" ") + marca(texto(rows, row, "TERC_NOM")) +
-                                       QStringLiteral("</b><br>") + marca(texto(rows, row, "CRCO_OBS")) +
-                                       QStringLiteral("<br>") + texto(rows, row, "CRCO_FECHA") + QStringLiteral("-") +
-                                       texto(rows, row, "CRCO_HORA"),
-                                   color, texto(rows, row, "CRCO_ID")});
-                 ultimo = texto(rows, row, "CRCO_ID");
-             });
+    recorrer(
+        query,
+        QStringLiteral(
+            "select crte_nombre, terc_nom, crco_obs, crco_fecha, crco_hora, crco_prioridad, crco_id "
+            "from terceros cl, crm_compromisos co, crm_tipoevento t where t.crte_id = co.crco_tipo and "
+            "co.crco_nit = cl.terc_nit and co.crco_asesor = ") +
+            QString::number(codigo) + QStringLiteral(" and co.crco_fecha <= ") + hoy +
+            QStringLiteral(" and co.crco_cumplido = 'N' and co.crco_anulado = 'N' and ((co.crco_fecha < ") +
+            hoy + QStringLiteral(") or (co.crco_hora <= ") + sqltext::quotedTime(ahora.time()) +
+            QStringLiteral(")) order by crco_prioridad, crco_fecha desc, crco_hora desc"),
+        [&](const ClientDataSet& rows, int row) {
+            const QString prioridad = texto(rows, row, "CRCO_PRIORIDAD").trimmed();
+            QColor color;
+            if (prioridad == QLatin1String("A"))
+                color = principal_->session().color_prioridad_alta;
+            else if (prioridad == QLatin1String("M"))
+                color = principal_->session().color_prioridad_media;
+            else if (prioridad == QLatin1String("N"))
+                color = principal_->session().color_prioridad_normal;
+            avisos.push_back({QStringLiteral("<b>") + marca(texto(rows, row, "CRTE_NOMBRE")) +
+                                  QStringLiteral(" ") + marca(texto(rows, row, "TERC_NOM")) +
+                                  QStringLiteral("</b><br>") + marca(texto(rows, row, "CRCO_OBS")) +
+                                  QStringLiteral("<br>") + texto(rows, row, "CRCO_FECHA") +
+                                  QStringLiteral("-") + texto(rows, row, "CRCO_HORA"),
+                              color, texto(rows, row, "CRCO_ID")});
+            ultimo = texto(rows, row, "CRCO_ID");
+        });
     if (avisos.empty())
         return;
     compromiso_guardado = ultimo;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+
 #include <functional>
 
 class TFprincipal;
@@ -29,9 +30,9 @@ public:
     QString compromiso_guardado; // CRCO_ID of the last commitment listed
 
     // What the message alert's actions do (also run by its buttons).
-    void AlertaMensajesClick();       // marks the message shown as read
-    void AlertaMensajesPopupClick();  // answers its author
-    void AlertaMensajesCloseClick();  // lets the appointment check run again
+    void AlertaMensajesClick();      // marks the message shown as read
+    void AlertaMensajesPopupClick(); // answers its author
+    void AlertaMensajesCloseClick(); // lets the appointment check run again
     void AlertaMensajesNextClick();
     void AlertaMensajesPreviousClick();
     // Opens the commitment search on the commitment stored.

@@ -32,15 +32,15 @@ struct Columna {
     int ancho;
 };
 // Headings and widths of the list; the logo is not shown.
-const Columna kColumnas[] = {{"COMP_COD", "Código", 60},     {"COM_NOMBRE", "Nombre", 180},
+const Columna kColumnas[] = {{"COMP_COD", "Código", 60},      {"COM_NOMBRE", "Nombre", 180},
                              {"COMP_NIT", "NIT", 100},        {"COMP_DIR", "Dirección", 180},
                              {"COMP_TELS", "Teléfonos", 180}, {"COMP_ENCABEZADO", "Encabezado", 180}};
 } // namespace
 
 Tfcompanias::Tfcompanias(QWidget*)
     : ScreenBase(nullptr, false), PCompanias(QStringLiteral("PCompanias"), services().TCompania, this),
-      PUsuario(QStringLiteral("PUsuario"), services().QAcceso, this), CCompanias(QStringLiteral("CCompanias"), this),
-      CUsuario(QStringLiteral("CUsuario"), this) {
+      PUsuario(QStringLiteral("PUsuario"), services().QAcceso, this),
+      CCompanias(QStringLiteral("CCompanias"), this), CUsuario(QStringLiteral("CUsuario"), this) {
     setObjectName(QStringLiteral("fcompanias"));
     setWindowTitle(QStringLiteral("Compañías de trabajo"));
 
@@ -102,7 +102,8 @@ void Tfcompanias::wireSignals() {
     connect(Grid, &QTableView::doubleClicked, this, [this] { SBSelecClick(); });
     onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
     onKey(Qt::Key_F4, [this] { SBModificarClick(); });
-    onKey(Qt::Key_F3, [this] { borra_compania(); }, Qt::AltModifier);
+    onKey(
+        Qt::Key_F3, [this] { borra_compania(); }, Qt::AltModifier);
     onKey(Qt::Key_F10, [this] { SBSelecClick(); });
     onKey(Qt::Key_Return, [this] { SBSelecClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
@@ -124,13 +125,15 @@ void Tfcompanias::openData() {
     // Creation: the user's companies and the user's rights.
     services().protect([this] {
         const QString usuario = sqltext::quoted(session().cod_usuario);
-        CCompanias.setCommandText(QStringLiteral("select * from compania where comp_cod in (select comp_cod from "
-                                                 "compania_usuario where usua_cod = ") +
-                                  usuario + QLatin1Char(')'));
+        CCompanias.setCommandText(
+            QStringLiteral("select * from compania where comp_cod in (select comp_cod from "
+                           "compania_usuario where usua_cod = ") +
+            usuario + QLatin1Char(')'));
         CCompanias.open();
         CUsuario.setCommandText(QStringLiteral("select * from usuario where usua_cod = ") + usuario);
         CUsuario.open();
-        usua_admin_ = !CUsuario.isEmpty() && CUsuario.text(QStringLiteral("USUA_ADMIN")) == QStringLiteral("S");
+        usua_admin_ =
+            !CUsuario.isEmpty() && CUsuario.text(QStringLiteral("USUA_ADMIN")) == QStringLiteral("S");
         CUsuario.close();
     });
     for (QPushButton* b : {SBNuevo, SBModificar, SBBorrar})
@@ -160,7 +163,8 @@ void Tfcompanias::anchos() {
 }
 
 QString Tfcompanias::codigo_actual() const {
-    return CCompanias.active() && !CCompanias.isEmpty() ? CCompanias.text(QStringLiteral("COMP_COD")) : QString();
+    return CCompanias.active() && !CCompanias.isEmpty() ? CCompanias.text(QStringLiteral("COMP_COD"))
+                                                        : QString();
 }
 
 void Tfcompanias::refresca() {
@@ -192,7 +196,8 @@ void Tfcompanias::SBModificarClick() {
 }
 
 void Tfcompanias::SBBorrarClick() {
-    UserDialogs::current().information(QStringLiteral("Para eliminar completamente la compañía presione ALT + F3"));
+    UserDialogs::current().information(
+        QStringLiteral("Para eliminar completamente la compañía presione ALT + F3"));
 }
 
 void Tfcompanias::borra_compania() {
@@ -205,12 +210,13 @@ void Tfcompanias::borra_compania() {
     if (!dialogos.confirm(QStringLiteral("Esta seguro de borrar el registro de la compañía ") + codigo +
                           QStringLiteral(".Después de eliminada no podrá volver a ingresar a ella.")))
         return;
-    if (dialogos.confirm(QStringLiteral("Desea eliminar la carpeta con todos los datos de la compañía ") + codigo +
-                         QLatin1Char('?'))) {
+    if (dialogos.confirm(QStringLiteral("Desea eliminar la carpeta con todos los datos de la compañía ") +
+                         codigo + QLatin1Char('?'))) {
         // Only a folder directly under datos is ever touched.
         const QString datos = ::diraplicacion() + QStringLiteral("/datos/");
         const bool nombreSeguro = !codigo.trimmed().isEmpty() && !codigo.contains(QLatin1Char('/')) &&
-                                  !codigo.contains(QLatin1Char('\\')) && codigo.trimmed() != QStringLiteral(".") &&
+                                  !codigo.contains(QLatin1Char('\\')) &&
+                                  codigo.trimmed() != QStringLiteral(".") &&
                                   codigo.trimmed() != QStringLiteral("..");
         if (nombreSeguro && QFile::remove(datos + codigo + QStringLiteral("/zentavo.fdb")))
             QDir().rmdir(datos + codigo);
@@ -218,9 +224,11 @@ void Tfcompanias::borra_compania() {
     services().protect([&] {
         // Links and company go together: a failure leaves both in place.
         FbTransaction tx(session().general());
-        FbStatement(tx, QStringLiteral("delete from compania_usuario where comp_cod = ") + sqltext::quoted(codigo))
+        FbStatement(tx, QStringLiteral("delete from compania_usuario where comp_cod = ") +
+                            sqltext::quoted(codigo))
             .execute();
-        FbStatement(tx, QStringLiteral("delete from compania where comp_cod = ") + sqltext::quoted(codigo)).execute();
+        FbStatement(tx, QStringLiteral("delete from compania where comp_cod = ") + sqltext::quoted(codigo))
+            .execute();
         tx.commit();
     });
     refresca();

@@ -57,7 +57,8 @@ Tfconscompania::Tfconscompania(ScreenBase* owner)
     };
     CCompania.setProvider(&PCompania);
     const QString codigo = Fprincipal ? session().cod_compania : QString();
-    CCompania.setCommandText(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo));
+    CCompania.setCommandText(QStringLiteral("select * from compania where comp_cod = ") +
+                             sqltext::quoted(codigo));
     Ficha->enlaza(&CCompania);
     services().protect([this] {
         CCompania.open();

@@ -1,8 +1,8 @@
 #include "app/ctrlacceso.h"
 
 #include "app/principal.h"
-#include "common/Registry.h"
 #include "common/ConfigFiles.h"
+#include "common/Registry.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/dm.h"
@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
 #include <stdexcept>
 
 namespace {
@@ -51,7 +52,8 @@ QPixmap banda(int w, int h) {
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(16, 0, w - 120, h), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Toma de muestras"));
+    p.drawText(QRect(16, 0, w - 120, h), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Toma de muestras"));
     return pm;
 }
 
@@ -225,7 +227,8 @@ void Tfacceso::SBEntrarClick() {
     const QString servidor = Servidor->currentText();
     const bool conectado = services().protect([&] {
         session().general().close();
-        session().general().setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/general.fdb"));
+        session().general().setParam(QStringLiteral("Database"),
+                                     servidor + QStringLiteral("/datos/general.fdb"));
         session().general().setParam(QStringLiteral("User_Name"), Tusua->text());
         session().general().setParam(QStringLiteral("password"), TClave->text());
         session().general().open();
@@ -241,8 +244,10 @@ void Tfacceso::SBEntrarClick() {
     if (!conexion.open(QIODevice::WriteOnly | QIODevice::Truncate) || conexion.write(linea) != linea.size() ||
         !conexion.flush()) {
         const QString motivo = conexion.errorString();
-        services().ENoManejada(this, std::runtime_error(
-                                   QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, motivo).toStdString()));
+        services().ENoManejada(
+            this,
+            std::runtime_error(
+                QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, motivo).toStdString()));
         return;
     }
     conexion.close();
@@ -254,10 +259,12 @@ void Tfacceso::SBEntrarClick() {
             session().clave = TClave->text();
             session().servidor = servidor;
         }
-        const QString nombre = services().valor(QStringLiteral("select usua_nombre from usuario where usua_cod = ") +
-                                              sqltext::quoted(usuario),
-                                          &session().general())
-                                   .toString();
+        const QString nombre =
+            services()
+                .valor(QStringLiteral("select usua_nombre from usuario where usua_cod = ") +
+                           sqltext::quoted(usuario),
+                       &session().general())
+                .toString();
         if (Fprincipal)
             Fprincipal->EUsuario->setText(nombre);
     });

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+
 #include <stdexcept>
 
 namespace {
@@ -28,9 +29,10 @@ Tfichacompania::Tfichacompania(QWidget* parent) : QWidget(parent) {
         const char* campo;
         QLineEdit** edit;
     };
-    const Def defs[] = {{"Código:", "COMP_COD", &ECodigo},         {"Nombre:", "COM_NOMBRE", &ENombre},
-                        {"N.I.T.:", "COMP_NIT", &ENit},            {"Dirección:", "COMP_DIR", &EDireccion},
-                        {"Teléfonos:", "COMP_TELS", &ETelefonos}, {"Encabezado:", "COMP_ENCABEZADO", &EEncabezado}};
+    const Def defs[] = {
+        {"Código:", "COMP_COD", &ECodigo},        {"Nombre:", "COM_NOMBRE", &ENombre},
+        {"N.I.T.:", "COMP_NIT", &ENit},           {"Dirección:", "COMP_DIR", &EDireccion},
+        {"Teléfonos:", "COMP_TELS", &ETelefonos}, {"Encabezado:", "COMP_ENCABEZADO", &EEncabezado}};
     int fila = 0;
     for (const Def& d : defs) {
         auto* e = new QLineEdit;
@@ -81,7 +83,8 @@ bool Tfichacompania::editable() {
         return false;
     if (dataset_->state() == ClientDataSet::State::Browse && !dataset_->isEmpty())
         dataset_->edit();
-    return dataset_->state() == ClientDataSet::State::Edit || dataset_->state() == ClientDataSet::State::Insert;
+    return dataset_->state() == ClientDataSet::State::Edit ||
+           dataset_->state() == ClientDataSet::State::Insert;
 }
 
 void Tfichacompania::escribe(QLineEdit* edit, const QString& field) {
@@ -136,8 +139,8 @@ void Tfichacompania::muestra() {
 
 void Tfichacompania::carga_logo() {
     guarda();
-    const QString archivo = UserDialogs::current().openFileName(QStringLiteral("Logo de la compañía"),
-                                                                QStringLiteral("Archivos de mapas de bits (*.bmp)"));
+    const QString archivo = UserDialogs::current().openFileName(
+        QStringLiteral("Logo de la compañía"), QStringLiteral("Archivos de mapas de bits (*.bmp)"));
     if (archivo.isEmpty())
         return;
     QFile f(archivo);

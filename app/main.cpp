@@ -1,7 +1,7 @@
 #include "agenda/dmcrm.h"
 #include "agenda/registro_agenda.h"
-#include "app/ctrlacceso.h"
 #include "app/ShutdownSignals.h"
+#include "app/ctrlacceso.h"
 #include "app/principal.h"
 #include "common/GuardedApplication.h"
 #include "data/FbEnvironment.h"
@@ -10,23 +10,24 @@
 #include "masters/dmcnt.h"
 #include "masters/registro_cuentas.h"
 #include "patients/dmter.h"
-#include "print/PrintError.h"
-#include "print/SnapshotFile.h"
-#include "printui/PreviewWindow.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
 #include "patients/registro_terceros.h"
+#include "print/PrintError.h"
+#include "print/SnapshotFile.h"
+#include "printui/PreviewWindow.h"
+#include "samples/dmips.h"
 #include "samples/registro_muestras.h"
 #include "ui/Pantallas.h"
-#include "samples/dmips.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QScreen>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTimer>
+#include <QScreen>
 #include <QTextStream>
+#include <QTimer>
+
 #include <cstdio>
 
 int main(int argc, char** argv) {

@@ -16,7 +16,8 @@
 
 Tfmensaje::Tfmensaje(ScreenBase* owner)
     : ScreenBase(owner), PUsermensaje(QStringLiteral("PUsermensaje"), services().QUsermensaje, this),
-      CUsermensaje(QStringLiteral("CUsermensaje"), this), PMensajes(QStringLiteral("PMensajes"), services().TMensajes, this),
+      CUsermensaje(QStringLiteral("CUsermensaje"), this),
+      PMensajes(QStringLiteral("PMensajes"), services().TMensajes, this),
       CMensajes(QStringLiteral("CMensajes"), this) {
     setObjectName(QStringLiteral("fmensaje"));
     setWindowTitle(QStringLiteral("Mensaje instantáneo"));

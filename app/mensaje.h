@@ -33,9 +33,9 @@ public:
     Provider PMensajes;
     ClientDataSet CMensajes;
 
-    QComboBox* DBLPara = nullptr;        // MENS_DESTINO: shows USUA_NOMBRE, stores USUA_COD
+    QComboBox* DBLPara = nullptr;         // MENS_DESTINO: shows USUA_NOMBRE, stores USUA_COD
     QPlainTextEdit* DBMMensaje = nullptr; // MENS_MENSAJE
-    QComboBox* DBCPrioridad = nullptr;   // MENS_NIVEL: "Normal" 3, "Media" 2, "Alta" 1
+    QComboBox* DBCPrioridad = nullptr;    // MENS_NIVEL: "Normal" 3, "Media" 2, "Alta" 1
     QPushButton* SBEnviar = nullptr;
     QPushButton* SBCancelar = nullptr;
 

@@ -141,7 +141,8 @@ void Tfnvacompania::valida_codigo() {
             rechaza(QStringLiteral("El código debe incluir tres dígitos o letras."));
             return;
         }
-    if (!services().valor(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo),
+    if (!services()
+             .valor(QStringLiteral("select * from compania where comp_cod = ") + sqltext::quoted(codigo),
                     &session().general())
              .isNull())
         rechaza(QStringLiteral("Error, compañía ya registrada."));
@@ -156,7 +157,8 @@ void Tfnvacompania::grabar() {
     if (!CCompania.active())
         return;
     // The code is required in COMPANIA: checked before the row is posted.
-    if (CCompania.text(QStringLiteral("COMP_COD")).isEmpty() || CCompania.text(QStringLiteral("COM_NOMBRE")).isEmpty()) {
+    if (CCompania.text(QStringLiteral("COMP_COD")).isEmpty() ||
+        CCompania.text(QStringLiteral("COM_NOMBRE")).isEmpty()) {
         UserDialogs::current().error(QStringLiteral("Debe indicar el código y el nombre de la compañía."));
         return;
     }
@@ -198,10 +200,11 @@ void Tfnvacompania::grabar() {
     const QString usuario = session().cod_usuario;
     bool guardada = false;
     try {
-        progreso(QStringLiteral("Abriendo la base de datos de la compañía ") + codigo + QStringLiteral("..."));
+        progreso(QStringLiteral("Abriendo la base de datos de la compañía ") + codigo +
+                 QStringLiteral("..."));
         const QString servidor = Fprincipal ? session().servidor : QString();
-        conexion.setParam(QStringLiteral("Database"), servidor + QStringLiteral("/datos/") + codigo +
-                                                          QStringLiteral("/zentavo.fdb"));
+        conexion.setParam(QStringLiteral("Database"),
+                          servidor + QStringLiteral("/datos/") + codigo + QStringLiteral("/zentavo.fdb"));
         conexion.setParam(QStringLiteral("User_Name"), usuario);
         conexion.setParam(QStringLiteral("password"), Fprincipal ? session().clave : QString());
         conexion.open();
@@ -211,21 +214,31 @@ void Tfnvacompania::grabar() {
         // user link: one save over both databases.
         UnitOfWork uow(conexion);
         uow.addConnection(session().general());
-        const QString ajuste = QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "
-                                              "conf_categoria = 'GENERAL' and conf_propiedad = ?");
-        uow.execute(ajuste, &conexion, {Value(nombre), Value(QStringLiteral("GENERAL")), Value(QStringLiteral("NOMBRE COMPAÑIA"))});
-        uow.execute(ajuste, &conexion, {Value(nit), Value(QStringLiteral("CONTABILIDAD")), Value(QStringLiteral("NIT COMPAÑIA"))});
-        uow.execute(QStringLiteral("insert into sucursales(sucu_id, sucu_nombre, sucu_direccion, sucu_telefonos) "
-                                   "values (1, ?, ?, ?)"),
-                    &conexion, {Value(nombre), Value(direccion), Value(telefonos)});
-        uow.execute(QStringLiteral("insert into terceros(terc_nit, terc_nom, terc_dir, terc_tel, ciud_cod, "
-                                   "terc_clie, terc_prov, terc_empl, terc_exento) values (?, ?, ?, ?, '11001','N','N','N','N')"),
-                    &conexion, {Value(nit), Value(nombre), Value(direccion), Value(telefonos)});
+        const QString ajuste =
+            QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "
+                           "conf_categoria = 'GENERAL' and conf_propiedad = ?");
+        uow.execute(
+            ajuste, &conexion,
+            {Value(nombre), Value(QStringLiteral("GENERAL")), Value(QStringLiteral("NOMBRE COMPAÑIA"))});
+        uow.execute(
+            ajuste, &conexion,
+            {Value(nit), Value(QStringLiteral("CONTABILIDAD")), Value(QStringLiteral("NIT COMPAÑIA"))});
+        uow.execute(
+            QStringLiteral("insert into sucursales(sucu_id, sucu_nombre, sucu_direccion, sucu_telefonos) "
+                           "values (1, ?, ?, ?)"),
+            &conexion, {Value(nombre), Value(direccion), Value(telefonos)});
+        uow.execute(
+            QStringLiteral(
+                "insert into terceros(terc_nit, terc_nom, terc_dir, terc_tel, ciud_cod, "
+                "terc_clie, terc_prov, terc_empl, terc_exento) values (?, ?, ?, ?, '11001','N','N','N','N')"),
+            &conexion, {Value(nit), Value(nombre), Value(direccion), Value(telefonos)});
         // The creating user's profile in the new company.
-        const Value usuaCod = uow.value(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ?"),
-                                        &session().general(), {Value(usuario)});
-        uow.execute(QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (?, 2006, 1)"),
-                    &conexion, {Value(usuaCod.toString())});
+        const Value usuaCod =
+            uow.value(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ?"),
+                      &session().general(), {Value(usuario)});
+        uow.execute(
+            QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (?, 2006, 1)"),
+            &conexion, {Value(usuaCod.toString())});
         // The COMPANIA row goes in before the user's link (the link refers to it).
         if (uow.apply(CCompania, 0) == 0)
             uow.execute(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (?, ?)"),

@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QVBoxLayout>
+
 #include <stdexcept>
 
 TFprincipal* Fprincipal = nullptr;
@@ -40,7 +41,8 @@ namespace {
 QColor colorDesdeTexto(const QString& text) {
     const QString t = text.trimmed();
     bool isNumber = false;
-    const qlonglong n = t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&isNumber, 16) : t.toLongLong(&isNumber);
+    const qlonglong n =
+        t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&isNumber, 16) : t.toLongLong(&isNumber);
     if (isNumber)
         return QColor(int(n & 0xff), int((n >> 8) & 0xff), int((n >> 16) & 0xff));
     QString name = t;
@@ -56,7 +58,8 @@ QColor colorDesdeTexto(const QString& text) {
     name = aliases.value(name.toLower(), name);
     const QColor c = QColor::fromString(name);
     if (!c.isValid())
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid color value").arg(text).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid color value").arg(text).toStdString());
     return c;
 }
 
@@ -122,13 +125,15 @@ TFprincipal::TFprincipal(QWidget* parent) : QMainWindow(parent) {
     timerCompromisos.setInterval(1000);
     timerMensajes.setInterval(Tfdm::kPollInterval);
     timerCitas.setInterval(15000);
-    connect(&timerCompromisos, &QTimer::timeout, this, [this] { fdm->protect([this] { avisos_->verificar_compromisos(); }); });
+    connect(&timerCompromisos, &QTimer::timeout, this,
+            [this] { fdm->protect([this] { avisos_->verificar_compromisos(); }); });
     connect(&timerMensajes, &QTimer::timeout, this, [this] {
         if (fdm->fin_advertencia())
             return;
         fdm->protect([this] { avisos_->verificar_mensajes(); });
     });
-    connect(&timerCitas, &QTimer::timeout, this, [this] { fdm->protect([this] { avisos_->verificar_citas(); }); });
+    connect(&timerCitas, &QTimer::timeout, this,
+            [this] { fdm->protect([this] { avisos_->verificar_citas(); }); });
     timerCompromisos.start();
     timerMensajes.start();
     timerCitas.start();
@@ -229,7 +234,8 @@ void TFprincipal::buildMenu() {
     QMenu* pacientes = menuBar()->addMenu(QStringLiteral("Pacientes"));
     // They stay visible but disabled.
     pacientes->addAction(QStringLiteral("Registro"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    pacientes->addAction(QStringLiteral("Busqueda de pacientes"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    pacientes->addAction(QStringLiteral("Busqueda de pacientes"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     QMenu* mant = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
     for (const char* e : {"Numeracion HC.", "Motivo conocimiento", "Criterios HC", "Criterios HC conyugue",
                           "Tipos de procedimiento", "Importacion"})
@@ -246,8 +252,10 @@ void TFprincipal::buildMenu() {
     connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {
         ventanaMenu_->clear();
         const bool any = !area_->subWindowList().isEmpty();
-        ventanaMenu_->addAction(QStringLiteral("C&errar"), area_, &QMdiArea::closeActiveSubWindow)->setEnabled(any);
-        ventanaMenu_->addAction(QStringLiteral("&Cascada"), area_, &QMdiArea::cascadeSubWindows)->setEnabled(any);
+        ventanaMenu_->addAction(QStringLiteral("C&errar"), area_, &QMdiArea::closeActiveSubWindow)
+            ->setEnabled(any);
+        ventanaMenu_->addAction(QStringLiteral("&Cascada"), area_, &QMdiArea::cascadeSubWindows)
+            ->setEnabled(any);
         auto tile = [this](bool horizontal) {
             const auto list = area_->subWindowList();
             if (list.isEmpty())
@@ -262,18 +270,23 @@ void TFprincipal::buildMenu() {
                     list[i]->setGeometry(i * s.width() / n, 0, s.width() / n, s.height());
             }
         };
-        ventanaMenu_->addAction(QStringLiteral("A. &Horizontal"), this, [tile] { tile(true); })->setEnabled(any);
-        ventanaMenu_->addAction(QStringLiteral("A. &Vertical"), this, [tile] { tile(false); })->setEnabled(any);
-        ventanaMenu_->addAction(QStringLiteral("&Minimizar todas"), this, [this] {
-            for (QMdiSubWindow* w : area_->subWindowList())
-                w->showMinimized();
-        })->setEnabled(any);
+        ventanaMenu_->addAction(QStringLiteral("A. &Horizontal"), this, [tile] { tile(true); })
+            ->setEnabled(any);
+        ventanaMenu_->addAction(QStringLiteral("A. &Vertical"), this, [tile] { tile(false); })
+            ->setEnabled(any);
+        ventanaMenu_
+            ->addAction(QStringLiteral("&Minimizar todas"), this,
+                        [this] {
+                            for (QMdiSubWindow* w : area_->subWindowList())
+                                w->showMinimized();
+                        })
+            ->setEnabled(any);
         if (any)
             ventanaMenu_->addSeparator();
         int i = 1;
         for (QMdiSubWindow* w : area_->subWindowList()) {
-            QAction* a = ventanaMenu_->addAction(QStringLiteral("&%1 %2").arg(i++).arg(w->windowTitle()), this,
-                                                 [this, w] { area_->setActiveSubWindow(w); });
+            QAction* a = ventanaMenu_->addAction(QStringLiteral("&%1 %2").arg(i++).arg(w->windowTitle()),
+                                                 this, [this, w] { area_->setActiveSubWindow(w); });
             a->setCheckable(true);
             a->setChecked(w == area_->activeSubWindow());
         }
@@ -312,9 +325,7 @@ QColor TFprincipal::barColor() const { return statusBar()->palette().color(QPale
 QColor TFprincipal::buttonFaceColor() const { return QApplication::palette().color(QPalette::Button); }
 QColor TFprincipal::skinGlobalColor() const { return QColor(255, 236, 170); }
 
-void TFprincipal::repaintMain() {
-    statusBar()->repaint();
-}
+void TFprincipal::repaintMain() { statusBar()->repaint(); }
 
 void TFprincipal::restartMessagePoll(int milliseconds) {
     timerMensajes.setInterval(std::max(milliseconds, 100));
@@ -442,7 +453,6 @@ void TFprincipal::closeEvent(QCloseEvent* event) {
 
 void TFprincipal::terminar() { close(); }
 
-
 void TFprincipal::secuencia_inicio() {
     running_ = true;
     bool completo = false;
@@ -472,7 +482,8 @@ bool TFprincipal::correrPasos() {
     Registry registry;
     if (!registry.keyExists()) {
         conectar_compania = true;
-        UserDialogs::current().error(QStringLiteral("No se encontró la clave de registro HKLM\\Software\\Quorvel\\Tevanor"));
+        UserDialogs::current().error(
+            QStringLiteral("No se encontró la clave de registro HKLM\\Software\\Quorvel\\Tevanor"));
         fdm->session.cod_compania.clear();
     } else {
         fdm->session.cod_compania = registry.value(QStringLiteral("Compania"));
@@ -491,33 +502,40 @@ bool TFprincipal::correrPasos() {
         return false;
     // 4. company database
     fdm->Zentavo.close();
-    fdm->Zentavo.setParam(QStringLiteral("Database"), fdm->session.servidor + QStringLiteral("/datos/") + fdm->session.cod_compania +
+    fdm->Zentavo.setParam(QStringLiteral("Database"), fdm->session.servidor + QStringLiteral("/datos/") +
+                                                          fdm->session.cod_compania +
                                                           QStringLiteral("/zentavo.fdb"));
     fdm->Zentavo.setParam(QStringLiteral("User_Name"), fdm->session.cod_usuario);
     fdm->Zentavo.setParam(QStringLiteral("password"), fdm->session.clave);
     fdm->Zentavo.open();
     // 5. settings
     fdm->cargue_configuracion();
-    NomCia->setText(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("NOMBRE COMPAÑIA")));
+    NomCia->setText(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                       QStringLiteral("NOMBRE COMPAÑIA")));
     fdm->session.color_ventana = fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
-                                            QStringLiteral("COLOR VENTANA PRINCIPAL"));
-    fdm->session.color_prioridad_normal = colorDesdeTexto(fdm->configuracion(
-        QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"), QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD NORMAL")));
-    fdm->session.color_prioridad_media = colorDesdeTexto(fdm->configuracion(
-        QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"), QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD MEDIA")));
-    fdm->session.color_prioridad_alta = colorDesdeTexto(fdm->configuracion(
-        QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"), QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD ALTA")));
+                                                    QStringLiteral("COLOR VENTANA PRINCIPAL"));
+    fdm->session.color_prioridad_normal =
+        colorDesdeTexto(fdm->configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
+                                           QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD NORMAL")));
+    fdm->session.color_prioridad_media =
+        colorDesdeTexto(fdm->configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
+                                           QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD MEDIA")));
+    fdm->session.color_prioridad_alta =
+        colorDesdeTexto(fdm->configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
+                                           QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD ALTA")));
     // 6. general database with the user's own login
     fdm->ConGeneral.close();
-    fdm->ConGeneral.setParam(QStringLiteral("Database"), fdm->session.servidor + QStringLiteral("/datos/general.fdb"));
+    fdm->ConGeneral.setParam(QStringLiteral("Database"),
+                             fdm->session.servidor + QStringLiteral("/datos/general.fdb"));
     fdm->ConGeneral.setParam(QStringLiteral("User_Name"), fdm->session.cod_usuario);
     fdm->ConGeneral.setParam(QStringLiteral("password"), fdm->session.clave);
     fdm->ConGeneral.open();
     // 7. administrator flag
-    fdm->session.es_administrador = fdm->valor(QStringLiteral("select usua_admin from usuario where usua_cod = ") +
-                                      sqltext::quoted(fdm->session.cod_usuario),
-                                  &fdm->ConGeneral)
-                           .toString() == QStringLiteral("S");
+    fdm->session.es_administrador =
+        fdm->valor(QStringLiteral("select usua_admin from usuario where usua_cod = ") +
+                       sqltext::quoted(fdm->session.cod_usuario),
+                   &fdm->ConGeneral)
+            .toString() == QStringLiteral("S");
     // 8. company logo
     fdm->CCompania.close();
     fdm->CCompania.open();
@@ -541,7 +559,8 @@ bool TFprincipal::correrPasos() {
     ClientDataSet perfil(QStringLiteral("CUsracceso"));
     Provider pperfil(QStringLiteral("PUsracceso"), fdm->TUsracceso);
     perfil.setProvider(&pperfil);
-    perfil.setCommandText(QStringLiteral("select * from usuario where user_cod = ") + sqltext::quoted(fdm->session.cod_usuario));
+    perfil.setCommandText(QStringLiteral("select * from usuario where user_cod = ") +
+                          sqltext::quoted(fdm->session.cod_usuario));
     perfil.open();
     if (perfil.isEmpty()) {
         perfil.close();
@@ -555,20 +574,23 @@ bool TFprincipal::correrPasos() {
     EUsuario->setText(fdm->session.nom_usuario);
     fdm->session.cod_asesor = perfil.value(QStringLiteral("VEND_COD")).toString();
     fdm->session.ano_contable = perfil.text(QStringLiteral("USER_ANOCNT"));
-    fdm->session.nit_medico = fdm->valor(QStringLiteral("SELECT TERC_NIT FROM MEDICOS WHERE MDCO_USUARIO = ") +
-                                    sqltext::quoted(fdm->session.cod_usuario))
-                             .toString();
+    fdm->session.nit_medico =
+        fdm->valor(QStringLiteral("SELECT TERC_NIT FROM MEDICOS WHERE MDCO_USUARIO = ") +
+                   sqltext::quoted(fdm->session.cod_usuario))
+            .toString();
     avisos_->verificar_mensajes();
     avisos_->verificar_citas();
     if (fdm->session.nit_medico.isEmpty())
-        fdm->session.nit_enfermera = fdm->valor(QStringLiteral("SELECT TERC_NIT FROM ENFERMERAS WHERE ENFE_USUARIO = ") +
-                                           sqltext::quoted(fdm->session.cod_usuario))
-                                    .toString();
+        fdm->session.nit_enfermera =
+            fdm->valor(QStringLiteral("SELECT TERC_NIT FROM ENFERMERAS WHERE ENFE_USUARIO = ") +
+                       sqltext::quoted(fdm->session.cod_usuario))
+                .toString();
     fdm->session.periodo_contable = int(perfil.value(QStringLiteral("USER_PERCNT")).toInt());
-    fdm->session.duracion_busqueda = int(Value(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                                          QStringLiteral("DURACION DE LAS BUSQUEDAS")))
-                                     .toInt()) *
-                             1000;
+    fdm->session.duracion_busqueda =
+        int(Value(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                     QStringLiteral("DURACION DE LAS BUSQUEDAS")))
+                .toInt()) *
+        1000;
     conectar_compania = false;
     // 12.
     perfil.close();

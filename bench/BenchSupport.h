@@ -6,6 +6,7 @@
 #include "data/FbEnvironment.h"
 
 #include <QElapsedTimer>
+
 #include <firebird/Interface.h>
 #include <time.h>
 

@@ -35,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -52,10 +53,11 @@ namespace {
 
 const QString kSearch = QStringLiteral(
     "select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, "
-    "TERC_ESTADO, HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)order by terc_nom");
+    "TERC_ESTADO, HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)order by "
+    "terc_nom");
 
 // The columns the insert round fills, in the order of the raw statement.
-const char* const kInsertColumns[] = {"TERC_NIT", "TERC_TIPOID", "TERC_NOM", "TERC_TEL",
+const char* const kInsertColumns[] = {"TERC_NIT", "TERC_TIPOID", "TERC_NOM",  "TERC_TEL",
                                       "CIUD_COD", "TERC_CIU",    "TERC_ANIV", "TERC_ESTADO"};
 constexpr unsigned kInsertCount = sizeof kInsertColumns / sizeof kInsertColumns[0];
 constexpr unsigned kAnivColumn = 6;
@@ -71,10 +73,6 @@ constexpr qint64 kInsertBase = 8000000000;
 const QString kInsertedRange = QStringLiteral("TERC_NIT between '8000000000' and '8999999999'");
 
 constexpr unsigned kUtf8 = 4;
-
-
-
-
 
 // ------------------------------------------------------------ raw reading
 
@@ -127,14 +125,24 @@ void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow
             row.bytes += len;
             break;
         }
-        case SQL_SHORT: row.number[i] = *reinterpret_cast<const short*>(p); row.bytes += 8; break;
-        case SQL_LONG: row.number[i] = *reinterpret_cast<const ISC_LONG*>(p); row.bytes += 8; break;
-        case SQL_INT64: row.number[i] = *reinterpret_cast<const ISC_INT64*>(p); row.bytes += 8; break;
+        case SQL_SHORT:
+            row.number[i] = *reinterpret_cast<const short*>(p);
+            row.bytes += 8;
+            break;
+        case SQL_LONG:
+            row.number[i] = *reinterpret_cast<const ISC_LONG*>(p);
+            row.bytes += 8;
+            break;
+        case SQL_INT64:
+            row.number[i] = *reinterpret_cast<const ISC_INT64*>(p);
+            row.bytes += 8;
+            break;
         case SQL_TYPE_DATE:
             row.date[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero);
             row.bytes += 4;
             break;
-        default: throw std::runtime_error("column type not handled by the bench");
+        default:
+            throw std::runtime_error("column type not handled by the bench");
         }
     }
 }
@@ -142,8 +150,7 @@ void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow
 // Opens the search on the raw API and reads up to `rows` rows through
 // decode(), handing each row to `each`. Returns the time from the
 // transaction's start to the last row read; closing is not timed.
-template <typename Each>
-Cost rawRead(IAttachment* att, int rows, Each each) {
+template <typename Each> Cost rawRead(IAttachment* att, int rows, Each each) {
     RawStatus st;
     const Stopwatch timer;
     ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
@@ -170,7 +177,8 @@ Cost rawRead(IAttachment* att, int rows, Each each) {
     meta->release();
     tx->commit(&st);
     if (n != rows)
-        throw std::runtime_error(QStringLiteral("The search gave %1 rows, %2 wanted").arg(n).arg(rows).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The search gave %1 rows, %2 wanted").arg(n).arg(rows).toStdString());
     return cost;
 }
 
@@ -198,20 +206,27 @@ Cost datasetRead(ClientDataSet& ds, int rows) {
         ds.fetchPacket();
     const Cost cost = timer.elapsed();
     if (ds.recordCount() < rows)
-        throw std::runtime_error(
-            QStringLiteral("The dataset got %1 rows, %2 wanted").arg(ds.recordCount()).arg(rows).toStdString());
+        throw std::runtime_error(QStringLiteral("The dataset got %1 rows, %2 wanted")
+                                     .arg(ds.recordCount())
+                                     .arg(rows)
+                                     .toStdString());
     return cost;
 }
 
 // Bytes of a value as the database delivers it, by the same rule as RawRow.
 size_t valueBytes(const Value& v) {
     switch (v.type()) {
-    case ValueType::Null: return 0;
-    case ValueType::Text: return size_t(v.toString().toUtf8().size());
+    case ValueType::Null:
+        return 0;
+    case ValueType::Text:
+        return size_t(v.toString().toUtf8().size());
     case ValueType::Date:
-    case ValueType::Time: return 4;
-    case ValueType::Blob: return size_t(v.toBytes().size());
-    default: return 8;
+    case ValueType::Time:
+        return 4;
+    case ValueType::Blob:
+        return size_t(v.toBytes().size());
+    default:
+        return 8;
     }
 }
 
@@ -223,11 +238,12 @@ struct NewThirdParty {
 };
 
 std::vector<NewThirdParty> newThirdParties(qint64 base, int count) {
-    static const char* const names[] = {"ANA", "ANDRES", "CAMILO", "CAROLINA", "DANIEL", "DIANA", "FELIPE",
-                                        "JUAN", "JULIANA", "LAURA", "LUIS", "MARIA", "PEDRO", "SOFIA"};
-    static const char* const surnames[] = {"ACOSTA", "CASTRO",  "DIAZ",  "GARCIA", "GOMEZ",  "LOPEZ",
-                                           "MUÑOZ",  "NIÑO",    "PEREZ", "RAMIREZ", "ROJAS", "TORRES"};
-    static const char* const cities[][2] = {{"11001", "BOGOTA D.C."}, {"05001", "MEDELLIN"}, {"76001", "CALI"}};
+    static const char* const names[] = {"ANA",  "ANDRES",  "CAMILO", "CAROLINA", "DANIEL", "DIANA", "FELIPE",
+                                        "JUAN", "JULIANA", "LAURA",  "LUIS",     "MARIA",  "PEDRO", "SOFIA"};
+    static const char* const surnames[] = {"ACOSTA", "CASTRO", "DIAZ",  "GARCIA",  "GOMEZ", "LOPEZ",
+                                           "MUÑOZ",  "NIÑO",   "PEREZ", "RAMIREZ", "ROJAS", "TORRES"};
+    static const char* const cities[][2] = {
+        {"11001", "BOGOTA D.C."}, {"05001", "MEDELLIN"}, {"76001", "CALI"}};
     const int nn = int(std::size(names)), ns = int(std::size(surnames));
     std::vector<NewThirdParty> rows(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -236,7 +252,8 @@ std::vector<NewThirdParty> newThirdParties(qint64 base, int count) {
         r.values[0] = QString::number(base + i);
         r.values[1] = QStringLiteral("C");
         r.values[2] = QString::fromUtf8(surnames[pick(1, ns)]) + QLatin1Char(' ') +
-                      QString::fromUtf8(surnames[pick(2, ns)]) + QLatin1Char(' ') + QString::fromUtf8(names[pick(3, nn)]);
+                      QString::fromUtf8(surnames[pick(2, ns)]) + QLatin1Char(' ') +
+                      QString::fromUtf8(names[pick(3, nn)]);
         r.values[3] = QStringLiteral("601%1").arg(1000000 + i % 9000000);
         r.values[4] = QString::fromLatin1(cities[i % 3][0]);
         r.values[5] = QString::fromLatin1(cities[i % 3][1]);
@@ -395,18 +412,23 @@ struct Line {
 
 Line timeLine(const QString& operation, const Pair& p, double target) {
     const auto ms = [](qint64 ns) { return QStringLiteral("%1 ms").arg(double(ns) / 1e6, 0, 'f', 1); };
-    return {operation, ms(p.ours.wall), ms(p.raw.wall), double(p.ours.wall) / double(p.raw.wall),
-            double(p.ours.cpu) / double(p.raw.cpu), target};
+    return {operation,
+            ms(p.ours.wall),
+            ms(p.raw.wall),
+            double(p.ours.wall) / double(p.raw.wall),
+            double(p.ours.cpu) / double(p.raw.cpu),
+            target};
 }
 
 void printTable(const std::vector<Line>& lines) {
-    std::printf("\n%-36s | %13s | %13s | %5s | %9s | %s\n", "operation", "dataset layer", "raw client", "ratio",
-                "cpu ratio", "target");
+    std::printf("\n%-36s | %13s | %13s | %5s | %9s | %s\n", "operation", "dataset layer", "raw client",
+                "ratio", "cpu ratio", "target");
     std::printf("%s\n", std::string(36 + 3 + 13 + 3 + 13 + 3 + 5 + 3 + 9 + 3 + 14, '-').c_str());
     for (const Line& l : lines) {
         const QString cpu = l.cpuRatio < 0 ? QStringLiteral("-") : QString::number(l.cpuRatio, 'f', 3);
-        std::printf("%-36s | %13s | %13s | %5.3f | %9s | <= %.1f %s\n", qPrintable(l.operation), qPrintable(l.ours),
-                    qPrintable(l.raw), l.ratio, qPrintable(cpu), l.target, l.ratio <= l.target ? "met" : "MISSED");
+        std::printf("%-36s | %13s | %13s | %5.3f | %9s | <= %.1f %s\n", qPrintable(l.operation),
+                    qPrintable(l.ours), qPrintable(l.raw), l.ratio, qPrintable(cpu), l.target,
+                    l.ratio <= l.target ? "met" : "MISSED");
     }
     std::fflush(stdout);
 }
@@ -459,7 +481,8 @@ int run(const QString& path, int runs) {
     qint64 thirdParties = 0;
     {
         FbTransaction tx(conn, FbTransaction::Mode::ReadOnly);
-        thirdParties = FbStatement(tx, QStringLiteral("select count(*) from TERCEROS")).execute().at(0).toInt();
+        thirdParties =
+            FbStatement(tx, QStringLiteral("select count(*) from TERCEROS")).execute().at(0).toInt();
     }
     if (thirdParties < kFetchRows)
         throw std::runtime_error(QStringLiteral("%1 holds %2 third parties; the bench needs at least %3")
@@ -503,7 +526,8 @@ int run(const QString& path, int runs) {
             rawBytes = bytes;
             return cost;
         });
-    lines.push_back(timeLine(QStringLiteral("fetch %1 rows, packets of %2").arg(kFetchRows).arg(kPacket), fetch, 1.2));
+    lines.push_back(
+        timeLine(QStringLiteral("fetch %1 rows, packets of %2").arg(kFetchRows).arg(kPacket), fetch, 1.2));
     printTable({lines.back()});
 
     // c) 10000 inserts
@@ -512,7 +536,8 @@ int run(const QString& path, int runs) {
         batches.push_back(newThirdParties(kInsertBase + qint64(i) * kInserts, kInserts));
     const Pair insert = measure(
         runs, [&](int round) { return datasetInsert(conn, batches[size_t(2 * round)]); },
-        [&](int round) { return rawInsert(att, batches[size_t(2 * round + 1)]); }, [&] { removeInserted(conn); });
+        [&](int round) { return rawInsert(att, batches[size_t(2 * round + 1)]); },
+        [&] { removeInserted(conn); });
     lines.push_back(timeLine(QStringLiteral("insert %1 third parties").arg(kInserts), insert, 1.5));
     printTable({lines.back()});
 
@@ -538,15 +563,16 @@ int run(const QString& path, int runs) {
         const double heap = double(s.ds.rowBytes()) / rows;
         const double resident = double(after - before) / rows;
         const auto bytes = [](double b) { return QStringLiteral("%1 B").arg(b, 0, 'f', 1); };
-        lines.push_back({QStringLiteral("row memory: dataset heap / data"), bytes(heap), bytes(data), heap / data,
-                         -1, 2.0});
+        lines.push_back({QStringLiteral("row memory: dataset heap / data"), bytes(heap), bytes(data),
+                         heap / data, -1, 2.0});
         lines.push_back({QStringLiteral("row memory: RSS growth / data"), bytes(resident), bytes(data),
                          resident / data, -1, 2.0});
         printTable({lines[lines.size() - 2], lines.back()});
     }
 
-    std::printf("\nSummary: medians of %d rounds; memory in bytes per row, the raw column being the row's data\n",
-                runs);
+    std::printf(
+        "\nSummary: medians of %d rounds; memory in bytes per row, the raw column being the row's data\n",
+        runs);
     printTable(lines);
     std::printf("measuring took %.0f s; load average %s\n", double(total.elapsed()) / 1000.0,
                 qPrintable(loadAverage()));
@@ -570,7 +596,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!QFileInfo::exists(args[1])) {
-        std::fprintf(stderr, "bench_dataset: %s does not exist; make it with bench_make_db\n", qPrintable(args[1]));
+        std::fprintf(stderr, "bench_dataset: %s does not exist; make it with bench_make_db\n",
+                     qPrintable(args[1]));
         return 2;
     }
     try {

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
 #include <cstdio>
 #include <exception>
 #include <firebird/Interface.h>
@@ -60,8 +61,8 @@ void setForcedWrites(const QString& path, bool on) {
         dpb->insertString(&status, isc_dpb_password, Installation::adminPassword().toUtf8().constData());
         dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
         dpb->insertInt(&status, isc_dpb_force_write, on ? 1 : 0);
-        IAttachment* att = env.provider()->attachDatabase(&status, path.toUtf8().constData(),
-                                                          dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        IAttachment* att = env.provider()->attachDatabase(
+            &status, path.toUtf8().constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         att->detach(&status);
     } catch (const FbException& e) {
         char text[512];
@@ -114,7 +115,10 @@ int main(int argc, char** argv) {
                 say(QStringLiteral("%1 already holds %2 third parties; kept.").arg(path).arg(have));
                 return 0;
             }
-            say(QStringLiteral("%1 holds %2 third parties, fewer than %3; made again.").arg(path).arg(have).arg(wanted));
+            say(QStringLiteral("%1 holds %2 third parties, fewer than %3; made again.")
+                    .arg(path)
+                    .arg(have)
+                    .arg(wanted));
             if (!QFile::remove(path))
                 throw std::runtime_error(("Cannot remove " + path).toStdString());
         }

@@ -1,6 +1,7 @@
 #include "common/GuardedApplication.h"
 
 #include <QtDebug>
+
 #include <stdexcept>
 
 namespace {
@@ -12,7 +13,9 @@ std::function<void(const std::exception&)>& handler() {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void GuardedApplication::setHandler(std::function<void(const std::exception&)> h) { handler() = std::move(h); }
+void GuardedApplication::setHandler(std::function<void(const std::exception&)> h) {
+    handler() = std::move(h);
+}
 
 void GuardedApplication::report(const std::exception& error) {
     try {

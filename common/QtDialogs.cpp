@@ -17,7 +17,9 @@ void QtDialogs::error(const QString& text) {
     QMessageBox::critical(parentWindow(), caption().isEmpty() ? QStringLiteral("Error") : caption(), text);
 }
 
-void QtDialogs::information(const QString& text) { QMessageBox::information(parentWindow(), caption(), text); }
+void QtDialogs::information(const QString& text) {
+    QMessageBox::information(parentWindow(), caption(), text);
+}
 
 bool QtDialogs::confirm(const QString& text) {
     return QMessageBox::question(parentWindow(), caption(), text, QMessageBox::Yes | QMessageBox::No) ==
@@ -26,7 +28,8 @@ bool QtDialogs::confirm(const QString& text) {
 
 std::optional<QString> QtDialogs::askText(const QString& title, const QString& label) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, QString(), &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 

@@ -20,13 +20,9 @@ bool Registry::keyExists() const {
     return !settings_->allKeys().isEmpty();
 }
 
-QString Registry::value(const QString& name) const {
-    return settings_->value(name).toString();
-}
+QString Registry::value(const QString& name) const { return settings_->value(name).toString(); }
 
-void Registry::setValue(const QString& name, const QString& value) {
-    settings_->setValue(name, value);
-}
+void Registry::setValue(const QString& name, const QString& value) { settings_->setValue(name, value); }
 
 void Registry::sync() { settings_->sync(); }
 
@@ -37,8 +33,8 @@ QString Registry::location() const { return settings_->fileName(); }
 QString diraplicacion() {
     Registry registry;
     if (!registry.keyExists()) {
-        UserDialogs::current().error(
-            QStringLiteral("No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\Quorvel\\Tevanor\\Directorio"));
+        UserDialogs::current().error(QStringLiteral(
+            "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\Quorvel\\Tevanor\\Directorio"));
         return {};
     }
     return registry.value(QStringLiteral("Directorio"));

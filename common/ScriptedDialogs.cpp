@@ -36,7 +36,8 @@ QString ScriptedDialogs::openFileName(const QString&, const QString&) {
     return name;
 }
 
-QString ScriptedDialogs::saveFileName(const QString& caption, const QString& suggested, const QString& filter) {
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& suggested,
+                                      const QString& filter) {
     suggestedNames << suggested;
     fileFilters << filter;
     return openFileName(caption, filter);
@@ -54,7 +55,8 @@ QString ScriptedDialogs::saveFileNameWithType(const QString& caption, const QStr
     return name;
 }
 
-QString ScriptedDialogs::chooseItem(const QString&, const QString&, const QStringList& items, const QString& current) {
+QString ScriptedDialogs::chooseItem(const QString&, const QString&, const QStringList& items,
+                                    const QString& current) {
     offeredItems << items;
     currentItems << current;
     if (choices.empty())

@@ -3,6 +3,7 @@
 #include "common/UserDialogs.h"
 
 #include <QStringList>
+
 #include <deque>
 
 // Dialogs for tests: records everything shown, answers questions and file

@@ -30,8 +30,8 @@ public:
     // Save dialog that also tells which entry of the ";;"-separated filter
     // list was chosen, counted from 0 (-1 when cancelled). An entry given in
     // filterIndex (0 or more) is the one the dialog starts on.
-    virtual QString saveFileNameWithType(const QString& caption, const QString& suggested, const QString& filter,
-                                         int& filterIndex) = 0;
+    virtual QString saveFileNameWithType(const QString& caption, const QString& suggested,
+                                         const QString& filter, int& filterIndex) = 0;
     // One of items picked from a list under the label, starting on `current`; empty when
     // cancelled.
     virtual QString chooseItem(const QString& caption, const QString& label, const QStringList& items,

@@ -16,17 +16,26 @@ FieldType typeOf(const ColumnInfo& c) {
     switch (c.sqlType & ~1u) {
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: return c.scale < 0 ? FieldType::Decimal : FieldType::Integer;
+    case SQL_INT64:
+        return c.scale < 0 ? FieldType::Decimal : FieldType::Integer;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return FieldType::Double;
-    case SQL_TYPE_DATE: return FieldType::Date;
-    case SQL_TYPE_TIME: return FieldType::Time;
-    case SQL_TIMESTAMP: return FieldType::Timestamp;
-    case SQL_BLOB: return c.subType == 1 ? FieldType::Memo : FieldType::Blob;
-    case SQL_BOOLEAN: return FieldType::Boolean;
-    case SQL_TEXT: return FieldType::FixedText;
-    default: return FieldType::Text;
+    case SQL_D_FLOAT:
+        return FieldType::Double;
+    case SQL_TYPE_DATE:
+        return FieldType::Date;
+    case SQL_TYPE_TIME:
+        return FieldType::Time;
+    case SQL_TIMESTAMP:
+        return FieldType::Timestamp;
+    case SQL_BLOB:
+        return c.subType == 1 ? FieldType::Memo : FieldType::Blob;
+    case SQL_BOOLEAN:
+        return FieldType::Boolean;
+    case SQL_TEXT:
+        return FieldType::FixedText;
+    default:
+        return FieldType::Text;
     }
 }
 
@@ -34,26 +43,42 @@ ColumnFormat formatOf(FieldType type, int scale) {
     ColumnFormat f;
     switch (type) {
     case FieldType::Integer:
-    case FieldType::Boolean: f.storage = Storage::Int64; break;
+    case FieldType::Boolean:
+        f.storage = Storage::Int64;
+        break;
     case FieldType::Decimal:
         f.storage = Storage::Int64;
         f.scale = scale;
         break;
-    case FieldType::Double: f.storage = Storage::Double; break;
-    case FieldType::Date: f.storage = Storage::Date; break;
-    case FieldType::Time: f.storage = Storage::Time; break;
-    case FieldType::Timestamp: f.storage = Storage::Timestamp; break;
+    case FieldType::Double:
+        f.storage = Storage::Double;
+        break;
+    case FieldType::Date:
+        f.storage = Storage::Date;
+        break;
+    case FieldType::Time:
+        f.storage = Storage::Time;
+        break;
+    case FieldType::Timestamp:
+        f.storage = Storage::Timestamp;
+        break;
     case FieldType::Blob:
         f.storage = Storage::Bytes;
         f.blob = true;
         break;
-    case FieldType::Memo: f.storage = Storage::Bytes; break;
-    default: f.storage = Storage::Text; break;
+    case FieldType::Memo:
+        f.storage = Storage::Bytes;
+        break;
+    default:
+        f.storage = Storage::Text;
+        break;
     }
     return f;
 }
 
-bool emptyValue(const Value& v) { return v.isNull() || (v.type() == ValueType::Text && v.toString().isEmpty()); }
+bool emptyValue(const Value& v) {
+    return v.isNull() || (v.type() == ValueType::Text && v.toString().isEmpty());
+}
 
 int compareValues(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull())
@@ -65,11 +90,14 @@ int compareValues(const Value& a, const Value& b) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    case ValueType::Date: return a.toDate() < b.toDate() ? -1 : a.toDate() > b.toDate() ? 1 : 0;
-    case ValueType::Time: return a.toTime() < b.toTime() ? -1 : a.toTime() > b.toTime() ? 1 : 0;
+    case ValueType::Date:
+        return a.toDate() < b.toDate() ? -1 : a.toDate() > b.toDate() ? 1 : 0;
+    case ValueType::Time:
+        return a.toTime() < b.toTime() ? -1 : a.toTime() > b.toTime() ? 1 : 0;
     case ValueType::Timestamp:
         return a.toDateTime() < b.toDateTime() ? -1 : a.toDateTime() > b.toDateTime() ? 1 : 0;
-    default: return QString::localeAwareCompare(a.toString(), b.toString());
+    default:
+        return QString::localeAwareCompare(a.toString(), b.toString());
     }
 }
 } // namespace
@@ -142,9 +170,10 @@ Field& ClientDataSet::defineField(const QString& name, FieldType type, int size)
 
 void ClientDataSet::buildFields(const RowLayout& layout) {
     fields_.clear();
-    const QString table = provider_ && !provider_->updateTable.isEmpty()
-                              ? provider_->updateTable.toUpper()
-                              : QueryObject::mainTable(provider_ ? provider_->statementFor(commandText_) : QString());
+    const QString table =
+        provider_ && !provider_->updateTable.isEmpty()
+            ? provider_->updateTable.toUpper()
+            : QueryObject::mainTable(provider_ ? provider_->statementFor(commandText_) : QString());
     for (const ColumnInfo& c : layout.columns()) {
         Field f;
         f.name = c.name;
@@ -154,8 +183,10 @@ void ClientDataSet::buildFields(const RowLayout& layout) {
         f.size = c.displaySize();
         f.scale = -c.scale;
         f.format = c.format();
-        f.inUpdate = !c.relation.isEmpty() && c.relation.compare(table, Qt::CaseInsensitive) == 0 && !c.origin.isEmpty();
-        f.inWhere = f.inUpdate && f.type != FieldType::Blob && f.type != FieldType::Memo && f.type != FieldType::Double;
+        f.inUpdate = !c.relation.isEmpty() && c.relation.compare(table, Qt::CaseInsensitive) == 0 &&
+                     !c.origin.isEmpty();
+        f.inWhere = f.inUpdate && f.type != FieldType::Blob && f.type != FieldType::Memo &&
+                    f.type != FieldType::Double;
         f.required = f.inUpdate && !c.nullable;
         auto it = persistent_.find(f.name.toUpper());
         if (it != persistent_.end()) {
@@ -323,7 +354,8 @@ int ClientDataSet::fieldIndex(const QString& name) const {
 Field& ClientDataSet::fieldByName(const QString& name) {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DataSetError(DataSetError::Kind::FieldNotFound, QStringLiteral("%1: Field '%2' not found").arg(name_, name));
+        throw DataSetError(DataSetError::Kind::FieldNotFound,
+                           QStringLiteral("%1: Field '%2' not found").arg(name_, name));
     return fields_[size_t(i)];
 }
 
@@ -342,7 +374,8 @@ Value ClientDataSet::value(int field) const {
 Value ClientDataSet::value(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DataSetError(DataSetError::Kind::FieldNotFound, QStringLiteral("%1: Field '%2' not found").arg(name_, name));
+        throw DataSetError(DataSetError::Kind::FieldNotFound,
+                           QStringLiteral("%1: Field '%2' not found").arg(name_, name));
     return value(i);
 }
 
@@ -363,14 +396,30 @@ void ClientDataSet::setValue(int index, const Value& v) {
     if (!v.isNull()) {
         switch (f.type) {
         case FieldType::Integer:
-        case FieldType::Boolean: stored = Value(v.toInt()); break;
-        case FieldType::Decimal: stored = Value(v.toDecimal(f.scale)); break;
-        case FieldType::Double: stored = Value(v.toDouble()); break;
-        case FieldType::Date: stored = Value(v.toDate()); break;
-        case FieldType::Time: stored = Value(v.toTime()); break;
-        case FieldType::Timestamp: stored = Value(v.toDateTime()); break;
-        case FieldType::Blob: stored = Value(v.toBytes()); break;
-        default: stored = Value(v.toString()); break;
+        case FieldType::Boolean:
+            stored = Value(v.toInt());
+            break;
+        case FieldType::Decimal:
+            stored = Value(v.toDecimal(f.scale));
+            break;
+        case FieldType::Double:
+            stored = Value(v.toDouble());
+            break;
+        case FieldType::Date:
+            stored = Value(v.toDate());
+            break;
+        case FieldType::Time:
+            stored = Value(v.toTime());
+            break;
+        case FieldType::Timestamp:
+            stored = Value(v.toDateTime());
+            break;
+        case FieldType::Blob:
+            stored = Value(v.toBytes());
+            break;
+        default:
+            stored = Value(v.toString());
+            break;
         }
     }
     if (buffer_[size_t(index)] == stored && buffer_[size_t(index)].isNull() == stored.isNull())
@@ -385,7 +434,8 @@ void ClientDataSet::setValue(int index, const Value& v) {
 void ClientDataSet::setValue(const QString& name, const Value& v) {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DataSetError(DataSetError::Kind::FieldNotFound, QStringLiteral("%1: Field '%2' not found").arg(name_, name));
+        throw DataSetError(DataSetError::Kind::FieldNotFound,
+                           QStringLiteral("%1: Field '%2' not found").arg(name_, name));
     setValue(i, v);
 }
 
@@ -509,15 +559,18 @@ std::vector<Value> ClientDataSet::rowValues(const PackedRow& row) const {
     return v;
 }
 
-void ClientDataSet::handleError(const std::function<ErrorAction(ClientDataSet&, const std::exception&)>& handler,
-                                const std::exception& e) {
+void ClientDataSet::handleError(
+    const std::function<ErrorAction(ClientDataSet&, const std::exception&)>& handler,
+    const std::exception& e) {
     if (handler && handler(*this, e) == ErrorAction::Abort)
         throw OperationAborted();
 }
 
 void ClientDataSet::append() {
     if (!active())
-        throw DataSetError(DataSetError::Kind::Other, QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
+        throw DataSetError(
+            DataSetError::Kind::Other,
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
     if (state_ == State::Edit || state_ == State::Insert)
         post();
     buffer_.assign(fields_.size(), Value());
@@ -549,7 +602,9 @@ void ClientDataSet::edit() {
         return;
     try {
         if (current_ < 0)
-            throw DataSetError(DataSetError::Kind::Other, QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
+            throw DataSetError(
+                DataSetError::Kind::Other,
+                QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
     } catch (const std::exception& e) {
         handleError(onEditError, e);
         throw;
@@ -663,7 +718,9 @@ void ClientDataSet::remove() {
         cancel();
     try {
         if (current_ < 0)
-            throw DataSetError(DataSetError::Kind::Other, QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
+            throw DataSetError(
+                DataSetError::Kind::Other,
+                QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
         for (const Detail& d : details_)
             if (d.set->active() && d.set->recordCount() > 0)
                 throw DataSetError(DataSetError::Kind::MasterHasDetails,
@@ -841,7 +898,8 @@ void ClientDataSet::rebuildView() {
 
 // ---------------------------------------------------------------- details
 
-void ClientDataSet::addDetail(ClientDataSet* detail, const QStringList& masterFields, const QStringList& detailFields) {
+void ClientDataSet::addDetail(ClientDataSet* detail, const QStringList& masterFields,
+                              const QStringList& detailFields) {
     detail->master_ = this;
     detail->masterFields_ = masterFields;
     detail->linkFields_ = detailFields;

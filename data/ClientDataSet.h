@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QStringList>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,7 +146,7 @@ public:
     size_t rowBytes() const;
 
 signals:
-    void layoutChanged();          // opened, closed, filtered, sorted, reloaded
+    void layoutChanged(); // opened, closed, filtered, sorted, reloaded
     void rowsAdded(int first, int last);
     void rowChanged(int row);
     void currentChanged(int row);
@@ -177,7 +178,8 @@ private:
     bool passesMaster(int rowId) const;
     void loadDetails();
     void masterScrolled();
-    void collectChanges(std::vector<std::pair<ClientDataSet*, int>>& order, bool deletesOnly, bool skipDeletes);
+    void collectChanges(std::vector<std::pair<ClientDataSet*, int>>& order, bool deletesOnly,
+                        bool skipDeletes);
     void mergeChange(int rowId);
 
     QString name_;
@@ -189,10 +191,10 @@ private:
 
     std::vector<Field> fields_;
     std::vector<ColumnFormat> formats_;
-    std::vector<PackedRow> rows_;                 // by row id
-    std::vector<uint8_t> alive_;                  // 0 for rows deleted from view
-    std::unordered_map<int, Change> changes_;     // row id -> pending change
-    std::vector<int> changeOrder_;                // row ids in the order changed
+    std::vector<PackedRow> rows_;             // by row id
+    std::vector<uint8_t> alive_;              // 0 for rows deleted from view
+    std::unordered_map<int, Change> changes_; // row id -> pending change
+    std::vector<int> changeOrder_;            // row ids in the order changed
     std::unique_ptr<ProviderReader> reader_;
 
     bool viewActive_ = false;

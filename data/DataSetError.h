@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <stdexcept>
 
 // An error raised by a dataset itself (not by the database): a required
@@ -9,10 +10,10 @@
 class DataSetError : public std::runtime_error {
 public:
     enum class Kind {
-        RequiredField,   // a required field is empty on post
-        KeyViolation,    // the dataset's key is already used by another row
+        RequiredField, // a required field is empty on post
+        KeyViolation,  // the dataset's key is already used by another row
         MasterHasDetails,
-        RecordChanged,   // update/delete found no row as fetched
+        RecordChanged, // update/delete found no row as fetched
         NotEditing,
         FieldNotFound,
         Other

@@ -2,7 +2,8 @@
 
 #include "data/ClientDataSet.h"
 
-DataSetModel::DataSetModel(ClientDataSet* dataset, QObject* parent) : QAbstractTableModel(parent), dataset_(dataset) {
+DataSetModel::DataSetModel(ClientDataSet* dataset, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset) {
     rebuildColumns();
     connect(dataset, &ClientDataSet::layoutChanged, this, [this] {
         beginResetModel();
@@ -42,7 +43,9 @@ int DataSetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !dataset_ ? 0 : count_;
 }
 
-int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int DataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !dataset_)

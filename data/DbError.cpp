@@ -33,22 +33,30 @@ DbError::Kind classify(const std::vector<long>& codes) {
     if (has(kLockTimeout))
         return DbError::Kind::LockTimeout;
     switch (first) {
-    case kLoginRefused: return DbError::Kind::LoginRefused;
-    case kIoError: return DbError::Kind::FileNotFound;
+    case kLoginRefused:
+        return DbError::Kind::LoginRefused;
+    case kIoError:
+        return DbError::Kind::FileNotFound;
     case kNetworkRequest:
         if (has(kNetLookupFailed) || has(kNetLookupFailed2))
             return DbError::Kind::HostNotFound;
         return DbError::Kind::ServerUnreachable;
-    case kUniqueKey: return DbError::Kind::PrimaryKey;
-    case kForeignKey: return DbError::Kind::ForeignKey;
-    case kNotNull: return DbError::Kind::NotNull;
-    case kUpdateConflict: return DbError::Kind::UpdateConflict;
+    case kUniqueKey:
+        return DbError::Kind::PrimaryKey;
+    case kForeignKey:
+        return DbError::Kind::ForeignKey;
+    case kNotNull:
+        return DbError::Kind::NotNull;
+    case kUpdateConflict:
+        return DbError::Kind::UpdateConflict;
     case kConnectionShutdown:
     case kNetWrite:
     case kNetRead:
     case kConnectionLost:
-    case kShutdown: return DbError::Kind::ConnectionLost;
-    default: break;
+    case kShutdown:
+        return DbError::Kind::ConnectionLost;
+    default:
+        break;
     }
     if (has(kArithmetic) && has(kStringTruncation))
         return DbError::Kind::Truncation;
@@ -63,8 +71,8 @@ DbError::Kind classify(const std::vector<long>& codes) {
 } // namespace
 
 DbError::DbError(Kind kind, std::vector<long> codes, QStringList args, const QString& message)
-    : std::runtime_error(message.toStdString()), kind_(kind), codes_(std::move(codes)), args_(std::move(args)),
-      message_(message) {}
+    : std::runtime_error(message.toStdString()), kind_(kind), codes_(std::move(codes)),
+      args_(std::move(args)), message_(message) {}
 
 DbError DbError::fromStatus(Firebird::IStatus* status) {
     std::vector<long> codes;
@@ -72,17 +80,25 @@ DbError DbError::fromStatus(Firebird::IStatus* status) {
     for (const intptr_t* p = status->getErrors(); p && *p != isc_arg_end;) {
         const intptr_t tag = *p++;
         switch (tag) {
-        case isc_arg_gds: codes.push_back(long(*p++)); break;
+        case isc_arg_gds:
+            codes.push_back(long(*p++));
+            break;
         case isc_arg_string:
         case isc_arg_interpreted:
-        case isc_arg_sql_state: args << QString::fromUtf8(reinterpret_cast<const char*>(*p++)); break;
+        case isc_arg_sql_state:
+            args << QString::fromUtf8(reinterpret_cast<const char*>(*p++));
+            break;
         case isc_arg_cstring: {
             const auto len = int(*p++);
             args << QString::fromUtf8(reinterpret_cast<const char*>(*p++), len);
             break;
         }
-        case isc_arg_number: args << QString::number(long(*p++)); break;
-        default: ++p; break;
+        case isc_arg_number:
+            args << QString::number(long(*p++));
+            break;
+        default:
+            ++p;
+            break;
         }
     }
     char buffer[2048];
@@ -92,7 +108,9 @@ DbError DbError::fromStatus(Firebird::IStatus* status) {
     return DbError(kind, std::move(codes), std::move(args), message);
 }
 
-bool DbError::hasCode(long code) const { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); }
+bool DbError::hasCode(long code) const {
+    return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+}
 
 QString DbError::path() const {
     // I/O error: "I/O error during "open" operation for file "/x/y.fdb"": the

@@ -41,10 +41,12 @@ QString ErrorTranslator::rawText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-QString ErrorTranslator::providerMessage(const std::exception& e, const QString& table, const ColumnNamer& namer) {
+QString ErrorTranslator::providerMessage(const std::exception& e, const QString& table,
+                                         const ColumnNamer& namer) {
     if (auto* db = dynamic_cast<const DbError*>(&e)) {
         switch (db->kind()) {
-        case DbError::Kind::PrimaryKey: return QStringLiteral("Ya existe el registro en la tabla ") + table;
+        case DbError::Kind::PrimaryKey:
+            return QStringLiteral("Ya existe el registro en la tabla ") + table;
         case DbError::Kind::ForeignKey:
             return QStringLiteral("Está borrando o insertando un registro en la tabla ") + table +
                    QStringLiteral(" que tiene una relación con otra tabla.");
@@ -53,13 +55,16 @@ QString ErrorTranslator::providerMessage(const std::exception& e, const QString&
                    QStringLiteral(". Acórtelo y grabe de nuevo.");
         case DbError::Kind::NotNull: {
             const QString col = columnOfNotNull(*db);
-            return QStringLiteral("Los campos ") + (col.isEmpty() ? QString() : namer(col) + QStringLiteral(", ")) +
+            return QStringLiteral("Los campos ") +
+                   (col.isEmpty() ? QString() : namer(col) + QStringLiteral(", ")) +
                    QStringLiteral(" son obligatorios.");
         }
         case DbError::Kind::UpdateConflict:
         case DbError::Kind::LockConflict:
-        case DbError::Kind::LockTimeout: return busyRowMessage(table);
-        default: break;
+        case DbError::Kind::LockTimeout:
+            return busyRowMessage(table);
+        default:
+            break;
         }
         return db->message();
     }
@@ -72,7 +77,8 @@ QString ErrorTranslator::providerMessage(const std::exception& e, const QString&
     return rawText(e);
 }
 
-QString ErrorTranslator::clientMessage(const std::exception& e, const ClientDataSet& ds, const ColumnNamer& namer) {
+QString ErrorTranslator::clientMessage(const std::exception& e, const ClientDataSet& ds,
+                                       const ColumnNamer& namer) {
     auto* de = dynamic_cast<const DataSetError*>(&e);
     if (!de)
         return rawText(e);
@@ -95,7 +101,8 @@ QString ErrorTranslator::clientMessage(const std::exception& e, const ClientData
             list += namer(k) + QStringLiteral(" ");
         return QStringLiteral("Ya existe un registro con el mismo ") + list;
     }
-    default: return de->message();
+    default:
+        return de->message();
     }
 }
 
@@ -104,20 +111,26 @@ QString ErrorTranslator::unhandledMessage(const std::exception& e) {
         return u->message();
     if (auto* db = dynamic_cast<const DbError*>(&e)) {
         switch (db->kind()) {
-        case DbError::Kind::LoginRefused: return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
-        case DbError::Kind::FileNotFound: return QStringLiteral("No se encontró el archivo o la ruta ") + db->path();
+        case DbError::Kind::LoginRefused:
+            return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
+        case DbError::Kind::FileNotFound:
+            return QStringLiteral("No se encontró el archivo o la ruta ") + db->path();
         case DbError::Kind::HostNotFound:
             return QStringLiteral("No se encontró el equipo servidor con nombre ") + db->host();
         case DbError::Kind::ServerUnreachable:
-            return QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de "
-                                  "control y puerto TCP 3050.");
+            return QStringLiteral(
+                "No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de "
+                "control y puerto TCP 3050.");
         case DbError::Kind::UpdateConflict:
         case DbError::Kind::LockConflict:
-        case DbError::Kind::LockTimeout: return busyRowMessage({});
+        case DbError::Kind::LockTimeout:
+            return busyRowMessage({});
         case DbError::Kind::ConnectionLost:
-            return QStringLiteral("Se perdió la conexión con la base de datos. Verifique el servidor y vuelva a "
-                                  "intentarlo; los datos en pantalla no se han perdido.");
-        default: break;
+            return QStringLiteral(
+                "Se perdió la conexión con la base de datos. Verifique el servidor y vuelva a "
+                "intentarlo; los datos en pantalla no se han perdido.");
+        default:
+            break;
         }
         return kUnexpected + db->message();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <exception>
 #include <functional>
 
@@ -19,7 +20,8 @@ public:
     // without its first letter.
     static QString providerMessage(const std::exception& e, const QString& table, const ColumnNamer& namer);
     // An error of an edit, post or delete on a dataset.
-    static QString clientMessage(const std::exception& e, const ClientDataSet& dataset, const ColumnNamer& namer);
+    static QString clientMessage(const std::exception& e, const ClientDataSet& dataset,
+                                 const ColumnNamer& namer);
     // Any other error.
     static QString unhandledMessage(const std::exception& e);
 };

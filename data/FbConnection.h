@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+
 #include <functional>
 #include <vector>
 

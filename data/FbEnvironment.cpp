@@ -4,13 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
 #include <firebird/Interface.h>
 #include <unistd.h>
 
 namespace {
 QString systemRoot() {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",
-                            "/usr/lib/firebird/3.0", "/opt/firebird"}) {
+    for (const char* dir :
+         {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+          "/usr/lib/firebird/3.0", "/opt/firebird"}) {
         if (QFileInfo::exists(QString::fromLatin1(dir) + QStringLiteral("/plugins")))
             return QString::fromLatin1(dir);
     }

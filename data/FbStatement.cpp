@@ -127,7 +127,9 @@ IMessageMetadata* FbStatement::bind(const std::vector<Value>& params, std::vecto
         const Value& v = params[i];
         const unsigned declared = inMeta_->getType(&status, i) & ~1u;
         switch (v.type()) {
-        case ValueType::Null: builder->setType(&status, i, declared | 1u); break;
+        case ValueType::Null:
+            builder->setType(&status, i, declared | 1u);
+            break;
         case ValueType::Integer:
             builder->setType(&status, i, SQL_INT64 + 1);
             builder->setLength(&status, i, sizeof(ISC_INT64));
@@ -200,7 +202,8 @@ void FbStatement::fill(const std::vector<Value>& params, const std::vector<QByte
         if (v.isNull())
             continue;
         switch (v.type()) {
-        case ValueType::Null: break;
+        case ValueType::Null:
+            break;
         case ValueType::Integer: {
             const qint64 x = v.toInt();
             std::memcpy(p, &x, sizeof x);
@@ -256,7 +259,8 @@ std::vector<Value> FbStatement::execute(const std::vector<Value>& params) {
     FbStatus status;
     std::vector<unsigned char> out(output_.messageLength());
     stmt_->execute(&status, tx_.handle(), meta.get(), meta.get() ? in.data() : nullptr,
-                   output_.columns().empty() ? nullptr : outMeta_, output_.columns().empty() ? nullptr : out.data());
+                   output_.columns().empty() ? nullptr : outMeta_,
+                   output_.columns().empty() ? nullptr : out.data());
     status.check();
     std::vector<Value> result;
     for (size_t i = 0; i < output_.columns().size(); ++i)
@@ -276,7 +280,8 @@ std::unique_ptr<FbCursor> FbStatement::openCursor(const std::vector<Value>& para
     std::vector<unsigned char> in;
     FbRef<IMessageMetadata> meta(bind(params, in));
     FbStatus status;
-    IResultSet* rs = stmt_->openCursor(&status, tx_.handle(), meta.get(), meta.get() ? in.data() : nullptr, outMeta_, 0);
+    IResultSet* rs =
+        stmt_->openCursor(&status, tx_.handle(), meta.get(), meta.get() ? in.data() : nullptr, outMeta_, 0);
     status.check();
     return std::unique_ptr<FbCursor>(new FbCursor(*this, rs));
 }

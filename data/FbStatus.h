@@ -61,7 +61,7 @@ public:
     }
     void reset(T* p = nullptr) {
         if (p_) {
-            if constexpr (requires(T* t) { t->release(); })
+            if constexpr (requires(T * t) { t->release(); })
                 p_->release();
             else
                 p_->dispose();

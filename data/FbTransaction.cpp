@@ -11,7 +11,6 @@
 
 using namespace Firebird;
 
-
 namespace {
 int lockTimeoutSeconds = 10;
 std::uint64_t lastSerial = 0;
@@ -35,7 +34,8 @@ std::vector<unsigned char> parameters(FbTransaction::Mode mode) {
 int FbTransaction::lockTimeout() { return lockTimeoutSeconds; }
 void FbTransaction::setLockTimeout(int seconds) { lockTimeoutSeconds = seconds; }
 
-FbTransaction::FbTransaction(FbConnection& connection, Mode mode) : connection_(connection), serial_(++lastSerial) {
+FbTransaction::FbTransaction(FbConnection& connection, Mode mode)
+    : connection_(connection), serial_(++lastSerial) {
     if (!connection.isOpen())
         connection.open();
     const std::vector<unsigned char> tpb = parameters(mode);

@@ -4,7 +4,19 @@
 
 #include <QString>
 
-enum class FieldType { Integer, Decimal, Double, Text, FixedText, Date, Time, Timestamp, Memo, Blob, Boolean };
+enum class FieldType {
+    Integer,
+    Decimal,
+    Double,
+    Text,
+    FixedText,
+    Date,
+    Time,
+    Timestamp,
+    Memo,
+    Blob,
+    Boolean
+};
 
 // One column of a dataset: name, type, size, display label and required flag,
 // plus where it comes from and whether the provider writes it back.
@@ -25,5 +37,7 @@ struct Field {
     ColumnFormat format;
 
     QString label() const { return displayLabel.isEmpty() ? name : displayLabel; }
-    bool isText() const { return type == FieldType::Text || type == FieldType::FixedText || type == FieldType::Memo; }
+    bool isText() const {
+        return type == FieldType::Text || type == FieldType::FixedText || type == FieldType::Memo;
+    }
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <stdexcept>
 
 namespace {
@@ -66,7 +67,8 @@ void Installation::create(const QString& dirName, const QString& printer) {
         fail(QStringLiteral("Ya existe una instalación en ") + dir + QStringLiteral("; no se sobrescribe."));
     for (const char* sub : {"sop", "datos/001"})
         if (!QDir().mkpath(dir + QLatin1Char('/') + QLatin1String(sub)))
-            fail(QStringLiteral("No se pudo crear la carpeta ") + dir + QLatin1Char('/') + QLatin1String(sub));
+            fail(QStringLiteral("No se pudo crear la carpeta ") + dir + QLatin1Char('/') +
+                 QLatin1String(sub));
 
     const QString templ = dir + QStringLiteral("/sop/zentavo.fdb");
     const QString company = dir + QStringLiteral("/datos/001/zentavo.fdb");
@@ -79,7 +81,8 @@ void Installation::create(const QString& dirName, const QString& printer) {
     createGeneral(general);
     runBundledScript(general, QStringLiteral("demo_general.sql"));
 
-    writeText(dir + QStringLiteral("/SERVIDORES.cfg"), dir + QStringLiteral("\r\nlocalhost:") + dir + QStringLiteral("\r\n"));
+    writeText(dir + QStringLiteral("/SERVIDORES.cfg"),
+              dir + QStringLiteral("\r\nlocalhost:") + dir + QStringLiteral("\r\n"));
     writeText(dir + QStringLiteral("/impresoras.cfg"),
               QStringLiteral("ETIQUETAS,") + (printer.isEmpty() ? QStringLiteral("LabelPDF") : printer) +
                   QStringLiteral("\r\n"));

@@ -38,7 +38,8 @@ inline RowView viewOf(const uint8_t* p) {
 }
 inline uint32_t endAt(const RowView& v, uint32_t c) {
     switch (v.width) {
-    case 1: return v.ends[c];
+    case 1:
+        return v.ends[c];
     case 2: {
         uint16_t e;
         std::memcpy(&e, v.ends + 2 * size_t(c), sizeof e);
@@ -61,7 +62,9 @@ uint32_t PackedRow::columnCount() const {
     return n;
 }
 
-bool PackedRow::isNull(uint32_t column) const { return (data_.get()[kFixed + column / 8] >> (column % 8)) & 1u; }
+bool PackedRow::isNull(uint32_t column) const {
+    return (data_.get()[kFixed + column / 8] >> (column % 8)) & 1u;
+}
 
 const uint8_t* PackedRow::bytes(uint32_t column, uint32_t* length) const {
     const RowView v = viewOf(data_.get());
@@ -89,7 +92,8 @@ Value PackedRow::value(uint32_t column, const ColumnFormat& format) const {
         std::memcpy(&v, p, sizeof v);
         return Value(v);
     }
-    case Storage::Text: return Value(QString::fromUtf8(reinterpret_cast<const char*>(p), int(len)));
+    case Storage::Text:
+        return Value(QString::fromUtf8(reinterpret_cast<const char*>(p), int(len)));
     case Storage::Date: {
         int32_t v;
         std::memcpy(&v, p, sizeof v);
@@ -163,9 +167,15 @@ void PackedRowBuilder::addValue(const Value& value, const ColumnFormat& format) 
     case Storage::Int64:
         addInt64(format.scale > 0 ? value.toDecimal(format.scale).units : value.toInt());
         return;
-    case Storage::Double: addDouble(value.toDouble()); return;
-    case Storage::Date: addInt32(packDate(value.toDate())); return;
-    case Storage::Time: addInt32(packTime(value.toTime())); return;
+    case Storage::Double:
+        addDouble(value.toDouble());
+        return;
+    case Storage::Date:
+        addInt32(packDate(value.toDate()));
+        return;
+    case Storage::Time:
+        addInt32(packTime(value.toTime()));
+        return;
     case Storage::Timestamp: {
         const QDateTime dt = value.toDateTime();
         addInt32Pair(packDate(dt.date()), packTime(dt.time()));

@@ -13,8 +13,8 @@ enum class Storage : uint8_t { Int64, Double, Text, Date, Time, Timestamp, Bytes
 // What a stored column turns into when read back.
 struct ColumnFormat {
     Storage storage = Storage::Text;
-    int scale = 0;       // > 0: Int64 holds a decimal with this many decimals
-    bool blob = false;   // Bytes kept as blob bytes rather than text
+    int scale = 0;     // > 0: Int64 holds a decimal with this many decimals
+    bool blob = false; // Bytes kept as blob bytes rather than text
 };
 
 // One row in a single heap block: a small header, one offset per column and

@@ -13,9 +13,7 @@ ProviderReader::ProviderReader(FbConnection& connection, const QString& sql, con
     listener_ = connection.addCloseListener([this] { release(); });
 }
 
-ProviderReader::~ProviderReader() {
-    release();
-}
+ProviderReader::~ProviderReader() { release(); }
 
 const RowLayout& ProviderReader::layout() const { return stmt_->output(); }
 

@@ -3,7 +3,8 @@
 #include <QRegularExpression>
 
 QueryObject::QueryObject(QString name, FbConnection& connection, QString sql, ParamList defaults)
-    : name_(std::move(name)), connection_(&connection), sql_(std::move(sql)), defaults_(std::move(defaults)) {}
+    : name_(std::move(name)), connection_(&connection), sql_(std::move(sql)), defaults_(std::move(defaults)) {
+}
 
 QString QueryObject::positional(const QString& sql, QStringList* names) {
     QString out;

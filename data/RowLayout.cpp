@@ -3,6 +3,7 @@
 #include "data/FbStatus.h"
 
 #include <QDate>
+
 #include <cstring>
 
 using namespace Firebird;
@@ -73,16 +74,28 @@ ColumnFormat ColumnInfo::format() const {
         break;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: f.storage = Storage::Double; break;
-    case SQL_TYPE_DATE: f.storage = Storage::Date; break;
-    case SQL_TYPE_TIME: f.storage = Storage::Time; break;
-    case SQL_TIMESTAMP: f.storage = Storage::Timestamp; break;
+    case SQL_D_FLOAT:
+        f.storage = Storage::Double;
+        break;
+    case SQL_TYPE_DATE:
+        f.storage = Storage::Date;
+        break;
+    case SQL_TYPE_TIME:
+        f.storage = Storage::Time;
+        break;
+    case SQL_TIMESTAMP:
+        f.storage = Storage::Timestamp;
+        break;
     case SQL_BLOB:
         f.storage = Storage::Bytes;
         f.blob = subType != 1;
         break;
-    case SQL_BOOLEAN: f.storage = Storage::Int64; break;
-    default: f.storage = Storage::Text; break;
+    case SQL_BOOLEAN:
+        f.storage = Storage::Int64;
+        break;
+    default:
+        f.storage = Storage::Text;
+        break;
     }
     return f;
 }
@@ -90,11 +103,16 @@ ColumnFormat ColumnInfo::format() const {
 int ColumnInfo::displaySize() const {
     switch (sqlType & ~1u) {
     case SQL_TEXT:
-    case SQL_VARYING: return (charSet & 0xff) == kUtf8 ? int(length / 4) : int(length);
-    case SQL_SHORT: return 6;
-    case SQL_LONG: return 11;
-    case SQL_INT64: return 20;
-    default: return 0;
+    case SQL_VARYING:
+        return (charSet & 0xff) == kUtf8 ? int(length / 4) : int(length);
+    case SQL_SHORT:
+        return 6;
+    case SQL_LONG:
+        return 11;
+    case SQL_INT64:
+        return 20;
+    default:
+        return 0;
     }
 }
 
@@ -151,15 +169,31 @@ void RowLayout::pack(const unsigned char* buf, PackedRowBuilder& b, IAttachment*
             b.addBytes(t.constData(), unsigned(t.size()));
             break;
         }
-        case SQL_SHORT: b.addInt64(*reinterpret_cast<const int16_t*>(p)); break;
-        case SQL_LONG: b.addInt64(*reinterpret_cast<const int32_t*>(p)); break;
-        case SQL_INT64: b.addInt64(*reinterpret_cast<const int64_t*>(p)); break;
-        case SQL_BOOLEAN: b.addInt64(*p ? 1 : 0); break;
-        case SQL_FLOAT: b.addDouble(*reinterpret_cast<const float*>(p)); break;
+        case SQL_SHORT:
+            b.addInt64(*reinterpret_cast<const int16_t*>(p));
+            break;
+        case SQL_LONG:
+            b.addInt64(*reinterpret_cast<const int32_t*>(p));
+            break;
+        case SQL_INT64:
+            b.addInt64(*reinterpret_cast<const int64_t*>(p));
+            break;
+        case SQL_BOOLEAN:
+            b.addInt64(*p ? 1 : 0);
+            break;
+        case SQL_FLOAT:
+            b.addDouble(*reinterpret_cast<const float*>(p));
+            break;
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: b.addDouble(*reinterpret_cast<const double*>(p)); break;
-        case SQL_TYPE_DATE: b.addInt32(int32_t(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero)); break;
-        case SQL_TYPE_TIME: b.addInt32(int32_t(*reinterpret_cast<const ISC_TIME*>(p) / 10)); break;
+        case SQL_D_FLOAT:
+            b.addDouble(*reinterpret_cast<const double*>(p));
+            break;
+        case SQL_TYPE_DATE:
+            b.addInt32(int32_t(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero));
+            break;
+        case SQL_TYPE_TIME:
+            b.addInt32(int32_t(*reinterpret_cast<const ISC_TIME*>(p) / 10));
+            break;
         case SQL_TIMESTAMP: {
             const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
             b.addInt32Pair(int32_t(ts->timestamp_date + kJulianOfMjdZero), int32_t(ts->timestamp_time / 10));
@@ -170,7 +204,9 @@ void RowLayout::pack(const unsigned char* buf, PackedRowBuilder& b, IAttachment*
             b.addBytes(data.constData(), unsigned(data.size()));
             break;
         }
-        default: b.addNull(); break;
+        default:
+            b.addNull();
+            break;
         }
     }
 }

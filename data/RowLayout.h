@@ -3,6 +3,7 @@
 #include "data/PackedRow.h"
 
 #include <QString>
+
 #include <vector>
 
 namespace Firebird {

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+
 #include <memory>
 #include <stdexcept>
 
@@ -74,9 +75,10 @@ void ScriptRunner::run(const QString& script) {
             tx->commit();
         tx.reset();
     };
-    static const QRegularExpression ddl(QStringLiteral("^(CREATE|ALTER|DROP|RECREATE|DECLARE|GRANT|REVOKE|COMMENT|"
-                                                       "SET\\s+GENERATOR|SET\\s+STATISTICS)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ddl(
+        QStringLiteral("^(CREATE|ALTER|DROP|RECREATE|DECLARE|GRANT|REVOKE|COMMENT|"
+                       "SET\\s+GENERATOR|SET\\s+STATISTICS)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString& stmt : split(script)) {
         if (stmt.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0 ||
             stmt.compare(QStringLiteral("COMMIT WORK"), Qt::CaseInsensitive) == 0) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+
 #include <utility>
 
 class FbConnection;
@@ -74,11 +75,11 @@ public:
     FbConnection& general() const;
 
     // --- the user
-    QString cod_usuario;   // login name, upper case
-    QString nom_usuario;   // display name
-    QString clave;         // password typed at login
+    QString cod_usuario; // login name, upper case
+    QString nom_usuario; // display name
+    QString clave;       // password typed at login
     bool es_administrador = false;
-    QString cod_asesor;    // adviser code in the agenda, empty when none
+    QString cod_asesor; // adviser code in the agenda, empty when none
     int sucursal = 0;
     QString nit_medico;    // identification of the logged-in doctor, empty otherwise
     QString nit_enfermera; // identification of the logged-in nurse

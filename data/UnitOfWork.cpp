@@ -58,13 +58,15 @@ FbTransaction& UnitOfWork::transaction(FbConnection* connection) {
 
 int UnitOfWork::apply(ClientDataSet& ds, int maxErrors) {
     if (ended_)
-        throw DataSetError(DataSetError::Kind::Other, QStringLiteral("%1: the save has already ended").arg(ds.name()));
+        throw DataSetError(DataSetError::Kind::Other,
+                           QStringLiteral("%1: the save has already ended").arg(ds.name()));
     if (ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert)
         ds.post();
     if (ds.changeCount() == 0 || doomed_)
         return 0;
     if (!ds.provider_)
-        throw DataSetError(DataSetError::Kind::Other, QStringLiteral("%1: Missing data provider").arg(ds.name()));
+        throw DataSetError(DataSetError::Kind::Other,
+                           QStringLiteral("%1: Missing data provider").arg(ds.name()));
     // Details' deletes go first, then the header's changes, then the
     // details' inserts and edits, so keys between them hold at every step.
     std::vector<std::pair<ClientDataSet*, int>> order;
@@ -91,10 +93,12 @@ int UnitOfWork::apply(ClientDataSet& ds, int maxErrors) {
         Provider* p = set->provider_ ? set->provider_ : ds.provider_;
         if (std::find(providers_.begin(), providers_.end(), p) == providers_.end())
             providers_.push_back(p);
-        const QString table = !p->updateTable.isEmpty() ? p->updateTable
-                                                        : QueryObject::mainTable(p->statementFor(set->commandText_));
+        const QString table = !p->updateTable.isEmpty()
+                                  ? p->updateTable
+                                  : QueryObject::mainTable(p->statementFor(set->commandText_));
         FbConnection& conn = p->query().connection();
-        if (std::none_of(txs_.begin(), txs_.end(), [&](const auto& tx) { return &tx->connection() == &conn; }))
+        if (std::none_of(txs_.begin(), txs_.end(),
+                         [&](const auto& tx) { return &tx->connection() == &conn; }))
             addConnection(conn);
         try {
             p->apply(transaction(&conn), set->fields_, table, pc);
@@ -116,7 +120,8 @@ int UnitOfWork::apply(ClientDataSet& ds, int maxErrors) {
     return errors;
 }
 
-std::vector<Value> UnitOfWork::execute(const QString& sql, FbConnection* connection, const std::vector<Value>& params) {
+std::vector<Value> UnitOfWork::execute(const QString& sql, FbConnection* connection,
+                                       const std::vector<Value>& params) {
     FbStatement stmt(transaction(connection), sql);
     return stmt.execute(params);
 }

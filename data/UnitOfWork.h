@@ -3,6 +3,7 @@
 #include "data/Value.h"
 
 #include <QString>
+
 #include <exception>
 #include <memory>
 #include <utility>
@@ -65,7 +66,8 @@ public:
     std::vector<Value> execute(const QString& sql, FbConnection* connection = nullptr,
                                const std::vector<Value>& params = {});
     // First column of the first row of a select (null when no row).
-    Value value(const QString& sql, FbConnection* connection = nullptr, const std::vector<Value>& params = {});
+    Value value(const QString& sql, FbConnection* connection = nullptr,
+                const std::vector<Value>& params = {});
 
     // Commits when nothing doomed the unit and returns true: the applied
     // changes leave the change logs. Otherwise rolls back and returns false.

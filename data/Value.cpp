@@ -103,10 +103,14 @@ bool Decimal::operator==(const Decimal& other) const {
 
 qint64 Value::toInt() const {
     switch (type()) {
-    case ValueType::Null: return 0;
-    case ValueType::Integer: return std::get<qint64>(v_);
-    case ValueType::Decimal: return std::get<Decimal>(v_).rescaled(0).units;
-    case ValueType::Double: return qint64(std::get<double>(v_));
+    case ValueType::Null:
+        return 0;
+    case ValueType::Integer:
+        return std::get<qint64>(v_);
+    case ValueType::Decimal:
+        return std::get<Decimal>(v_).rescaled(0).units;
+    case ValueType::Double:
+        return qint64(std::get<double>(v_));
     case ValueType::Text: {
         const QString t = std::get<QString>(v_).trimmed();
         bool ok = false;
@@ -115,27 +119,38 @@ qint64 Value::toInt() const {
             fail(t, "integer value");
         return r;
     }
-    default: fail(toString(), "integer value");
+    default:
+        fail(toString(), "integer value");
     }
 }
 
 Decimal Value::toDecimal(int scale) const {
     switch (type()) {
-    case ValueType::Null: return Decimal{0, scale};
-    case ValueType::Integer: return Decimal{std::get<qint64>(v_), 0}.rescaled(scale);
-    case ValueType::Decimal: return std::get<Decimal>(v_).rescaled(scale);
-    case ValueType::Double: return Decimal::parse(QString::number(std::get<double>(v_), 'f', scale), scale);
-    case ValueType::Text: return Decimal::parse(std::get<QString>(v_), scale);
-    default: fail(toString(), "number");
+    case ValueType::Null:
+        return Decimal{0, scale};
+    case ValueType::Integer:
+        return Decimal{std::get<qint64>(v_), 0}.rescaled(scale);
+    case ValueType::Decimal:
+        return std::get<Decimal>(v_).rescaled(scale);
+    case ValueType::Double:
+        return Decimal::parse(QString::number(std::get<double>(v_), 'f', scale), scale);
+    case ValueType::Text:
+        return Decimal::parse(std::get<QString>(v_), scale);
+    default:
+        fail(toString(), "number");
     }
 }
 
 double Value::toDouble() const {
     switch (type()) {
-    case ValueType::Null: return 0;
-    case ValueType::Integer: return double(std::get<qint64>(v_));
-    case ValueType::Decimal: return std::get<Decimal>(v_).toDouble();
-    case ValueType::Double: return std::get<double>(v_);
+    case ValueType::Null:
+        return 0;
+    case ValueType::Integer:
+        return double(std::get<qint64>(v_));
+    case ValueType::Decimal:
+        return std::get<Decimal>(v_).toDouble();
+    case ValueType::Double:
+        return std::get<double>(v_);
     case ValueType::Text: {
         bool ok = false;
         const double r = std::get<QString>(v_).trimmed().toDouble(&ok);
@@ -143,51 +158,73 @@ double Value::toDouble() const {
             fail(std::get<QString>(v_), "number");
         return r;
     }
-    default: fail(toString(), "number");
+    default:
+        fail(toString(), "number");
     }
 }
 
 QString Value::toString() const {
     switch (type()) {
-    case ValueType::Null: return {};
-    case ValueType::Integer: return QString::number(std::get<qint64>(v_));
-    case ValueType::Decimal: return std::get<Decimal>(v_).toString();
-    case ValueType::Double: return QString::number(std::get<double>(v_), 'g', 15);
-    case ValueType::Text: return std::get<QString>(v_);
-    case ValueType::Date: return std::get<QDate>(v_).toString(QStringLiteral("MM/dd/yyyy"));
-    case ValueType::Time: return std::get<QTime>(v_).toString(QStringLiteral("HH:mm:ss"));
+    case ValueType::Null:
+        return {};
+    case ValueType::Integer:
+        return QString::number(std::get<qint64>(v_));
+    case ValueType::Decimal:
+        return std::get<Decimal>(v_).toString();
+    case ValueType::Double:
+        return QString::number(std::get<double>(v_), 'g', 15);
+    case ValueType::Text:
+        return std::get<QString>(v_);
+    case ValueType::Date:
+        return std::get<QDate>(v_).toString(QStringLiteral("MM/dd/yyyy"));
+    case ValueType::Time:
+        return std::get<QTime>(v_).toString(QStringLiteral("HH:mm:ss"));
     case ValueType::Timestamp:
         return std::get<QDateTime>(v_).toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-    case ValueType::Blob: return QString::fromUtf8(std::get<QByteArray>(v_));
+    case ValueType::Blob:
+        return QString::fromUtf8(std::get<QByteArray>(v_));
     }
     return {};
 }
 
 QDate Value::toDate() const {
     switch (type()) {
-    case ValueType::Null: return {};
-    case ValueType::Date: return std::get<QDate>(v_);
-    case ValueType::Timestamp: return std::get<QDateTime>(v_).date();
-    case ValueType::Text: return parseDate(std::get<QString>(v_));
-    default: fail(toString(), "date");
+    case ValueType::Null:
+        return {};
+    case ValueType::Date:
+        return std::get<QDate>(v_);
+    case ValueType::Timestamp:
+        return std::get<QDateTime>(v_).date();
+    case ValueType::Text:
+        return parseDate(std::get<QString>(v_));
+    default:
+        fail(toString(), "date");
     }
 }
 
 QTime Value::toTime() const {
     switch (type()) {
-    case ValueType::Null: return {};
-    case ValueType::Time: return std::get<QTime>(v_);
-    case ValueType::Timestamp: return std::get<QDateTime>(v_).time();
-    case ValueType::Text: return parseTime(std::get<QString>(v_));
-    default: fail(toString(), "time");
+    case ValueType::Null:
+        return {};
+    case ValueType::Time:
+        return std::get<QTime>(v_);
+    case ValueType::Timestamp:
+        return std::get<QDateTime>(v_).time();
+    case ValueType::Text:
+        return parseTime(std::get<QString>(v_));
+    default:
+        fail(toString(), "time");
     }
 }
 
 QDateTime Value::toDateTime() const {
     switch (type()) {
-    case ValueType::Null: return {};
-    case ValueType::Timestamp: return std::get<QDateTime>(v_);
-    case ValueType::Date: return QDateTime(std::get<QDate>(v_), QTime(0, 0));
+    case ValueType::Null:
+        return {};
+    case ValueType::Timestamp:
+        return std::get<QDateTime>(v_);
+    case ValueType::Date:
+        return QDateTime(std::get<QDate>(v_), QTime(0, 0));
     case ValueType::Text: {
         const QString t = std::get<QString>(v_).trimmed();
         const int space = t.indexOf(QLatin1Char(' '));
@@ -195,7 +232,8 @@ QDateTime Value::toDateTime() const {
             return QDateTime(parseDate(t), QTime(0, 0));
         return QDateTime(parseDate(t.left(space)), parseTime(t.mid(space + 1)));
     }
-    default: fail(toString(), "timestamp");
+    default:
+        fail(toString(), "timestamp");
     }
 }
 
@@ -217,8 +255,9 @@ bool Value::operator==(const Value& other) const {
     if (numeric(type()) && numeric(other.type())) {
         if (type() == ValueType::Double || other.type() == ValueType::Double)
             return toDouble() == other.toDouble();
-        const int scale = std::max(type() == ValueType::Decimal ? std::get<Decimal>(v_).scale : 0,
-                                   other.type() == ValueType::Decimal ? std::get<Decimal>(other.v_).scale : 0);
+        const int scale =
+            std::max(type() == ValueType::Decimal ? std::get<Decimal>(v_).scale : 0,
+                     other.type() == ValueType::Decimal ? std::get<Decimal>(other.v_).scale : 0);
         return toDecimal(scale) == other.toDecimal(scale);
     }
     return false;

@@ -1,7 +1,7 @@
 #include "data/dm.h"
 
-#include "common/GuardedApplication.h"
 #include "common/ConfigFiles.h"
+#include "common/GuardedApplication.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/DataSetError.h"
@@ -18,17 +18,21 @@
 Tfdm* fdm = nullptr;
 
 Tfdm::Tfdm(QObject* parent)
-    : QObject(parent), QBorrar(QStringLiteral("QBorrar"), Zentavo), QValida(QStringLiteral("QValida"), Zentavo),
-      TUsracceso(QStringLiteral("TUsracceso"), Zentavo), QMensajes(QStringLiteral("QMensajes"), Zentavo),
-      QLeermensaje(QStringLiteral("QLeermensaje"), Zentavo),
-      TMensajes(QStringLiteral("TMensajes"), Zentavo, QStringLiteral("SELECT * FROM MENSAJERIA WHERE MENS_ID = :ID"),
+    : QObject(parent), QBorrar(QStringLiteral("QBorrar"), Zentavo),
+      QValida(QStringLiteral("QValida"), Zentavo), TUsracceso(QStringLiteral("TUsracceso"), Zentavo),
+      QMensajes(QStringLiteral("QMensajes"), Zentavo), QLeermensaje(QStringLiteral("QLeermensaje"), Zentavo),
+      TMensajes(QStringLiteral("TMensajes"), Zentavo,
+                QStringLiteral("SELECT * FROM MENSAJERIA WHERE MENS_ID = :ID"),
                 {{QStringLiteral("ID"), Value(QStringLiteral("0"))}}),
-      QConfiguracion(QStringLiteral("QConfiguracion"), Zentavo, QStringLiteral("SELECT * FROM CONFIGURACION")),
+      QConfiguracion(QStringLiteral("QConfiguracion"), Zentavo,
+                     QStringLiteral("SELECT * FROM CONFIGURACION")),
       TNomcampos(QStringLiteral("TNomcampos"), Zentavo, QStringLiteral("SELECT * FROM NOMBRES_CAMPOS")),
       QAccesous(QStringLiteral("QAccesous"), Zentavo), QValiduser(QStringLiteral("QValiduser"), ConGeneral),
-      QUsermensaje(QStringLiteral("QUsermensaje"), ConGeneral), QAcceso(QStringLiteral("QAcceso"), ConGeneral),
+      QUsermensaje(QStringLiteral("QUsermensaje"), ConGeneral),
+      QAcceso(QStringLiteral("QAcceso"), ConGeneral),
       TCompania(QStringLiteral("TCompania"), ConGeneral, QStringLiteral("SELECT * FROM COMPANIA")),
-      TTipodoc(QStringLiteral("TTipodoc"), Zentavo, QStringLiteral("SELECT * FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO")),
+      TTipodoc(QStringLiteral("TTipodoc"), Zentavo,
+               QStringLiteral("SELECT * FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO")),
       QPrefijos(QStringLiteral("QPrefijos"), Zentavo),
       Tformatos(QStringLiteral("Tformatos"), Zentavo, QStringLiteral("SELECT * FROM FORMATOS")),
       QImprdoc(QStringLiteral("QImprdoc"), Zentavo), QCuentas(QStringLiteral("QCuentas"), Zentavo),
@@ -36,7 +40,8 @@ Tfdm::Tfdm(QObject* parent)
       TCuentas(QStringLiteral("TCuentas"), Zentavo, QStringLiteral("SELECT * FROM CUENTAS")),
       PConfiguracion(QStringLiteral("PConfiguracion"), QConfiguracion, this),
       PNomcampos(QStringLiteral("PNomcampos"), TNomcampos, this),
-      PCompania(QStringLiteral("PCompania"), TCompania, this), PAccesous(QStringLiteral("PAccesous"), QAccesous, this),
+      PCompania(QStringLiteral("PCompania"), TCompania, this),
+      PAccesous(QStringLiteral("PAccesous"), QAccesous, this),
       CConfiguracion(QStringLiteral("CConfiguracion"), this), CNomcampos(QStringLiteral("CNomcampos"), this),
       CCompania(QStringLiteral("CCompania"), this), CAccesous(QStringLiteral("CAccesous"), this) {
     ConGeneral.setTrimChar(false);
@@ -105,7 +110,9 @@ void Tfdm::ConfigurarProviders(QObject* component) {
             c->packetRecords = registros_paquete;
             c->beforeFetch = [this](ClientDataSet&) { mostrar_mensaje(); };
             c->afterFetch = [this](ClientDataSet&) { quitar_mensaje(); };
-            auto handler = [this](ClientDataSet& ds, const std::exception& e) { return ManejarClientError(ds, e); };
+            auto handler = [this](ClientDataSet& ds, const std::exception& e) {
+                return ManejarClientError(ds, e);
+            };
             c->onEditError = handler;
             c->onPostError = handler;
             c->onDeleteError = handler;
@@ -158,7 +165,8 @@ void Tfdm::appendErrorLog(const QString& text) {
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = sqltext::dateText(now.date()) + QLatin1Char(',') + sqltext::timeText(now.time()) +
-                         QLatin1Char(',') + session.cod_usuario + QLatin1Char(',') + text + QStringLiteral("\r\n");
+                         QLatin1Char(',') + session.cod_usuario + QLatin1Char(',') + text +
+                         QStringLiteral("\r\n");
     file.write(line.toUtf8());
 }
 
@@ -199,7 +207,8 @@ bool Tfdm::valide_acceso(const QString& mod, int opcion) {
     CAccesous.close();
     CAccesous.setCommandText(QStringLiteral("select acus_si from acceso_usuario where user_cod = ") +
                              sqltext::quoted(session.cod_usuario) + QStringLiteral(" and acus_modulo = ") +
-                             sqltext::quoted(mod) + QStringLiteral(" and acus_opcion = ") + QString::number(opcion));
+                             sqltext::quoted(mod) + QStringLiteral(" and acus_opcion = ") +
+                             QString::number(opcion));
     CAccesous.open();
     return !CAccesous.isEmpty() && CAccesous.value(0).toString() == QStringLiteral("S");
 }

@@ -7,6 +7,7 @@
 #include "data/Session.h"
 
 #include <QObject>
+
 #include <functional>
 
 class StatusBarHost;
@@ -28,8 +29,8 @@ public:
 
     // --- shared query objects
     QueryObject QBorrar, QValida, TUsracceso, QMensajes, QLeermensaje, TMensajes, QConfiguracion, TNomcampos,
-        QAccesous, QValiduser, QUsermensaje, QAcceso, TCompania, TTipodoc, QPrefijos, Tformatos, QImprdoc, QCuentas,
-        QPuc, TCuentas;
+        QAccesous, QValiduser, QUsermensaje, QAcceso, TCompania, TTipodoc, QPrefijos, Tformatos, QImprdoc,
+        QCuentas, QPuc, TCuentas;
 
     // --- datasets of the module
     Provider PConfiguracion, PNomcampos, PCompania, PAccesous;
@@ -58,7 +59,8 @@ public:
     // refusals reach it only after the save's transaction has ended.
     void ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error);
     // The same, with the message shown after `contexto` (what was refused).
-    void ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error, const QString& contexto);
+    void ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error,
+                      const QString& contexto);
     QString nombre_campo(const QString& column);
     // Runs f; any error it raises goes to ENoManejada. False when it failed.
     bool protect(const std::function<void()>& f, QObject* sender = nullptr);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
 #include <memory>
 
 const QString Tfcuentas::kSentenciaBase = QStringLiteral("select * from cuentas ");
@@ -123,8 +124,10 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
     onKey(Qt::Key_F4, [this] { SBModificarClick(); });
     onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
-    onKey(Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
-    onKey(Qt::Key_F, [this] { buscar_texto(); }, Qt::ControlModifier);
+    onKey(
+        Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+    onKey(
+        Qt::Key_F, [this] { buscar_texto(); }, Qt::ControlModifier);
 
     // --- creation, in its order
     ready();
@@ -134,7 +137,8 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
     services().protect([this] { CCuentas->open(); }, PCuentas);
     const QString buscada = handOver().cuenta_buscada.take();
     if (!buscada.isEmpty() && CCuentas->active())
-        services().protect([&] { ubicar([&](const QString& c) { return c.startsWith(buscada); }); }, PCuentas);
+        services().protect([&] { ubicar([&](const QString& c) { return c.startsWith(buscada); }); },
+                           PCuentas);
     for (QPushButton* b : {SBNuevo, SBBorrar, SBModificar})
         b->setVisible(!selector_);
     // New and modify wait for their screens.
@@ -196,7 +200,8 @@ void Tfcuentas::releer() {
         [&] {
             CCuentas->close();
             CCuentas->open();
-            if (!actual.isEmpty() && !ubicar([&](const QString& c) { return c == actual; }) && !CCuentas->isEmpty())
+            if (!actual.isEmpty() && !ubicar([&](const QString& c) { return c == actual; }) &&
+                !CCuentas->isEmpty())
                 CCuentas->first();
         },
         PCuentas);
@@ -281,10 +286,11 @@ void Tfcuentas::SBBorrarClick() {
         return;
     bool movimientos = true;
     if (!services().protect([&] {
-            movimientos = !services()
-                               .valor(QStringLiteral("select cuen_cod from comprobante_detalle where cuen_cod = ") +
-                                      sqltext::quoted(codigo))
-                               .isNull();
+            movimientos =
+                !services()
+                     .valor(QStringLiteral("select cuen_cod from comprobante_detalle where cuen_cod = ") +
+                            sqltext::quoted(codigo))
+                     .isNull();
         }))
         return;
     if (movimientos) {
@@ -297,7 +303,8 @@ void Tfcuentas::SBBorrarClick() {
         return;
     const bool borrado = services().protect(
         [&] {
-            CBorrar->setCommandText(QStringLiteral("delete from cuentas where cuen_cod = ") + sqltext::quoted(codigo));
+            CBorrar->setCommandText(QStringLiteral("delete from cuentas where cuen_cod = ") +
+                                    sqltext::quoted(codigo));
             CBorrar->execute();
         },
         PBorrar);

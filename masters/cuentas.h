@@ -3,6 +3,7 @@
 #include "ui/ScreenBase.h"
 
 #include <QString>
+
 #include <functional>
 
 class ClientDataSet;
@@ -33,7 +34,8 @@ public:
     // account was picked, writes its code into `campo`, clears
     // codigo_cuenta and returns true. Esc writes nothing and leaves
     // codigo_cuenta as it was.
-    static bool seleccione(ScreenBase* owner, const QString& buscada, const std::function<void(const QString&)>& campo);
+    static bool seleccione(ScreenBase* owner, const QString& buscada,
+                           const std::function<void(const QString&)>& campo);
 
     static const QString kSentenciaBase;
     enum Columna { Codigo = 0, Nombre = 1 };

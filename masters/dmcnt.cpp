@@ -2,16 +2,17 @@
 
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
+#include "data/FbStatement.h"
 #include "data/UnitOfWork.h"
 #include "data/dm.h"
-#include "data/FbStatement.h"
 #include "ui/Pantallas.h"
 
 Tfdmcnt* fdmcnt = nullptr;
 
 Tfdmcnt::Tfdmcnt(QObject* parent)
     : QObject(parent), QArticulos(QStringLiteral("QArticulos"), fdm->Zentavo),
-      QArticulo(QStringLiteral("QArticulo"), fdm->Zentavo, QStringLiteral("SELECT * FROM ARTICULO WHERE ARTI_COD = :COD")) {
+      QArticulo(QStringLiteral("QArticulo"), fdm->Zentavo,
+                QStringLiteral("SELECT * FROM ARTICULO WHERE ARTI_COD = :COD")) {
     fdmcnt = this;
 }
 
@@ -25,14 +26,15 @@ bool Tfdmcnt::valide_cuenta(const QString& codigo) {
     // The statement ends before any message is shown; a check that could not
     // run was already reported and accepts nothing.
     if (!fdm->protect([&] {
-            const Value v = fdm->valor(QStringLiteral("select * from valide_cuenta_c(") + sqltext::quoted(codigo) +
-                                       QStringLiteral(")"));
+            const Value v = fdm->valor(QStringLiteral("select * from valide_cuenta_c(") +
+                                       sqltext::quoted(codigo) + QStringLiteral(")"));
             error = v.isNull() ? -1 : int(v.toInt());
         }))
         return false;
     UserDialogs& dialogos = UserDialogs::current();
     switch (error) {
-    case Valida: return true;
+    case Valida:
+        return true;
     case NoExiste:
         // Without the new-account screen in this program there is nothing to offer.
         if (!pantallas::registrada(QStringLiteral("Fnvacuenta"))) {
@@ -53,7 +55,8 @@ bool Tfdmcnt::valide_cuenta(const QString& codigo) {
     case TieneAuxiliares:
         dialogos.information(QStringLiteral("La cuenta indicada tiene auxiliares definidos."));
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -69,20 +72,25 @@ Value consulta(const QString& sql, const std::vector<Value>& parametros) {
 } // namespace
 
 bool Tfdmcnt::existe_cuenta(const QString& codigo) {
-    return !consulta(QStringLiteral("select cuen_nom from cuentas where cuen_cod = ?"), {Value(codigo)}).isNull();
+    return !consulta(QStringLiteral("select cuen_nom from cuentas where cuen_cod = ?"), {Value(codigo)})
+                .isNull();
 }
 
 std::optional<Tfdmcnt::Detalle> Tfdmcnt::detalle_padre(const QString& codigo) {
     UnitOfWork uow(empresa());
-    const std::vector<Value> salida = uow.execute(QStringLiteral("execute procedure padre(?)"), nullptr, {Value(codigo)});
+    const std::vector<Value> salida =
+        uow.execute(QStringLiteral("execute procedure padre(?)"), nullptr, {Value(codigo)});
     const QString padre = salida.empty() ? QString() : salida.front().toString();
     std::optional<Detalle> detalle;
     if (!padre.isEmpty()) {
-        FbStatement st(uow.transaction(),
-                       QStringLiteral("select cuen_tercero, cuen_centro, cuen_retencion from cuentas where cuen_cod = ?"));
+        FbStatement st(
+            uow.transaction(),
+            QStringLiteral(
+                "select cuen_tercero, cuen_centro, cuen_retencion from cuentas where cuen_cod = ?"));
         auto cursor = st.openCursor({Value(padre)});
         if (cursor->fetch())
-            detalle = Detalle{cursor->value(0).toString(), cursor->value(1).toString(), cursor->value(2).toString()};
+            detalle = Detalle{cursor->value(0).toString(), cursor->value(1).toString(),
+                              cursor->value(2).toString()};
         cursor->close();
     }
     uow.commit();
@@ -99,7 +107,8 @@ int Tfdmcnt::aplicar_a_subcuentas(const QString& codigo, const Detalle& d) {
     UnitOfWork uow(empresa());
     const std::vector<Value> p{Value(d.tercero), Value(d.centro), Value(d.retencion), Value(codigo)};
     const int cambiadas =
-        int(uow.value(QStringLiteral("select count(*) from cuentas where cuen_cod starting with ?"), nullptr, {p[3]})
+        int(uow.value(QStringLiteral("select count(*) from cuentas where cuen_cod starting with ?"), nullptr,
+                      {p[3]})
                 .toInt());
     uow.execute(QStringLiteral("update cuentas set cuen_tercero = ?, cuen_centro = ?, cuen_retencion = ? "
                                "where cuen_cod starting with ?"),

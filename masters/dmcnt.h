@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+
 #include <optional>
 
 // The accounts data module: the account check every account field goes

@@ -4,11 +4,12 @@
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
 
-#include <algorithm>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 bool operator!=(const Tfdmcnt::Detalle& a, const Tfdmcnt::Detalle& b) {

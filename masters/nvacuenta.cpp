@@ -6,13 +6,14 @@
 #include "masters/dmcnt.h"
 #include "masters/puc.h"
 
-#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+
+#include <algorithm>
 
 Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
     : Tffichacuenta(owner, QStringLiteral("Fnvacuenta"), QStringLiteral("Nueva cuenta")) {

@@ -1,10 +1,10 @@
 #include "patients/fichatercerotm.h"
 
 #include "common/SqlText.h"
-#include "data/UnitOfWork.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
+#include "data/UnitOfWork.h"
 #include "data/dm.h"
 #include "masters/cuentas.h"
 #include "masters/dmcnt.h"
@@ -20,8 +20,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -213,13 +213,13 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     if (clase_ == Clase::General)
         construir_general();
 
-    QList<QWidget*> orden = {DBEditNit,     DBEditDv,      DBLookupTipoid, DBEditApellido1, DBEditApellido2,
-                             DBEditNombre1, DBEditNombre2, DBEditNom};
+    QList<QWidget*> orden = {DBEditNit,       DBEditDv,      DBLookupTipoid, DBEditApellido1,
+                             DBEditApellido2, DBEditNombre1, DBEditNombre2,  DBEditNom};
     if (clase_ == Clase::General)
         orden << CKCliente << CKAcreedor << CKEmpleado << CKConductor << DBEditCtaCliente << DBEditCtaRtfte
               << DBEditCtaVenta << DBEditCtaRtiva << DBEditCtaRtica << CKExento;
-    orden << DBEditDir << DBLookupCiudad << DBEditTel << DBEditFax << DBEditCel << DBEditEmail << DBEditContacto
-          << DBFechaAniv << DBLookupPais << DBMemoObs;
+    orden << DBEditDir << DBLookupCiudad << DBEditTel << DBEditFax << DBEditCel << DBEditEmail
+          << DBEditContacto << DBFechaAniv << DBLookupPais << DBMemoObs;
     for (qsizetype i = 0; i + 1 < orden.size(); ++i)
         setTabOrder(orden[i], orden[i + 1]);
 
@@ -231,12 +231,10 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
-    connect(SBCiudades, &QToolButton::clicked, this, [this] {
-        services().protect([this] { pantallas::abrir(QStringLiteral("Fciudades"), this); });
-    });
-    connect(SBPaises, &QToolButton::clicked, this, [this] {
-        services().protect([this] { pantallas::abrir(QStringLiteral("Fpaises"), this); });
-    });
+    connect(SBCiudades, &QToolButton::clicked, this,
+            [this] { services().protect([this] { pantallas::abrir(QStringLiteral("Fciudades"), this); }); });
+    connect(SBPaises, &QToolButton::clicked, this,
+            [this] { services().protect([this] { pantallas::abrir(QStringLiteral("Fpaises"), this); }); });
     connect(DBFechaAniv, &QDateEdit::editingFinished, this, &Tffichatercerotm::guardar_fecha);
     connect(DBFechaAniv, &QDateEdit::dateChanged, this, [this] {
         if (!mostrandoFecha_)
@@ -367,7 +365,8 @@ QString Tffichatercerotm::nombre_cuenta(const QString& campo) const {
     auto* gc = static_cast<QGridLayout*>(PContabilidad->layout());
     int fila = 0, columna = 0, filas = 0, columnas = 0;
     gc->getItemPosition(gc->indexOf(e), &fila, &columna, &filas, &columnas);
-    auto* l = qobject_cast<QLabel*>(gc->itemAtPosition(fila, 0) ? gc->itemAtPosition(fila, 0)->widget() : nullptr);
+    auto* l =
+        qobject_cast<QLabel*>(gc->itemAtPosition(fila, 0) ? gc->itemAtPosition(fila, 0)->widget() : nullptr);
     return l ? l->text() : campo;
 }
 
@@ -409,8 +408,8 @@ void Tffichatercerotm::regla_cuenta(const QString& campo) {
     }
 }
 
-QString Tffichatercerotm::componer_nombre(const QString& apellido1, const QString& apellido2, const QString& nombre1,
-                                          const QString& nombre2) {
+QString Tffichatercerotm::componer_nombre(const QString& apellido1, const QString& apellido2,
+                                          const QString& nombre1, const QString& nombre2) {
     return apellido1 + QLatin1Char(' ') + apellido2 + QLatin1Char(' ') + nombre1 + QLatin1Char(' ') + nombre2;
 }
 
@@ -420,7 +419,8 @@ QString Tffichatercerotm::configuracion(const QString& propiedad) const {
 
 void Tffichatercerotm::proteger_dv() {
     const bool soloLectura =
-        configuracion(QStringLiteral("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT")) == QStringLiteral("NO");
+        configuracion(QStringLiteral("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT")) ==
+        QStringLiteral("NO");
     DBEditDv->setReadOnly(soloLectura);
     // a read-only check digit is not a stop on the way from the identification
     DBEditDv->setFocusPolicy(soloLectura ? Qt::NoFocus : Qt::StrongFocus);
@@ -447,7 +447,8 @@ void Tffichatercerotm::abrir_selectores() {
     const int tcod = Ctipoid->fieldIndex(QStringLiteral("TIID_COD"));
     const int tnom = Ctipoid->fieldIndex(QStringLiteral("TIID_NOM"));
     for (int row = 0; row < Ctipoid->recordCount(); ++row)
-        DBLookupTipoid->addItem(Ctipoid->valueAt(row, tnom).toString(), Ctipoid->valueAt(row, tcod).toString());
+        DBLookupTipoid->addItem(Ctipoid->valueAt(row, tnom).toString(),
+                                Ctipoid->valueAt(row, tcod).toString());
     DBLookupTipoid->setCurrentIndex(-1);
 }
 
@@ -462,13 +463,15 @@ void Tffichatercerotm::cargar_ciudades() {
     // every city keeps its name for the record's copy, even one no longer offered
     nombresCiudad_.clear();
     for (int row = 0; row < CCiudades->recordCount(); ++row)
-        nombresCiudad_.insert(CCiudades->valueAt(row, cod).toString(), CCiudades->valueAt(row, nom).toString());
+        nombresCiudad_.insert(CCiudades->valueAt(row, cod).toString(),
+                              CCiudades->valueAt(row, nom).toString());
     CCiudades->setFilter([activa](const ClientDataSet& ds, int rowId) {
         return ds.rowValue(rowId, activa).toString() == QStringLiteral("S");
     });
     DBLookupCiudad->clear();
     for (int row = 0; row < CCiudades->recordCount(); ++row)
-        DBLookupCiudad->addItem(CCiudades->valueAt(row, nom).toString(), CCiudades->valueAt(row, cod).toString());
+        DBLookupCiudad->addItem(CCiudades->valueAt(row, nom).toString(),
+                                CCiudades->valueAt(row, cod).toString());
     DBLookupCiudad->setCurrentIndex(-1);
     if (binder_)
         binder_->refresh();
@@ -610,14 +613,16 @@ bool Tffichatercerotm::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return ScreenBase::eventFilter(watched, event);
 }
 
 bool Tffichatercerotm::editando() const {
-    return CTerceros->state() == ClientDataSet::State::Edit || CTerceros->state() == ClientDataSet::State::Insert;
+    return CTerceros->state() == ClientDataSet::State::Edit ||
+           CTerceros->state() == ClientDataSet::State::Insert;
 }
 
 void Tffichatercerotm::editar() {
@@ -685,7 +690,8 @@ bool Tffichatercerotm::componer_y_validar(bool exigirNit) {
         DBEditNom->setText(nombre);
     }
     if (exigirNit && DBEditNit->text().trimmed().isEmpty()) {
-        UserDialogs::current().information(QStringLiteral("Falta ingresar el NIT o identificación del tercero."));
+        UserDialogs::current().information(
+            QStringLiteral("Falta ingresar el NIT o identificación del tercero."));
         DBEditNit->setFocus();
         return false;
     }
@@ -721,23 +727,27 @@ bool Tffichatercerotm::enviar() {
     const bool cliente = CTerceros->text(QStringLiteral("TERC_CLIE")) == QStringLiteral("S");
     const bool proveedor = CTerceros->text(QStringLiteral("TERC_PROV")) == QStringLiteral("S");
     // read before the save starts: a missing setting is told to the user
-    const QString grupo = proveedor ? configuracion(QStringLiteral("CODIGO DE GRUPO PROVEEDORES")) : QString();
+    const QString grupo =
+        proveedor ? configuracion(QStringLiteral("CODIGO DE GRUPO PROVEEDORES")) : QString();
 
     // The third party and its client and creditor rows go in together.
     UnitOfWork uow(CTerceros->provider()->query().connection());
     if (uow.apply(*CTerceros, 0) > 0)
         return uow.commit(); // rolled back; the refusal is told afterwards
     auto falta = [&](const QString& tabla) {
-        return uow.value(QStringLiteral("select 1 from ") + tabla + QStringLiteral(" where TERC_NIT = ?"), nullptr,
-                         {Value(nit)})
+        return uow
+            .value(QStringLiteral("select 1 from ") + tabla + QStringLiteral(" where TERC_NIT = ?"), nullptr,
+                   {Value(nit)})
             .isNull();
     };
     // A row already there (a save repeated after a failure here) is not inserted twice.
     if (cliente && falta(QStringLiteral("clientes")))
-        uow.execute(QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (?, ?, 'A')"),
-                    nullptr, {Value(nit), Value(nit)});
+        uow.execute(
+            QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (?, ?, 'A')"),
+            nullptr, {Value(nit), Value(nit)});
     if (proveedor && falta(QStringLiteral("proveedores")))
-        uow.execute(QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (?, ?, 'N')"),
+        uow.execute(QStringLiteral(
+                        "insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (?, ?, 'N')"),
                     nullptr, {Value(nit), Value(grupo)});
     return uow.commit();
 }

@@ -35,7 +35,8 @@ Tfnvotercerotm::Tfnvotercerotm(ScreenBase* owner, const QString& name, Clase cla
     resize(437, 421);
     placeCentered(437, 421);
 
-    soloDigitos_ = configuracion(QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT")) == QStringLiteral("NO");
+    soloDigitos_ = configuracion(QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT")) ==
+                   QStringLiteral("NO");
     if (soloDigitos_) {
         // up to fifteen digits, nothing else typed; only the digits are stored
         DBEditNit->setValidator(new QRegularExpressionValidator(QRegularExpression(kQuince), DBEditNit));
@@ -139,10 +140,12 @@ bool Tfnvotercerotm::SBGrabarClick() {
         if (!otro.isEmpty() &&
             !UserDialogs::current().confirm(
                 (clase() == Clase::General
-                     ? QStringLiteral("Ya existe un tercero con el mismo nombre y fecha de aniversario (NIT %1). "
-                                      "¿Grabar de todos modos?")
-                     : QStringLiteral("Ya existe un paciente con el mismo nombre y fecha de nacimiento (CC %1). "
-                                      "¿Grabar de todos modos?"))
+                     ? QStringLiteral(
+                           "Ya existe un tercero con el mismo nombre y fecha de aniversario (NIT %1). "
+                           "¿Grabar de todos modos?")
+                     : QStringLiteral(
+                           "Ya existe un paciente con el mismo nombre y fecha de nacimiento (CC %1). "
+                           "¿Grabar de todos modos?"))
                     .arg(otro))) {
             DBEditNom->setFocus();
             return;

@@ -8,7 +8,8 @@
 #include <QPointer>
 
 void registrar_terceros() {
-    pantallas::registrar(QStringLiteral("Fterceros"), [](ScreenBase* owner) { (new Tfterceros(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fterceros"),
+                         [](ScreenBase* owner) { (new Tfterceros(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fnvotercero"),
                          [](ScreenBase* owner) { (new Tfnvotercero(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fmodtercero"), [](ScreenBase* owner) {

@@ -24,10 +24,10 @@ class TfTablaCodigos : public ScreenBase {
     Q_OBJECT
 public:
     struct Definicion {
-        QString nombre;  // object name of the window ("Fciudades")
-        QString titulo;  // caption
-        QString raiz;    // stem of the provider and dataset ("Ciudades": PCiudades, CCiudades)
-        QString codigo;  // the code column
+        QString nombre; // object name of the window ("Fciudades")
+        QString titulo; // caption
+        QString raiz;   // stem of the provider and dataset ("Ciudades": PCiudades, CCiudades)
+        QString codigo; // the code column
         std::vector<GridColumn> columnas;
         GridSettings servicios;
         int ancho = kAncho;

@@ -6,7 +6,6 @@
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
-#include "ui/RecordNavigator.h"
 #include "ui/DataGrid.h"
 #include "ui/FormLayout.h"
 #include "ui/GridFilterSwitch.h"
@@ -14,6 +13,7 @@
 #include "ui/GridServices.h"
 #include "ui/GridSettings.h"
 #include "ui/Pantallas.h"
+#include "ui/RecordNavigator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,32 +27,40 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
-const QString Tftercerostm::kSentenciaBase = QStringLiteral(
-    "select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, TERC_ESTADO, "
-    "HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)");
+const QString Tftercerostm::kSentenciaBase =
+    QStringLiteral("select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
+                   "TERC_EMPL, TERC_ESTADO, "
+                   "HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)");
 
 namespace {
 constexpr int kPalabras = 4; // search words beyond the fourth are ignored
-const QString kAccesoNuevo = QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
-const QString kAccesoBorrar = QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
+const QString kAccesoNuevo =
+    QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
+const QString kAccesoBorrar =
+    QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
 } // namespace
 
 QString Tftercerostm::columna(Columna c) {
     switch (c) {
-    case Identificacion: return QStringLiteral("terc_nit");
-    case Nombre: return QStringLiteral("terc_nom");
-    case Contacto: return QStringLiteral("terc_contacto");
-    case Historia: return QStringLiteral("hicl_id");
+    case Identificacion:
+        return QStringLiteral("terc_nit");
+    case Nombre:
+        return QStringLiteral("terc_nom");
+    case Contacto:
+        return QStringLiteral("terc_contacto");
+    case Historia:
+        return QStringLiteral("hicl_id");
     }
     return QStringLiteral("terc_nom");
 }
 
 const Tftercerostm::Consulta& Tftercerostm::consultaPacientes() {
-    static const Consulta q{kSentenciaBase, QStringLiteral("T.terc_nit"),
-                            QStringLiteral(" from terceros T left OUTER JOIN"),
-                            QStringLiteral(" from %1 c join terceros T on T.terc_nit = c.nit_palabra left OUTER JOIN")};
+    static const Consulta q{
+        kSentenciaBase, QStringLiteral("T.terc_nit"), QStringLiteral(" from terceros T left OUTER JOIN"),
+        QStringLiteral(" from %1 c join terceros T on T.terc_nit = c.nit_palabra left OUTER JOIN")};
     return q;
 }
 
@@ -72,11 +80,11 @@ QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const Q
         const QString& p = palabras[i];
         if (i > 0 && p.isEmpty())
             continue;
-        const QString literal = cualquierPosicion ? sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%'))
-                                                  : sqltext::quoted(p);
+        const QString literal =
+            cualquierPosicion ? sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) : sqltext::quoted(p);
         sql += (i > 0 ? QStringLiteral("and upper(") : QStringLiteral("upper(")) + col +
-               (cualquierPosicion ? QStringLiteral(") like upper(") : QStringLiteral(") >= upper(")) + literal +
-               QStringLiteral(") ");
+               (cualquierPosicion ? QStringLiteral(") like upper(") : QStringLiteral(") >= upper(")) +
+               literal + QStringLiteral(") ");
     }
     return sql + orden;
 }
@@ -85,7 +93,8 @@ QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cual
     return sentencia_lista(consultaPacientes(), c, texto, cualquierPosicion);
 }
 
-QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QString& texto, bool cualquierPosicion) {
+QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QString& texto,
+                                      bool cualquierPosicion) {
     const QString directa = sentencia_busqueda(q.base, c, texto, cualquierPosicion, q.nit);
     if (texto.isEmpty() || !cualquierPosicion || (c != Nombre && c != Contacto))
         return directa;
@@ -98,17 +107,25 @@ QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QStrin
         if (p.contains(QLatin1Char('%')) || p.contains(QLatin1Char('_')))
             return directa;
     const QString letra = c == Nombre ? QStringLiteral("'N'") : QStringLiteral("'C'");
-    const auto patron = [](const QString& p) { return QStringLiteral("upper(") + sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) + QLatin1Char(')'); };
-    const QString palabrasDe = QStringLiteral("from terceros_vocabulario v join terceros_palabras p on p.columna = v.columna "
-                                              "and p.palabra = v.palabra where v.columna = ") + letra;
+    const auto patron = [](const QString& p) {
+        return QStringLiteral("upper(") + sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) +
+               QLatin1Char(')');
+    };
+    const QString palabrasDe =
+        QStringLiteral("from terceros_vocabulario v join terceros_palabras p on p.columna = v.columna "
+                       "and p.palabra = v.palabra where v.columna = ") +
+        letra;
     // the longest words first: they are the likeliest to be rare
     QStringList orden = palabras;
-    std::stable_sort(orden.begin(), orden.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::stable_sort(orden.begin(), orden.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QString guia;
     for (const QString& p : orden) {
-        const qint64 n = fdm->valor(QStringLiteral("select count(*) from (select first %1 1 as x ").arg(kPalabraComun + 1) +
-                                    palabrasDe + QStringLiteral(" and v.palabra like ") + patron(p) + QLatin1Char(')'))
-                             .toInt();
+        const qint64 n =
+            fdm->valor(
+                   QStringLiteral("select count(*) from (select first %1 1 as x ").arg(kPalabraComun + 1) +
+                   palabrasDe + QStringLiteral(" and v.palabra like ") + patron(p) + QLatin1Char(')'))
+                .toInt();
         if (n <= kPalabraComun) {
             guia = p;
             break;
@@ -121,7 +138,8 @@ QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QStrin
         guia = orden.first();
     if (guia.isEmpty())
         return directa;
-    QString candidatos = QStringLiteral("(select distinct p.terc_nit as nit_palabra ") + palabrasDe + QStringLiteral(" and v.palabra like ") + patron(guia);
+    QString candidatos = QStringLiteral("(select distinct p.terc_nit as nit_palabra ") + palabrasDe +
+                         QStringLiteral(" and v.palabra like ") + patron(guia);
     for (const QString& p : palabras)
         if (p != guia)
             candidatos += QStringLiteral(" and p.texto like ") + patron(p);
@@ -138,7 +156,8 @@ QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QStrin
 Tftercerostm::Variante Tftercerostm::variantePacientes() {
     return {QStringLiteral("Ftercerostm"),
             consultaPacientes(),
-            {QStringLiteral("CC/&Historia"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto"), QStringLiteral("&ID")},
+            {QStringLiteral("CC/&Historia"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto"),
+             QStringLiteral("&ID")},
             {
                 GridColumn::text(QStringLiteral("TERC_NIT"), QStringLiteral("CC/Historia"), 72, 70),
                 GridColumn::text(QStringLiteral("HICL_ID"), QStringLiteral("ID"), 60),
@@ -155,7 +174,8 @@ Tftercerostm::Variante Tftercerostm::variantePacientes() {
 
 Tftercerostm::Tftercerostm(ScreenBase* owner) : Tftercerostm(owner, variantePacientes()) {}
 
-Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante) : ScreenBase(owner), variante_(variante) {
+Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante)
+    : ScreenBase(owner), variante_(variante) {
     setObjectName(variante_.nombre);
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
     CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->QTerceros);
@@ -215,8 +235,8 @@ void Tftercerostm::buildLayout() {
 
     navegador = new RecordNavigator(CTerceros, DBGridEh1, RecordNavigator::Moves);
     main->addWidget(navegador);
-    main->addWidget(new QLabel(QStringLiteral(
-        "Para ubicar un tercero seleccione la columna por la que desea buscar y digite parte del dato a ubicar.")));
+    main->addWidget(new QLabel(QStringLiteral("Para ubicar un tercero seleccione la columna por la que desea "
+                                              "buscar y digite parte del dato a ubicar.")));
 
     SBNuevo = form::command(QStringLiteral("F5:&Nuevo"));
     SBModificar = form::command(QStringLiteral("F4:&Modificar"));
@@ -251,7 +271,8 @@ void Tftercerostm::wireSignals() {
     onKey(Qt::Key_F4, [this] { SBModificarClick(); });
     onKey(Qt::Key_F5, [this] { SBNuevoClick(); });
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
-    onKey(Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+    onKey(
+        Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
 }
 
 void Tftercerostm::openData() {
@@ -371,12 +392,13 @@ void Tftercerostm::SBBorrarClick() {
     const QString nit = nitActual();
     if (nit.isEmpty())
         return;
-    if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente el tercero con NIT ") + nit +
-                                        QStringLiteral(" ?")))
+    if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente el tercero con NIT ") +
+                                        nit + QStringLiteral(" ?")))
         return;
     const bool borrado = services().protect(
         [&] {
-            CBorrar->setCommandText(QStringLiteral("delete from terceros where terc_nit = ") + sqltext::quoted(nit));
+            CBorrar->setCommandText(QStringLiteral("delete from terceros where terc_nit = ") +
+                                    sqltext::quoted(nit));
             CBorrar->execute();
         },
         PBorrar);
@@ -393,9 +415,10 @@ void Tftercerostm::SBSalirClick() { closeScreen(); }
 
 // --- the general third party search
 
-const QString Tfterceros::kSentenciaBase = QStringLiteral(
-    "select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, TERC_ESTADO "
-    "from terceros  ");
+const QString Tfterceros::kSentenciaBase =
+    QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
+                   "TERC_EMPL, TERC_ESTADO "
+                   "from terceros  ");
 
 const Tftercerostm::Consulta& Tfterceros::consultaGeneral() {
     // no other table: the identification needs no qualifier, and the word

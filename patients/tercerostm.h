@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 class ClientDataSet;
@@ -59,7 +60,8 @@ public:
     // goes in as a quoted literal; in the clauses the identification is
     // named `nit` (by default qualified with the third party table's alias,
     // as the clinical-record register has a column of the same name).
-    static QString sentencia_busqueda(const QString& base, Columna c, const QString& texto, bool cualquierPosicion,
+    static QString sentencia_busqueda(const QString& base, Columna c, const QString& texto,
+                                      bool cualquierPosicion,
                                       const QString& nit = QStringLiteral("T.terc_nit"));
     // The statement the list reads for a search: the same rows as
     // sentencia_busqueda over the base statement, in the same order. Words
@@ -69,7 +71,8 @@ public:
     // whole list in order; otherwise (or when a single word is common, and the
     // list in order soon shows enough of them) it is sentencia_busqueda's.
     static QString sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion);
-    static QString sentencia_lista(const Consulta& q, Columna c, const QString& texto, bool cualquierPosicion);
+    static QString sentencia_lista(const Consulta& q, Columna c, const QString& texto,
+                                   bool cualquierPosicion);
     // Third parties at most, beyond which a word counts as common.
     static constexpr int kPalabraComun = 20000;
 
@@ -111,7 +114,7 @@ protected:
         Consulta consulta;
         QStringList opciones; // "Buscar en:", ids as Columna
         std::vector<GridColumn> columnas;
-        QString columnaActiva; // the field whose column is current on activation
+        QString columnaActiva;                    // the field whose column is current on activation
         QString pantallaNueva, pantallaModificar; // the entry screens New and Modify open
     };
     Tftercerostm(ScreenBase* owner, const Variante& variante);

@@ -2,11 +2,10 @@
 
 #include "print/ReportCanvas.h"
 
-#include <zint.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <zint.h>
 
 namespace barcode {
 
@@ -48,7 +47,8 @@ std::optional<Symbol> encode(int symbology, const QByteArray& data) {
     }
     if (result.bars.empty())
         return std::nullopt;
-    std::sort(result.bars.begin(), result.bars.end(), [](const Bar& a, const Bar& b) { return a.start < b.start; });
+    std::sort(result.bars.begin(), result.bars.end(),
+              [](const Bar& a, const Bar& b) { return a.start < b.start; });
     return result;
 }
 

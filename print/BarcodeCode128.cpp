@@ -3,10 +3,9 @@
 #include "print/Barcode.h"
 #include "print/BarcodeCode39.h"
 
-#include <zint.h>
-
 #include <algorithm>
 #include <optional>
+#include <zint.h>
 
 namespace {
 
@@ -26,13 +25,15 @@ double BarcodeCode128::width(const QString& text, double fontSizePoints) {
     return symbol ? symbol->width * BarcodeCode39::moduleWidth(fontSizePoints) : 0;
 }
 
-bool BarcodeCode128::draw(ReportCanvas& canvas, double x, double baselineY, const QString& text, double fontSizePoints) {
+bool BarcodeCode128::draw(ReportCanvas& canvas, double x, double baselineY, const QString& text,
+                          double fontSizePoints) {
     if (fontSizePoints <= 0)
         return false;
     const std::optional<barcode::Symbol> symbol = symbolOf(text);
     if (!symbol)
         return false;
     const double module = BarcodeCode39::moduleWidth(fontSizePoints);
-    barcode::draw(canvas, *symbol, x, baselineY, fontSizePoints / 72.0, [module](int modules) { return modules * module; });
+    barcode::draw(canvas, *symbol, x, baselineY, fontSizePoints / 72.0,
+                  [module](int modules) { return modules * module; });
     return true;
 }

@@ -13,7 +13,8 @@ class ReportCanvas;
 class BarcodeCode128 {
 public:
     // False, drawing nothing, when the text is empty or holds characters outside ASCII.
-    static bool draw(ReportCanvas& canvas, double x, double baselineY, const QString& text, double fontSizePoints);
+    static bool draw(ReportCanvas& canvas, double x, double baselineY, const QString& text,
+                     double fontSizePoints);
     // Width in inches the symbol of `text` takes at that size; 0 when it cannot be drawn.
     static double width(const QString& text, double fontSizePoints);
 };

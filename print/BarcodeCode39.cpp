@@ -2,16 +2,15 @@
 
 #include "print/Barcode.h"
 
-#include <zint.h>
-
 #include <algorithm>
+#include <zint.h>
 
 namespace {
 
 bool isPlainCode39(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u'-' || u == u'.' || u == u' ' || u == u'$' ||
-           u == u'/' || u == u'+' || u == u'%';
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u'-' || u == u'.' || u == u' ' ||
+           u == u'$' || u == u'/' || u == u'+' || u == u'%';
 }
 
 bool isAscii(QChar c) { return c.unicode() < 0x80; }
@@ -44,8 +43,8 @@ bool BarcodeCode39::draw(ReportCanvas& canvas, double x, double baselineY, const
     const Encoding encoding = encodingOf(text);
     if (encoding == Encoding::None || fontSizePoints <= 0)
         return false;
-    const std::optional<barcode::Symbol> symbol =
-        barcode::encode(encoding == Encoding::Plain ? BARCODE_CODE39 : BARCODE_EXCODE39, symbolData(text).toLatin1());
+    const std::optional<barcode::Symbol> symbol = barcode::encode(
+        encoding == Encoding::Plain ? BARCODE_CODE39 : BARCODE_EXCODE39, symbolData(text).toLatin1());
     if (!symbol)
         return false;
 

@@ -25,7 +25,8 @@ public:
     // How the text would be drawn: "*1234*" as typed for a bar-code font counts as 1234.
     static Encoding encodingOf(const QString& text);
     // False, drawing nothing, when the text is empty or holds characters beyond ASCII.
-    static bool draw(ReportCanvas& canvas, double x, double baselineY, const QString& text, double fontSizePoints);
+    static bool draw(ReportCanvas& canvas, double x, double baselineY, const QString& text,
+                     double fontSizePoints);
     // Narrow bar width in inches for a font size.
     static double moduleWidth(double fontSizePoints);
     // Wide elements against narrow ones.

@@ -12,8 +12,7 @@ namespace {
 constexpr double pointsPerInch = 72.0;
 
 // Shortest fixed-point form, so the file does not depend on the locale.
-QString num(double value)
-{
+QString num(double value) {
     QString text = QString::number(value, 'f', 4);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
@@ -24,17 +23,26 @@ QString num(double value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-QString escaped(const QString& text)
-{
+QString escaped(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
         default:
             out += c.unicode() < 0x20 ? QChar(QLatin1Char(' ')) : c;
         }
@@ -44,8 +52,7 @@ QString escaped(const QString& text)
 
 // Where the baseline falls below the top of a line box one em high, in em, for the font
 // family (the browser centres the font's ascent plus descent in that box).
-double baselineInEm(const QString& family)
-{
+double baselineInEm(const QString& family) {
     static QHash<QString, double> known;
     if (const auto it = known.constFind(family); it != known.constEnd())
         return it.value();
@@ -60,21 +67,30 @@ double baselineInEm(const QString& family)
     return result;
 }
 
-QString strokeOf(const ReportOp& op)
-{
+QString strokeOf(const ReportOp& op) {
     if (op.penStyle == Qt::NoPen)
         return QStringLiteral(" stroke=\"none\"");
     QString attributes = QStringLiteral(" stroke=\"#000\" stroke-linecap=\"square\"");
     const double width = op.penWidth > 0 ? op.penWidth : 1.0;
-    attributes += op.penWidth > 0 ? QStringLiteral(" stroke-width=\"%1\"").arg(num(width))
-                                  : QStringLiteral(" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"");
+    attributes += op.penWidth > 0
+                      ? QStringLiteral(" stroke-width=\"%1\"").arg(num(width))
+                      : QStringLiteral(" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"");
     QList<double> pattern;
     switch (op.penStyle) {
-    case Qt::DashLine: pattern = {4, 2}; break;
-    case Qt::DotLine: pattern = {1, 2}; break;
-    case Qt::DashDotLine: pattern = {4, 2, 1, 2}; break;
-    case Qt::DashDotDotLine: pattern = {4, 2, 1, 2, 1, 2}; break;
-    default: break;
+    case Qt::DashLine:
+        pattern = {4, 2};
+        break;
+    case Qt::DotLine:
+        pattern = {1, 2};
+        break;
+    case Qt::DashDotLine:
+        pattern = {4, 2, 1, 2};
+        break;
+    case Qt::DashDotDotLine:
+        pattern = {4, 2, 1, 2, 1, 2};
+        break;
+    default:
+        break;
     }
     if (!pattern.isEmpty()) {
         QStringList parts;
@@ -85,13 +101,12 @@ QString strokeOf(const ReportOp& op)
     return attributes;
 }
 
-bool isVector(const ReportOp& op)
-{
-    return op.kind == ReportOp::Kind::Line || op.kind == ReportOp::Kind::Rect || op.kind == ReportOp::Kind::FillRect;
+bool isVector(const ReportOp& op) {
+    return op.kind == ReportOp::Kind::Line || op.kind == ReportOp::Kind::Rect ||
+           op.kind == ReportOp::Kind::FillRect;
 }
 
-QString vectorElement(const ReportOp& op)
-{
+QString vectorElement(const ReportOp& op) {
     const auto pt = [](double inches) { return num(inches * pointsPerInch); };
     if (op.kind == ReportOp::Kind::Line)
         return QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"%5/>")
@@ -104,24 +119,24 @@ QString vectorElement(const ReportOp& op)
     return box + QStringLiteral(" fill=\"none\"%1/>").arg(strokeOf(op));
 }
 
-QString imageElement(const ReportOp& op)
-{
+QString imageElement(const ReportOp& op) {
     if (op.image.isNull())
         return {};
     const QByteArray png = op.bitmapPng();
     const double width = op.bitmapSize().width();
     const double height = op.bitmapSize().height();
-    return QStringLiteral("<img alt=\"\" style=\"left:%1in;top:%2in;width:%3in;height:%4in\" src=\"data:image/png;base64,%5\">")
+    return QStringLiteral("<img alt=\"\" style=\"left:%1in;top:%2in;width:%3in;height:%4in\" "
+                          "src=\"data:image/png;base64,%5\">")
         .arg(num(op.x1), num(op.y1), num(width), num(height), QString::fromLatin1(png.toBase64()));
 }
 
-QString textElement(const ReportOp& op)
-{
+QString textElement(const ReportOp& op) {
     const double size = op.fontSize > 0 ? op.fontSize : 10.0;
     const double top = op.y1 - baselineInEm(op.fontName) * size / pointsPerInch;
     QString family = op.fontName;
     family.remove(QLatin1Char('\'')).remove(QLatin1Char('"')).remove(QLatin1Char(';'));
-    return QStringLiteral("<span class=\"t\" style=\"left:%1in;top:%2in;font-family:'%3';font-size:%4pt\">%5</span>")
+    return QStringLiteral(
+               "<span class=\"t\" style=\"left:%1in;top:%2in;font-family:'%3';font-size:%4pt\">%5</span>")
         .arg(num(op.x1), num(top), escaped(family), num(size), escaped(op.text));
 }
 
@@ -131,8 +146,7 @@ QString HtmlRenderer::displayName() const { return QStringLiteral("Web Page (HTM
 
 QString HtmlRenderer::filePatterns() const { return QStringLiteral("*.html;*.htm"); }
 
-QString HtmlRenderer::html(const ReportDocument& document)
-{
+QString HtmlRenderer::html(const ReportDocument& document) {
     const QString width = num(document.pageSize().width());
     const QString height = num(document.pageSize().height());
     const QString viewBox = QStringLiteral("0 0 %1 %2")
@@ -166,9 +180,15 @@ QString HtmlRenderer::html(const ReportDocument& document)
             switch (op.kind) {
             case ReportOp::Kind::Line:
             case ReportOp::Kind::Rect:
-            case ReportOp::Kind::FillRect: out += vectorElement(op); break;
-            case ReportOp::Kind::Text: out += textElement(op); break;
-            case ReportOp::Kind::Bitmap: out += imageElement(op); break;
+            case ReportOp::Kind::FillRect:
+                out += vectorElement(op);
+                break;
+            case ReportOp::Kind::Text:
+                out += textElement(op);
+                break;
+            case ReportOp::Kind::Bitmap:
+                out += imageElement(op);
+                break;
             }
             out += QLatin1Char('\n');
         }
@@ -181,7 +201,6 @@ QString HtmlRenderer::html(const ReportDocument& document)
 }
 
 void HtmlRenderer::writeFile(const ReportDocument& document, const QString& fileName,
-                             const ReportSettings&) const
-{
+                             const ReportSettings&) const {
     outputfile::write(fileName, html(document).toUtf8());
 }

@@ -10,20 +10,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+QString PdfRenderer::displayName() const { return QStringLiteral("Adobe Acrobat (PDF)"); }
 
-QString PdfRenderer::displayName() const
-{
-    return QStringLiteral("Adobe Acrobat (PDF)");
-}
-
-QString PdfRenderer::filePatterns() const
-{
-    return QStringLiteral("*.pdf");
-}
+QString PdfRenderer::filePatterns() const { return QStringLiteral("*.pdf"); }
 
 void PdfRenderer::writeFile(const ReportDocument& document, const QString& fileName,
-                            const ReportSettings&) const
-{
+                            const ReportSettings&) const {
     const QPageLayout layout = ReportPainter::pageLayout(document);
 
     // QPdfWriter reports no reason when the file cannot be opened; open it ourselves first.
@@ -40,7 +32,8 @@ void PdfRenderer::writeFile(const ReportDocument& document, const QString& fileN
 
     QPainter painter;
     if (!painter.begin(&writer))
-        throw PrintError(QStringLiteral("No se pudo crear el archivo %1.").arg(QDir::toNativeSeparators(fileName)));
+        throw PrintError(
+            QStringLiteral("No se pudo crear el archivo %1.").arg(QDir::toNativeSeparators(fileName)));
     ReportPainter::drawDocument(painter, writer, document, resolution);
     painter.end();
     file.close();

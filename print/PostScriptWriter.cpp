@@ -11,8 +11,7 @@
 
 namespace {
 
-QByteArray num(double value)
-{
+QByteArray num(double value) {
     if (std::abs(value) < 0.00005)
         value = 0;
     QByteArray text = QByteArray::number(value, 'f', 4);
@@ -21,34 +20,35 @@ QByteArray num(double value)
     return text;
 }
 
-QByteArray dashFor(Qt::PenStyle style, double width)
-{
+QByteArray dashFor(Qt::PenStyle style, double width) {
     const double w = width > 0 ? width : 1;
     switch (style) {
-    case Qt::DashLine: return "[" + num(4 * w) + " " + num(2 * w) + "] 0 setdash";
-    case Qt::DotLine: return "[" + num(w) + " " + num(2 * w) + "] 0 setdash";
-    case Qt::DashDotLine: return "[" + num(4 * w) + " " + num(2 * w) + " " + num(w) + " " + num(2 * w) + "] 0 setdash";
+    case Qt::DashLine:
+        return "[" + num(4 * w) + " " + num(2 * w) + "] 0 setdash";
+    case Qt::DotLine:
+        return "[" + num(w) + " " + num(2 * w) + "] 0 setdash";
+    case Qt::DashDotLine:
+        return "[" + num(4 * w) + " " + num(2 * w) + " " + num(w) + " " + num(2 * w) + "] 0 setdash";
     case Qt::DashDotDotLine:
-        return "[" + num(4 * w) + " " + num(2 * w) + " " + num(w) + " " + num(2 * w) + " " + num(w) + " " + num(2 * w)
-            + "] 0 setdash";
-    default: return "[] 0 setdash";
+        return "[" + num(4 * w) + " " + num(2 * w) + " " + num(w) + " " + num(2 * w) + " " + num(w) + " " +
+               num(2 * w) + "] 0 setdash";
+    default:
+        return "[] 0 setdash";
     }
 }
 
 // Page of the document as PostScript: points, origin at the bottom left.
 class PageWriter {
 public:
-    PageWriter(QByteArray& out, double pageHeightPoints)
-        : out_(out), height_(pageHeightPoints) {}
+    PageWriter(QByteArray& out, double pageHeightPoints) : out_(out), height_(pageHeightPoints) {}
 
-    void write(const ReportDocument::Page& page)
-    {
+    void write(const ReportDocument::Page& page) {
         for (const ReportOp& op : page) {
             switch (op.kind) {
             case ReportOp::Kind::Line:
                 pen(op);
-                out_ += "newpath " + x(op.x1) + " " + y(op.y1) + " moveto " + x(op.x2) + " " + y(op.y2)
-                    + " lineto stroke\n";
+                out_ += "newpath " + x(op.x1) + " " + y(op.y1) + " moveto " + x(op.x2) + " " + y(op.y2) +
+                        " lineto stroke\n";
                 break;
             case ReportOp::Kind::Rect:
                 pen(op);
@@ -71,15 +71,14 @@ private:
     QByteArray x(double inches) const { return num(inches * 72.0); }
     QByteArray y(double inches) const { return num(height_ - inches * 72.0); }
 
-    QByteArray box(const ReportOp& op) const
-    {
+    QByteArray box(const ReportOp& op) const {
         const double left = std::min(op.x1, op.x2), right = std::max(op.x1, op.x2);
         const double top = std::min(op.y1, op.y2), bottom = std::max(op.y1, op.y2);
-        return x(left) + " " + y(bottom) + " " + num((right - left) * 72.0) + " " + num((bottom - top) * 72.0);
+        return x(left) + " " + y(bottom) + " " + num((right - left) * 72.0) + " " +
+               num((bottom - top) * 72.0);
     }
 
-    void pen(const ReportOp& op)
-    {
+    void pen(const ReportOp& op) {
         const QByteArray state = num(op.penWidth) + " setlinewidth " + dashFor(op.penStyle, op.penWidth);
         if (state != pen_) {
             out_ += state + "\n";
@@ -87,12 +86,11 @@ private:
         }
     }
 
-    void text(const ReportOp& op)
-    {
+    void text(const ReportOp& op) {
         if (op.text.isEmpty() || op.fontSize <= 0)
             return;
-        const QByteArray font = "/" + PostScriptWriter::standardFont(op.fontName) + "-L1 findfont " + num(op.fontSize)
-            + " scalefont setfont";
+        const QByteArray font = "/" + PostScriptWriter::standardFont(op.fontName) + "-L1 findfont " +
+                                num(op.fontSize) + " scalefont setfont";
         if (font != font_) {
             out_ += font + "\n";
             font_ = font;
@@ -100,8 +98,7 @@ private:
         out_ += x(op.x1) + " " + y(op.y1) + " moveto " + PostScriptWriter::stringLiteral(op.text) + " show\n";
     }
 
-    void image(const ReportOp& op)
-    {
+    void image(const ReportOp& op) {
         if (op.image.isNull())
             return;
         // Transparent parts print as paper.
@@ -115,10 +112,11 @@ private:
         const double h = op.bitmapSize().height();
         const QByteArray width = QByteArray::number(rgb.width());
         const QByteArray height = QByteArray::number(rgb.height());
-        out_ += "gsave " + x(op.x1) + " " + y(op.y1 + h) + " translate " + num(w * 72.0) + " " + num(h * 72.0)
-            + " scale\n/DeviceRGB setcolorspace\n<< /ImageType 1 /Width " + width + " /Height " + height
-            + " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" + width + " 0 0 -" + height + " 0 "
-            + height + "] /DataSource currentfile /ASCIIHexDecode filter >> image\n";
+        out_ += "gsave " + x(op.x1) + " " + y(op.y1 + h) + " translate " + num(w * 72.0) + " " +
+                num(h * 72.0) + " scale\n/DeviceRGB setcolorspace\n<< /ImageType 1 /Width " + width +
+                " /Height " + height + " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" + width +
+                " 0 0 -" + height + " 0 " + height +
+                "] /DataSource currentfile /ASCIIHexDecode filter >> image\n";
         static const char hex[] = "0123456789abcdef";
         int column = 0;
         for (int row = 0; row < rgb.height(); ++row) {
@@ -142,29 +140,26 @@ private:
     QByteArray font_;
 };
 
-QByteArray feature(const QByteArray& name, const QByteArray& code)
-{
+QByteArray feature(const QByteArray& name, const QByteArray& code) {
     return "[{\n%%BeginFeature: " + name + "\n" + code + "\n%%EndFeature\n} stopped cleartomark\n";
 }
 
 } // namespace
 
-QByteArray PostScriptWriter::standardFont(const QString& fontName)
-{
+QByteArray PostScriptWriter::standardFont(const QString& fontName) {
     const QString name = fontName.trimmed().toLower();
-    if (name.contains(QLatin1String("courier")) || name.contains(QLatin1String("mono"))
-        || name.contains(QLatin1String("consol")) || name.contains(QLatin1String("fixed")))
+    if (name.contains(QLatin1String("courier")) || name.contains(QLatin1String("mono")) ||
+        name.contains(QLatin1String("consol")) || name.contains(QLatin1String("fixed")))
         return "Courier";
     if (name.contains(QLatin1String("sans")))
         return "Helvetica";
-    if (name.contains(QLatin1String("times")) || name.contains(QLatin1String("serif"))
-        || name.contains(QLatin1String("roman")) || name.contains(QLatin1String("georgia")))
+    if (name.contains(QLatin1String("times")) || name.contains(QLatin1String("serif")) ||
+        name.contains(QLatin1String("roman")) || name.contains(QLatin1String("georgia")))
         return "Times-Roman";
     return "Helvetica";
 }
 
-QByteArray PostScriptWriter::stringLiteral(const QString& text)
-{
+QByteArray PostScriptWriter::stringLiteral(const QString& text) {
     QByteArray out = "(";
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -185,8 +180,7 @@ QByteArray PostScriptWriter::stringLiteral(const QString& text)
     return out;
 }
 
-QByteArray PostScriptWriter::toPostScript(const ReportDocument& document, const ReportSettings& settings)
-{
+QByteArray PostScriptWriter::toPostScript(const ReportDocument& document, const ReportSettings& settings) {
     const double widthPoints = document.pageSize().width() * 72.0;
     const double heightPoints = document.pageSize().height() * 72.0;
     const int pages = std::max(1, document.pageCount());
@@ -196,8 +190,8 @@ QByteArray PostScriptWriter::toPostScript(const ReportDocument& document, const 
     out += "%%Creator: tomamuestras\n";
     out += "%%Title: " + stringLiteral(document.title()) + "\n";
     out += "%%LanguageLevel: 2\n";
-    out += "%%BoundingBox: 0 0 " + QByteArray::number(int(std::ceil(widthPoints - 0.001))) + " "
-        + QByteArray::number(int(std::ceil(heightPoints - 0.001))) + "\n";
+    out += "%%BoundingBox: 0 0 " + QByteArray::number(int(std::ceil(widthPoints - 0.001))) + " " +
+           QByteArray::number(int(std::ceil(heightPoints - 0.001))) + "\n";
     out += "%%HiResBoundingBox: 0 0 " + num(widthPoints) + " " + num(heightPoints) + "\n";
     out += "%%DocumentData: Clean7Bit\n";
     out += "%%Pages: " + QByteArray::number(pages) + "\n";
@@ -225,7 +219,8 @@ QByteArray PostScriptWriter::toPostScript(const ReportDocument& document, const 
     out += "%%EndProlog\n";
 
     out += "%%BeginSetup\n";
-    out += "<< /PageSize [" + num(widthPoints) + " " + num(heightPoints) + "] /ImagingBBox null >> setpagedevice\n";
+    out += "<< /PageSize [" + num(widthPoints) + " " + num(heightPoints) +
+           "] /ImagingBBox null >> setpagedevice\n";
     if (settings.copies > 1)
         out += feature("*NumCopies " + QByteArray::number(settings.copies),
                        "<< /NumCopies " + QByteArray::number(settings.copies) + " >> setpagedevice");
@@ -252,7 +247,7 @@ QByteArray PostScriptWriter::toPostScript(const ReportDocument& document, const 
     return out;
 }
 
-void PostScriptWriter::write(const ReportDocument& document, const QString& fileName, const ReportSettings& settings)
-{
+void PostScriptWriter::write(const ReportDocument& document, const QString& fileName,
+                             const ReportSettings& settings) {
     outputfile::write(fileName, toPostScript(document, settings));
 }

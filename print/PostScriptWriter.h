@@ -15,7 +15,8 @@ class ReportDocument;
 class PostScriptWriter {
 public:
     // Throws PrintError when the file cannot be written.
-    static void write(const ReportDocument& document, const QString& fileName, const ReportSettings& settings);
+    static void write(const ReportDocument& document, const QString& fileName,
+                      const ReportSettings& settings);
     static QByteArray toPostScript(const ReportDocument& document, const ReportSettings& settings);
 
     // The printer font for a font name ("Helvetica", "Times-Roman", "Courier").

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <stdexcept>
 
 // A print or file output that could not be done; message() is Spanish, ready for the user.

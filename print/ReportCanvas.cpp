@@ -1,25 +1,16 @@
 #include "print/ReportCanvas.h"
 
-ReportCanvas::ReportCanvas(ReportDocument& document)
-    : document_(document)
-{
+ReportCanvas::ReportCanvas(ReportDocument& document) : document_(document) {
     if (document_.pageCount() == 0)
         document_.addPage();
     resetDefaults();
 }
 
-double ReportCanvas::pageWidth() const
-{
-    return document_.pageSize().width();
-}
+double ReportCanvas::pageWidth() const { return document_.pageSize().width(); }
 
-double ReportCanvas::pageHeight() const
-{
-    return document_.pageSize().height();
-}
+double ReportCanvas::pageHeight() const { return document_.pageSize().height(); }
 
-void ReportCanvas::resetDefaults()
-{
+void ReportCanvas::resetDefaults() {
     fontName_ = QStringLiteral("Arial");
     fontSize_ = 10;
     penStyle_ = Qt::SolidLine;
@@ -28,22 +19,19 @@ void ReportCanvas::resetDefaults()
     y_ = 0;
 }
 
-void ReportCanvas::setPen(Qt::PenStyle style, double width)
-{
+void ReportCanvas::setPen(Qt::PenStyle style, double width) {
     penStyle_ = style;
     penWidth_ = width < 0 ? 0 : width;
 }
 
-void ReportCanvas::moveTo(double x, double y)
-{
+void ReportCanvas::moveTo(double x, double y) {
     x_ = x;
     y_ = y;
 }
 
 namespace {
 
-ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2)
-{
+ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2) {
     ReportOp op;
     op.kind = kind;
     op.x1 = x1;
@@ -55,32 +43,27 @@ ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2)
 
 } // namespace
 
-void ReportCanvas::addStroked(ReportOp op)
-{
+void ReportCanvas::addStroked(ReportOp op) {
     op.penWidth = penWidth_;
     op.penStyle = penStyle_;
     document_.add(op);
 }
 
-void ReportCanvas::lineTo(double x, double y)
-{
+void ReportCanvas::lineTo(double x, double y) {
     addStroked(shape(ReportOp::Kind::Line, x_, y_, x, y));
     x_ = x;
     y_ = y;
 }
 
-void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
-{
+void ReportCanvas::rectangle(double x1, double y1, double x2, double y2) {
     addStroked(shape(ReportOp::Kind::Rect, x1, y1, x2, y2));
 }
 
-void ReportCanvas::fillRect(double x1, double y1, double x2, double y2)
-{
+void ReportCanvas::fillRect(double x1, double y1, double x2, double y2) {
     document_.add(shape(ReportOp::Kind::FillRect, x1, y1, x2, y2));
 }
 
-void ReportCanvas::printBitmap(double x, double y, double scaleX, double scaleY, const QImage& image)
-{
+void ReportCanvas::printBitmap(double x, double y, double scaleX, double scaleY, const QImage& image) {
     if (image.isNull())
         return;
     ReportOp op;
@@ -93,8 +76,7 @@ void ReportCanvas::printBitmap(double x, double y, double scaleX, double scaleY,
     document_.add(op);
 }
 
-void ReportCanvas::setFont(const QString& name, double size)
-{
+void ReportCanvas::setFont(const QString& name, double size) {
     if (size <= 0)
         return;
     if (!name.trimmed().isEmpty())
@@ -102,8 +84,7 @@ void ReportCanvas::setFont(const QString& name, double size)
     fontSize_ = size;
 }
 
-void ReportCanvas::printText(double x, double y, const QString& text)
-{
+void ReportCanvas::printText(double x, double y, const QString& text) {
     ReportOp op;
     op.kind = ReportOp::Kind::Text;
     op.x1 = x;
@@ -114,8 +95,7 @@ void ReportCanvas::printText(double x, double y, const QString& text)
     document_.add(op);
 }
 
-void ReportCanvas::newPage()
-{
+void ReportCanvas::newPage() {
     document_.addPage();
     if (onNewPage)
         onNewPage(document_.pageCount());

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+
 #include <functional>
 
 // The drawing side of a print job, as the print hook sees it. Positions in inches. Every

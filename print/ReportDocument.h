@@ -15,7 +15,7 @@ public:
     // No output takes paper longer than this on either side, in inches.
     static constexpr double largestPage = 1000;
 
-    QSizeF pageSize() const { return pageSize_; }  // inches
+    QSizeF pageSize() const { return pageSize_; } // inches
     void setPageSize(QSizeF inches) { pageSize_ = inches; }
 
     QString title() const { return title_; }

@@ -15,8 +15,7 @@
 
 namespace {
 
-QPen penFor(const ReportOp& op, double dpi)
-{
+QPen penFor(const ReportOp& op, double dpi) {
     QPen pen(Qt::black);
     pen.setStyle(op.penStyle);
     // Width in points; 0 stays 0, the thinnest line the device draws.
@@ -28,8 +27,8 @@ QPen penFor(const ReportOp& op, double dpi)
 
 } // namespace
 
-void ReportPainter::drawPage(QPainter& painter, const ReportDocument::Page& page, double dotsPerInchX, double dotsPerInchY)
-{
+void ReportPainter::drawPage(QPainter& painter, const ReportDocument::Page& page, double dotsPerInchX,
+                             double dotsPerInchY) {
     const double penDpi = (dotsPerInchX + dotsPerInchY) / 2.0;
     const int deviceDpiY = painter.device() ? painter.device()->logicalDpiY() : 72;
     auto px = [&](double inches) { return inches * dotsPerInchX; };
@@ -45,11 +44,12 @@ void ReportPainter::drawPage(QPainter& painter, const ReportDocument::Page& page
         case ReportOp::Kind::Rect:
             painter.setPen(penFor(op, penDpi));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(QPointF(px(op.x1), py(op.y1)), QPointF(px(op.x2), py(op.y2))).normalized());
+            painter.drawRect(
+                QRectF(QPointF(px(op.x1), py(op.y1)), QPointF(px(op.x2), py(op.y2))).normalized());
             break;
         case ReportOp::Kind::FillRect:
-            painter.fillRect(QRectF(QPointF(px(op.x1), py(op.y1)), QPointF(px(op.x2), py(op.y2))).normalized(),
-                             Qt::black);
+            painter.fillRect(
+                QRectF(QPointF(px(op.x1), py(op.y1)), QPointF(px(op.x2), py(op.y2))).normalized(), Qt::black);
             break;
         case ReportOp::Kind::Text: {
             if (op.text.isEmpty() || op.fontSize <= 0)
@@ -75,8 +75,7 @@ void ReportPainter::drawPage(QPainter& painter, const ReportDocument::Page& page
     painter.restore();
 }
 
-QPageLayout ReportPainter::pageLayout(const ReportDocument& document)
-{
+QPageLayout ReportPainter::pageLayout(const ReportDocument& document) {
     const QSizeF size = document.pageSize();
     if (size.width() <= 0 || size.height() <= 0)
         throw PrintError(QStringLiteral("El tamaño de página del documento no es válido."));
@@ -85,8 +84,7 @@ QPageLayout ReportPainter::pageLayout(const ReportDocument& document)
 }
 
 int ReportPainter::drawDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& document,
-                                double dotsPerInch, const std::function<void(int)>& progress)
-{
+                                double dotsPerInch, const std::function<void(int)>& progress) {
     const int pages = std::max(1, document.pageCount());
     for (int i = 0; i < pages; ++i) {
         if (progress)

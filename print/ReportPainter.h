@@ -14,7 +14,8 @@ class QPainter;
 // gives none).
 class ReportPainter {
 public:
-    static void drawPage(QPainter& painter, const ReportDocument::Page& page, double dotsPerInchX, double dotsPerInchY);
+    static void drawPage(QPainter& painter, const ReportDocument::Page& page, double dotsPerInchX,
+                         double dotsPerInchY);
 
     // The document's page on paper: its size in inches, no margins. Throws PrintError when the
     // document has no usable size.
@@ -22,6 +23,6 @@ public:
     // Every recorded page on a paged device the painter has begun on, one device page each (an
     // empty document still gives one blank page); `progress` hears each page number first.
     // Returns 0, or the number of the page the device refused to start.
-    static int drawDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& document, double dotsPerInch,
-                            const std::function<void(int)>& progress = {});
+    static int drawDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& document,
+                            double dotsPerInch, const std::function<void(int)>& progress = {});
 };

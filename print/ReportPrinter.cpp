@@ -11,10 +11,8 @@
 
 #include <algorithm>
 
-
 void ReportPrinter::print(const ReportDocument& document, const ReportSettings& settings,
-                          const std::function<void(int)>& progress)
-{
+                          const std::function<void(int)>& progress) {
     QString printerName = settings.printerName;
     if (printerName.isEmpty())
         printerName = QPrinterInfo::defaultPrinterName();
@@ -34,18 +32,28 @@ void ReportPrinter::print(const ReportDocument& document, const ReportSettings& 
     printer.setCopyCount(std::max(1, settings.copies));
     printer.setCollateCopies(settings.collate);
     switch (settings.duplex) {
-    case ReportSettings::Duplex::None: printer.setDuplex(QPrinter::DuplexNone); break;
-    case ReportSettings::Duplex::LongEdge: printer.setDuplex(QPrinter::DuplexLongSide); break;
-    case ReportSettings::Duplex::ShortEdge: printer.setDuplex(QPrinter::DuplexShortSide); break;
+    case ReportSettings::Duplex::None:
+        printer.setDuplex(QPrinter::DuplexNone);
+        break;
+    case ReportSettings::Duplex::LongEdge:
+        printer.setDuplex(QPrinter::DuplexLongSide);
+        break;
+    case ReportSettings::Duplex::ShortEdge:
+        printer.setDuplex(QPrinter::DuplexShortSide);
+        break;
     }
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw PrintError(QStringLiteral("No se pudo iniciar la impresión en la impresora %1.").arg(printerName));
-    if (const int refused = ReportPainter::drawDocument(painter, printer, document, printer.resolution(), progress)) {
+        throw PrintError(
+            QStringLiteral("No se pudo iniciar la impresión en la impresora %1.").arg(printerName));
+    if (const int refused =
+            ReportPainter::drawDocument(painter, printer, document, printer.resolution(), progress)) {
         painter.end();
-        throw PrintError(QStringLiteral("La impresora %1 no aceptó la página %2.").arg(printerName).arg(refused));
+        throw PrintError(
+            QStringLiteral("La impresora %1 no aceptó la página %2.").arg(printerName).arg(refused));
     }
     if (!painter.end())
-        throw PrintError(QStringLiteral("No se pudo terminar la impresión en la impresora %1.").arg(printerName));
+        throw PrintError(
+            QStringLiteral("No se pudo terminar la impresión en la impresora %1.").arg(printerName));
 }

@@ -3,6 +3,7 @@
 #include "print/ReportSettings.h"
 
 #include <QString>
+
 #include <functional>
 
 class ReportDocument;

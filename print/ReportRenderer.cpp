@@ -13,7 +13,8 @@ QString ReportRenderer::firstExtension() const {
 }
 
 QString ReportRenderer::nameFilter() const {
-    return QStringLiteral("%1 (%2)").arg(displayName(), QString(filePatterns()).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(displayName(),
+                                         QString(filePatterns()).replace(QLatin1Char(';'), QLatin1Char(' ')));
 }
 
 void ReportFileRenderer::render(const ReportDocument& document, const ReportSettings& settings,

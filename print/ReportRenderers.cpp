@@ -30,7 +30,8 @@ public:
     QString filePatterns() const override { return QStringLiteral("*.ndr"); }
 
 protected:
-    void writeFile(const ReportDocument& document, const QString& fileName, const ReportSettings&) const override {
+    void writeFile(const ReportDocument& document, const QString& fileName,
+                   const ReportSettings&) const override {
         SnapshotFile::write(document, fileName);
     }
 };

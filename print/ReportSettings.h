@@ -32,9 +32,12 @@ struct ReportSettings {
     // file format.
     QString outputName() const {
         switch (destination) {
-        case Destination::Printer: return QStringLiteral("printer");
-        case Destination::Preview: return QStringLiteral("preview");
-        case Destination::File: break;
+        case Destination::Printer:
+            return QStringLiteral("printer");
+        case Destination::Preview:
+            return QStringLiteral("preview");
+        case Destination::File:
+            break;
         }
         return fileFormat;
     }

@@ -48,8 +48,8 @@ ReportDocument ReportSystem::recordJob(ReportProgress* progress) {
         onBeforePrint(*this);
 
     ReportDocument document;
-    document.setPageSize(paperSize_.isValid() && !paperSize_.isEmpty() ? paperSize_
-                                                                          : defaultPaperSize(settings_.printerName));
+    document.setPageSize(
+        paperSize_.isValid() && !paperSize_.isEmpty() ? paperSize_ : defaultPaperSize(settings_.printerName));
     document.setTitle(title_);
     ReportCanvas canvas(document);
     if (progress) {

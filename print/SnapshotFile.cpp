@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr quint32 magic = 0x544D4E44;  // "TMND"
+constexpr quint32 magic = 0x544D4E44; // "TMND"
 constexpr quint16 currentVersion = 1;
 constexpr QDataStream::Version streamVersion = QDataStream::Qt_6_0;
 constexpr int largestSide = 32768;
@@ -22,8 +22,7 @@ int rowBytes(const QImage& image) { return (image.width() * image.depth() + 7) /
 
 // The image exactly as it is (format, resolution, colours), so that a job read back is the
 // same job; the pixels are compressed.
-void writeImage(QDataStream& out, const QImage& image)
-{
+void writeImage(QDataStream& out, const QImage& image) {
     out << qint32(image.isNull() ? QImage::Format_Invalid : image.format());
     if (image.isNull())
         return;
@@ -38,14 +37,12 @@ void writeImage(QDataStream& out, const QImage& image)
 }
 
 // Bytes of the pixels of a width × height image of the format, without allocating it.
-qint64 pixelBytes(qint32 width, qint32 height, QImage::Format format)
-{
+qint64 pixelBytes(qint32 width, qint32 height, QImage::Format format) {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     return (qint64(width) * depth + 7) / 8 * height;
 }
 
-bool readImage(QDataStream& in, QImage& image)
-{
+bool readImage(QDataStream& in, QImage& image) {
     qint32 format = 0;
     in >> format;
     if (format == QImage::Format_Invalid) {
@@ -54,8 +51,8 @@ bool readImage(QDataStream& in, QImage& image)
     }
     qint32 width = 0, height = 0, dpmX = 0, dpmY = 0;
     in >> width >> height >> dpmX >> dpmY;
-    if (in.status() != QDataStream::Ok || format < 1 || format >= QImage::NImageFormats || width < 1
-        || height < 1 || width > largestSide || height > largestSide || dpmX < 0 || dpmY < 0)
+    if (in.status() != QDataStream::Ok || format < 1 || format >= QImage::NImageFormats || width < 1 ||
+        height < 1 || width > largestSide || height > largestSide || dpmX < 0 || dpmY < 0)
         return false;
     const qint64 bytes = pixelBytes(width, height, QImage::Format(format));
     if (bytes <= 0 || bytes > SnapshotFile::largestImageBytes)
@@ -103,8 +100,7 @@ bool within(double v, double limit) { return std::isfinite(v) && std::abs(v) <= 
 
 // Values every output can draw: finite positions near the page, sizes and scales in reason,
 // a picture no larger than the farthest position.
-bool drawable(const ReportOp& op)
-{
+bool drawable(const ReportOp& op) {
     constexpr double far = SnapshotFile::farthest;
     if (!within(op.x1, far) || !within(op.y1, far) || !within(op.x2, far) || !within(op.y2, far))
         return false;
@@ -120,20 +116,18 @@ bool drawable(const ReportOp& op)
     return true;
 }
 
-void writeOp(QDataStream& out, const ReportOp& op)
-{
-    out << qint32(op.kind) << op.x1 << op.y1 << op.x2 << op.y2 << op.penWidth << qint32(op.penStyle) << op.text
-        << op.fontName << op.fontSize << op.scaleX << op.scaleY;
+void writeOp(QDataStream& out, const ReportOp& op) {
+    out << qint32(op.kind) << op.x1 << op.y1 << op.x2 << op.y2 << op.penWidth << qint32(op.penStyle)
+        << op.text << op.fontName << op.fontSize << op.scaleX << op.scaleY;
     writeImage(out, op.image);
 }
 
-bool readOp(QDataStream& in, ReportOp& op)
-{
+bool readOp(QDataStream& in, ReportOp& op) {
     qint32 kind = 0, penStyle = 0;
-    in >> kind >> op.x1 >> op.y1 >> op.x2 >> op.y2 >> op.penWidth >> penStyle >> op.text >> op.fontName
-        >> op.fontSize >> op.scaleX >> op.scaleY;
-    if (in.status() != QDataStream::Ok || kind < int(ReportOp::Kind::Line) || kind > int(ReportOp::Kind::Bitmap)
-        || penStyle < Qt::NoPen || penStyle > Qt::CustomDashLine)
+    in >> kind >> op.x1 >> op.y1 >> op.x2 >> op.y2 >> op.penWidth >> penStyle >> op.text >> op.fontName >>
+        op.fontSize >> op.scaleX >> op.scaleY;
+    if (in.status() != QDataStream::Ok || kind < int(ReportOp::Kind::Line) ||
+        kind > int(ReportOp::Kind::Bitmap) || penStyle < Qt::NoPen || penStyle > Qt::CustomDashLine)
         return false;
     op.kind = ReportOp::Kind(kind);
     op.penStyle = Qt::PenStyle(penStyle);
@@ -142,8 +136,7 @@ bool readOp(QDataStream& in, ReportOp& op)
 
 } // namespace
 
-void SnapshotFile::write(const ReportDocument& document, const QString& fileName)
-{
+void SnapshotFile::write(const ReportDocument& document, const QString& fileName) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << magic << currentVersion;
@@ -158,34 +151,36 @@ void SnapshotFile::write(const ReportDocument& document, const QString& fileName
     outputfile::write(fileName, bytes);
 }
 
-ReportDocument SnapshotFile::read(const QString& fileName)
-{
+ReportDocument SnapshotFile::read(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw PrintError(QStringLiteral("No se pudo abrir el archivo \"%1\": %2").arg(fileName, file.errorString()));
+        throw PrintError(
+            QStringLiteral("No se pudo abrir el archivo \"%1\": %2").arg(fileName, file.errorString()));
     return read(file, fileName);
 }
 
-ReportDocument SnapshotFile::read(QIODevice& device, const QString& fileName)
-{
+ReportDocument SnapshotFile::read(QIODevice& device, const QString& fileName) {
     QDataStream in(&device);
     quint32 fileMagic = 0;
     quint16 version = 0;
     in >> fileMagic >> version;
     if (in.status() != QDataStream::Ok || fileMagic != magic)
-        throw PrintError(QStringLiteral("El archivo \"%1\" no es un reporte guardado por el programa.").arg(fileName));
+        throw PrintError(
+            QStringLiteral("El archivo \"%1\" no es un reporte guardado por el programa.").arg(fileName));
     if (version > currentVersion)
-        throw PrintError(QStringLiteral("El archivo \"%1\" fue guardado por una versión más nueva del programa; "
-                                        "actualice el programa para abrirlo.")
-                             .arg(fileName));
+        throw PrintError(
+            QStringLiteral("El archivo \"%1\" fue guardado por una versión más nueva del programa; "
+                           "actualice el programa para abrirlo.")
+                .arg(fileName));
     const PrintError damaged(QStringLiteral("El archivo \"%1\" está dañado o incompleto.").arg(fileName));
     in.setVersion(streamVersion);
     double width = 0, height = 0;
     QString title;
     qint32 pageCount = 0;
     in >> width >> height >> title >> pageCount;
-    if (in.status() != QDataStream::Ok || pageCount < 0 || !(width > 0 && width <= ReportDocument::largestPage)
-        || !(height > 0 && height <= ReportDocument::largestPage))
+    if (in.status() != QDataStream::Ok || pageCount < 0 ||
+        !(width > 0 && width <= ReportDocument::largestPage) ||
+        !(height > 0 && height <= ReportDocument::largestPage))
         throw damaged;
     ReportDocument document;
     document.setPageSize(QSizeF(width, height));

@@ -19,6 +19,6 @@ public:
     static ReportDocument read(QIODevice& device, const QString& fileName);
 
     static constexpr qsizetype largestImageBytes = qsizetype(128) << 20;
-    static constexpr double farthest = 100000;       // inches from the page corner, any position
-    static constexpr double largestFontSize = 5000;  // points
+    static constexpr double farthest = 100000;      // inches from the page corner, any position
+    static constexpr double largestFontSize = 5000; // points
 };

@@ -12,8 +12,7 @@ namespace {
 // One page of characters: line number -> cells (Unicode code points, blank = space).
 using Grid = std::map<int, std::vector<char32_t>>;
 
-void put(Grid& grid, const ReportOp& op)
-{
+void put(Grid& grid, const ReportOp& op) {
     // Off the left or top edge is pulled back onto the page rather than lost.
     const int line = qMax(0, int(std::lround(op.y1 * TextRenderer::linesPerInch)));
     int column = qMax(0, int(std::lround(op.x1 * TextRenderer::charsPerInch)));
@@ -28,8 +27,7 @@ void put(Grid& grid, const ReportOp& op)
     }
 }
 
-QString pageText(const ReportDocument::Page& page)
-{
+QString pageText(const ReportDocument::Page& page) {
     Grid grid;
     for (const ReportOp& op : page)
         if (op.kind == ReportOp::Kind::Text)
@@ -56,8 +54,7 @@ QString TextRenderer::displayName() const { return QStringLiteral("Plain Text (T
 
 QString TextRenderer::filePatterns() const { return QStringLiteral("*.txt"); }
 
-QString TextRenderer::text(const ReportDocument& document)
-{
+QString TextRenderer::text(const ReportDocument& document) {
     QStringList pages;
     for (const ReportDocument::Page& page : document.pages())
         pages << pageText(page);
@@ -65,7 +62,6 @@ QString TextRenderer::text(const ReportDocument& document)
 }
 
 void TextRenderer::writeFile(const ReportDocument& document, const QString& fileName,
-                             const ReportSettings&) const
-{
+                             const ReportSettings&) const {
     outputfile::write(fileName, text(document).toUtf8());
 }

@@ -1,9 +1,9 @@
 #include "printui/PreviewWindow.h"
 
 #include "common/UserDialogs.h"
-#include "printui/PreviewPage.h"
 #include "print/PrintError.h"
 #include "print/ReportPrinter.h"
+#include "printui/PreviewPage.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,8 +21,7 @@ namespace {
 
 constexpr std::array<int, 9> kZooms{25, 50, 75, 100, 125, 150, 200, 300, 400};
 
-QToolButton* toolButton(const QString& text, const QString& tip, QWidget* parent)
-{
+QToolButton* toolButton(const QString& text, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(text);
     button->setToolTip(tip);
@@ -34,9 +33,7 @@ QToolButton* toolButton(const QString& text, const QString& tip, QWidget* parent
 } // namespace
 
 PreviewWindow::PreviewWindow(const ReportDocument& document, QWidget* parent)
-    : QDialog(parent)
-    , document_(document)
-{
+    : QDialog(parent), document_(document) {
     setWindowTitle(QStringLiteral("Vista preliminar"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -97,75 +94,48 @@ PreviewWindow::PreviewWindow(const ReportDocument& document, QWidget* parent)
     refresh();
 }
 
-void PreviewWindow::showDocument(const ReportDocument& document, QWidget* parent)
-{
+void PreviewWindow::showDocument(const ReportDocument& document, QWidget* parent) {
     PreviewWindow window(document, parent);
     window.exec();
 }
 
-int PreviewWindow::currentPage() const
-{
-    return page_->pageIndex();
-}
+int PreviewWindow::currentPage() const { return page_->pageIndex(); }
 
-int PreviewWindow::zoom() const
-{
-    return page_->zoom();
-}
+int PreviewWindow::zoom() const { return page_->zoom(); }
 
-QString PreviewWindow::pageText() const
-{
-    return pageLabel_->text();
-}
+QString PreviewWindow::pageText() const { return pageLabel_->text(); }
 
-void PreviewWindow::showPage(int index)
-{
+void PreviewWindow::showPage(int index) {
     page_->setPageIndex(std::clamp(index, 0, pageCount() - 1));
     refresh();
 }
 
-void PreviewWindow::firstPage()
-{
-    showPage(0);
-}
+void PreviewWindow::firstPage() { showPage(0); }
 
-void PreviewWindow::priorPage()
-{
-    showPage(currentPage() - 1);
-}
+void PreviewWindow::priorPage() { showPage(currentPage() - 1); }
 
-void PreviewWindow::nextPage()
-{
-    showPage(currentPage() + 1);
-}
+void PreviewWindow::nextPage() { showPage(currentPage() + 1); }
 
-void PreviewWindow::lastPage()
-{
-    showPage(pageCount() - 1);
-}
+void PreviewWindow::lastPage() { showPage(pageCount() - 1); }
 
-void PreviewWindow::zoomIn()
-{
+void PreviewWindow::zoomIn() {
     const auto next = std::upper_bound(kZooms.begin(), kZooms.end(), zoom());
     if (next != kZooms.end())
         setZoom(*next);
 }
 
-void PreviewWindow::zoomOut()
-{
+void PreviewWindow::zoomOut() {
     const auto at = std::lower_bound(kZooms.begin(), kZooms.end(), zoom());
     if (at != kZooms.begin())
         setZoom(*(at - 1));
 }
 
-void PreviewWindow::setZoom(int percent)
-{
+void PreviewWindow::setZoom(int percent) {
     page_->setZoom(percent);
     refresh();
 }
 
-void PreviewWindow::refresh()
-{
+void PreviewWindow::refresh() {
     const int page = currentPage();
     pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(page + 1).arg(pageCount()));
     zoomLabel_->setText(QStringLiteral("%1 %").arg(zoom()));
@@ -177,8 +147,7 @@ void PreviewWindow::refresh()
     zoomIn_->setEnabled(zoom() < kZooms.back());
 }
 
-void PreviewWindow::print()
-{
+void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document_.title());
     printer.setFromTo(1, pageCount());
@@ -192,9 +161,15 @@ void PreviewWindow::print()
     settings.copies = printer.copyCount();
     settings.collate = printer.collateCopies();
     switch (printer.duplex()) {
-    case QPrinter::DuplexLongSide: settings.duplex = ReportSettings::Duplex::LongEdge; break;
-    case QPrinter::DuplexShortSide: settings.duplex = ReportSettings::Duplex::ShortEdge; break;
-    default: settings.duplex = ReportSettings::Duplex::None; break;
+    case QPrinter::DuplexLongSide:
+        settings.duplex = ReportSettings::Duplex::LongEdge;
+        break;
+    case QPrinter::DuplexShortSide:
+        settings.duplex = ReportSettings::Duplex::ShortEdge;
+        break;
+    default:
+        settings.duplex = ReportSettings::Duplex::None;
+        break;
     }
 
     ReportDocument chosen;
@@ -221,17 +196,29 @@ void PreviewWindow::print()
     }
 }
 
-void PreviewWindow::keyPressEvent(QKeyEvent* event)
-{
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
-        case Qt::Key_PageDown: nextPage(); return;
-        case Qt::Key_PageUp: priorPage(); return;
-        case Qt::Key_Home: firstPage(); return;
-        case Qt::Key_End: lastPage(); return;
-        case Qt::Key_Plus: zoomIn(); return;
-        case Qt::Key_Minus: zoomOut(); return;
-        default: break;
+        case Qt::Key_PageDown:
+            nextPage();
+            return;
+        case Qt::Key_PageUp:
+            priorPage();
+            return;
+        case Qt::Key_Home:
+            firstPage();
+            return;
+        case Qt::Key_End:
+            lastPage();
+            return;
+        case Qt::Key_Plus:
+            zoomIn();
+            return;
+        case Qt::Key_Minus:
+            zoomOut();
+            return;
+        default:
+            break;
         }
     }
     QDialog::keyPressEvent(event);

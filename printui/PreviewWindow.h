@@ -19,7 +19,7 @@ public:
     // Shows the document modally until the user closes the window.
     static void showDocument(const ReportDocument& document, QWidget* parent = nullptr);
 
-    int currentPage() const;  // from 0
+    int currentPage() const; // from 0
     int pageCount() const { return document_.pageCount(); }
     int zoom() const;
     QString pageText() const;

@@ -19,7 +19,8 @@ class PreviewRenderer : public ReportRenderer {
 public:
     QString name() const override { return QStringLiteral("preview"); }
     QString displayName() const override { return QStringLiteral("Vista preliminar"); }
-    void render(const ReportDocument& document, const ReportSettings&, ReportProgress& progress) const override {
+    void render(const ReportDocument& document, const ReportSettings&,
+                ReportProgress& progress) const override {
         progress.finish();
         PreviewWindow::showDocument(document, QApplication::activeWindow());
     }
@@ -48,8 +49,8 @@ QString choosePrinter() {
     QString current = PrinterChoice::current();
     if (!printers.contains(current))
         current = QPrinterInfo::defaultPrinterName();
-    const QString chosen = UserDialogs::current().chooseItem(QStringLiteral("Configurar impresora"),
-                                                             QStringLiteral("&Impresora:"), printers, current);
+    const QString chosen = UserDialogs::current().chooseItem(
+        QStringLiteral("Configurar impresora"), QStringLiteral("&Impresora:"), printers, current);
     if (!chosen.isEmpty())
         PrinterChoice::set(chosen);
     return chosen;

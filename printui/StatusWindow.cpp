@@ -5,9 +5,7 @@
 #include <QVBoxLayout>
 
 StatusWindow::StatusWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
-    , label_(new QLabel(this))
-{
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint), label_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("Estado"));
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -18,22 +16,19 @@ StatusWindow::StatusWindow(QWidget* parent)
     layout->addWidget(label_);
 }
 
-QString StatusWindow::format(const QString& pattern, int page)
-{
+QString StatusWindow::format(const QString& pattern, int page) {
     QString text = pattern;
     return text.replace(QLatin1String("%p"), QString::number(page));
 }
 
-void StatusWindow::begin(const QString& pattern)
-{
+void StatusWindow::begin(const QString& pattern) {
     pattern_ = pattern;
     if (!clock_.isValid())
         clock_.start();
     setPage(1);
 }
 
-void StatusWindow::setPage(int page)
-{
+void StatusWindow::setPage(int page) {
     page_ = page;
     label_->setText(format(pattern_, page));
     if (!isVisible() && (page > showAfterPages || clock_.elapsed() > showAfterMs))
@@ -44,13 +39,9 @@ void StatusWindow::setPage(int page)
     }
 }
 
-void StatusWindow::finish()
-{
+void StatusWindow::finish() {
     hide();
     clock_.invalidate();
 }
 
-QString StatusWindow::text() const
-{
-    return label_->text();
-}
+QString StatusWindow::text() const { return label_->text(); }

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -27,7 +28,8 @@ QImage mapa_de_bits(const QByteArray& bytes) {
 
 } // namespace
 
-RotuloMuestra::RotuloMuestra(const FormatoRotulo& formato, const QList<FilaRotulo>& filas, const ExtrasRotulo& extras)
+RotuloMuestra::RotuloMuestra(const FormatoRotulo& formato, const QList<FilaRotulo>& filas,
+                             const ExtrasRotulo& extras)
     : formato_(formato), filas_(filas), extras_(extras) {}
 
 double RotuloMuestra::escala(double paginaPulgadas, int unidades) {
@@ -64,7 +66,9 @@ QString RotuloMuestra::valor(const QString& dato, const FilaRotulo& fila) const 
     if (dato == QLatin1String("FECHA"))
         return fila.fecha.isValid() ? sqltext::dateText(fila.fecha) : QString();
     if (dato == QLatin1String("FECHA LETRAS"))
-        return fila.fecha.isValid() ? QLocale::system().toString(fila.fecha, QStringLiteral("dddd, MMMM d, yyyy")) : QString();
+        return fila.fecha.isValid()
+                   ? QLocale::system().toString(fila.fecha, QStringLiteral("dddd, MMMM d, yyyy"))
+                   : QString();
     if (dato == QLatin1String("CODIGO EXAMEN"))
         return fila.codexa ? QString::number(*fila.codexa) : QString();
     if (dato == QLatin1String("NOMBRE EXAMEN"))
@@ -87,12 +91,13 @@ QString RotuloMuestra::valor(const QString& dato, const FilaRotulo& fila) const 
 }
 
 QStringList RotuloMuestra::nombres_datos() {
-    return {QStringLiteral("NIT"),           QStringLiteral("NOMBRE"),           QStringLiteral("HISTORIA"),
-            QStringLiteral("FECHA"),         QStringLiteral("FECHA LETRAS"),     QStringLiteral("CODIGO EXAMEN"),
-            QStringLiteral("NOMBRE EXAMEN"), QStringLiteral("OBSERVACION"),      QStringLiteral("BARRAS"),
-            QStringLiteral("TEXTO FIJO"),    QStringLiteral("USUARIO REGISTRO"), QStringLiteral("FECHA REGISTRO"),
-            QStringLiteral("HORA REGISTRO"), QStringLiteral("LOGO COMPANIA"),    QStringLiteral("NUMERO MUESTRA"),
-            QStringLiteral("BARRAS MUESTRA")};
+    return {
+        QStringLiteral("NIT"),           QStringLiteral("NOMBRE"),           QStringLiteral("HISTORIA"),
+        QStringLiteral("FECHA"),         QStringLiteral("FECHA LETRAS"),     QStringLiteral("CODIGO EXAMEN"),
+        QStringLiteral("NOMBRE EXAMEN"), QStringLiteral("OBSERVACION"),      QStringLiteral("BARRAS"),
+        QStringLiteral("TEXTO FIJO"),    QStringLiteral("USUARIO REGISTRO"), QStringLiteral("FECHA REGISTRO"),
+        QStringLiteral("HORA REGISTRO"), QStringLiteral("LOGO COMPANIA"),    QStringLiteral("NUMERO MUESTRA"),
+        QStringLiteral("BARRAS MUESTRA")};
 }
 
 void RotuloMuestra::imprime(ReportCanvas& canvas) {
@@ -136,7 +141,8 @@ void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
         }
         // in floating point: the grid values are any integers a format may hold
         const auto ancla = [&](std::optional<int> posx, std::optional<int> posy) {
-            return QPointF((double(cero(posx)) + double(hsep) * n) * escalaX_, (double(cero(posy)) + vsep) * escalaY_);
+            return QPointF((double(cero(posx)) + double(hsep) * n) * escalaX_,
+                           (double(cero(posy)) + vsep) * escalaY_);
         };
 
         for (qsizetype i = 0; i < formato_.lineas.size(); ++i) {
@@ -166,7 +172,8 @@ void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
         }
 
         for (const DatoRotulo& d : formato_.datos) {
-            if (d.imprime != QLatin1String("S") || d.repite != QLatin1String("N") || d.liquida == QLatin1String("S"))
+            if (d.imprime != QLatin1String("S") || d.repite != QLatin1String("N") ||
+                d.liquida == QLatin1String("S"))
                 continue;
             fuente(d.font, d.fsize);
             const QPointF p = ancla(d.posx, d.posy);
@@ -176,7 +183,8 @@ void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
     }
 }
 
-void RotuloMuestra::imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato, const QString& valor, double x, double y) {
+void RotuloMuestra::imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato, const QString& valor,
+                                   double x, double y) {
     const QString texto = corte(valor, dato.ini, dato.longitud);
     if (dato.dato == QLatin1String("BARRAS")) {
         // A drawn symbol reads on any machine, whatever fonts it has. Its height follows

@@ -3,7 +3,6 @@
 #include "samples/FormatoRotulo.h"
 
 #include <QList>
-#include <QStringList>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +20,8 @@ public:
     void imprima_conlogo(ReportCanvas& canvas);
     void imprime_encabezado(ReportCanvas& canvas);
     // Prints the value cut to the element's start and length at (x, y).
-    void imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato, const QString& valor, double x, double y);
+    void imprima_cadena(ReportCanvas& canvas, const DatoRotulo& dato, const QString& valor, double x,
+                        double y);
 
     // The element's text after DAFO_INI / DAFO_LONG.
     static QString corte(const QString& valor, std::optional<int> ini, std::optional<int> longitud);

@@ -1,10 +1,10 @@
 #include "samples/ServicioFormato.h"
 
+#include "common/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 #include "data/dm.h"
-#include "common/SqlText.h"
 
 #include <algorithm>
 
@@ -12,7 +12,8 @@ void ServicioFormato::mover_formato(int tipo, const QString& prefijo, int posici
                                     QChar accion) {
     FbTransaction tx(fdm->Zentavo);
     FbStatement st(tx, QStringLiteral("EXECUTE PROCEDURE MOVER_FORMATO(?, ?, ?, ?, ?, ?)"));
-    st.execute({Value(tipo), Value(prefijo), Value(posiciones), Value(desde), Value(hasta), Value(QString(accion))});
+    st.execute(
+        {Value(tipo), Value(prefijo), Value(posiciones), Value(desde), Value(hasta), Value(QString(accion))});
     tx.commit();
 }
 
@@ -57,8 +58,10 @@ QList<FilaRotulo> ServicioFormato::filas_muestra(qint64 muestra) {
 ExtrasRotulo ServicioFormato::extras_muestra(qint64 muestra) {
     ExtrasRotulo extras;
     FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, QStringLiteral("select audi_fecha, audi_hora from auditoria where tido_cod = 99 and audi_oper = 'I' "
-                                      "and audi_iddoc = ? order by audi_id desc"));
+    FbStatement st(
+        tx,
+        QStringLiteral("select audi_fecha, audi_hora from auditoria where tido_cod = 99 and audi_oper = 'I' "
+                       "and audi_iddoc = ? order by audi_id desc"));
     auto cursor = st.openCursor({Value(muestra)});
     if (cursor->fetch()) {
         const Value fecha = cursor->value(0);
@@ -81,10 +84,12 @@ int ServicioFormato::impresiones(qint64 muestra) {
     return n;
 }
 
-void ServicioFormato::registrar_impresion(qint64 muestra, const QString& destino, int copias, const QString& motivo) {
+void ServicioFormato::registrar_impresion(qint64 muestra, const QString& destino, int copias,
+                                          const QString& motivo) {
     FbTransaction tx(fdm->Zentavo);
-    FbStatement st(tx, QStringLiteral("insert into impresion_rotulos (toma_id, imro_usuario, imro_destino, imro_copias, "
-                                      "imro_motivo) values (?, ?, ?, ?, ?)"));
+    FbStatement st(
+        tx, QStringLiteral("insert into impresion_rotulos (toma_id, imro_usuario, imro_destino, imro_copias, "
+                           "imro_motivo) values (?, ?, ?, ?, ?)"));
     const QString usuario = fdm->session.cod_usuario;
     st.execute({Value(muestra), usuario.isEmpty() ? Value() : Value(usuario.left(31)),
                 Value(destino.left(100)), Value(std::max(1, copias)),
@@ -96,9 +101,10 @@ bool ServicioFormato::reimpresion_requiere_motivo() {
     ClientDataSet& c = fdm->CConfiguracion;
     if (!c.active())
         return false;
-    const bool hay = c.locate({QStringLiteral("CONF_MODULO"), QStringLiteral("CONF_CATEGORIA"), QStringLiteral("CONF_PROPIEDAD")},
-                              {Value(QStringLiteral("GENERAL")), Value(QStringLiteral("MUESTRAS")),
-                               Value(QStringLiteral("REIMPRESION REQUIERE MOTIVO"))});
+    const bool hay = c.locate(
+        {QStringLiteral("CONF_MODULO"), QStringLiteral("CONF_CATEGORIA"), QStringLiteral("CONF_PROPIEDAD")},
+        {Value(QStringLiteral("GENERAL")), Value(QStringLiteral("MUESTRAS")),
+         Value(QStringLiteral("REIMPRESION REQUIERE MOTIVO"))});
     return hay && c.text(QStringLiteral("CONF_VALOR")).trimmed() == QLatin1String("SI");
 }
 

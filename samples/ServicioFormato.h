@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 // The database work of the label screens that is not a plain read or save of
@@ -18,7 +19,8 @@ public:
     // Runs MOVER_FORMATO on the format TIPO / PREFI: moves (R, L, U, D) by
     // `posiciones` grid units or scales (M, Y, C, X) the elements whose Y lies
     // between `desde` and `hasta`.
-    static void mover_formato(int tipo, const QString& prefijo, int posiciones, int desde, int hasta, QChar accion);
+    static void mover_formato(int tipo, const QString& prefijo, int posiciones, int desde, int hasta,
+                              QChar accion);
 
     // The newest sample's number; none when no sample was registered yet.
     static std::optional<qint64> ultima_muestra();
@@ -35,7 +37,8 @@ public:
     static int impresiones(qint64 muestra);
     // Records one print of the sample's labels by the logged-in user, now:
     // where it went, how many copies, and the reason given for a reprint.
-    static void registrar_impresion(qint64 muestra, const QString& destino, int copias, const QString& motivo);
+    static void registrar_impresion(qint64 muestra, const QString& destino, int copias,
+                                    const QString& motivo);
     // Whether a reprint asks for its reason ("REIMPRESION REQUIERE MOTIVO" is
     // "SI"); a company database without that setting does not ask.
     static bool reimpresion_requiere_motivo();

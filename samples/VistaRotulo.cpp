@@ -5,8 +5,9 @@
 #include "samples/RotuloMuestra.h"
 
 #include <QDate>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
+
 #include <algorithm>
 
 VistaRotulo::VistaRotulo(QWidget* parent) : QWidget(parent) {
@@ -44,9 +45,9 @@ void VistaRotulo::redibujar() {
     try {
         const FormatoRotulo formato = fuente_();
         // the paper the format asks for, when it gives both sides
-        const bool papel = formato.papelAncho && formato.papelAlto && *formato.papelAncho > 0 && *formato.papelAlto > 0
-                           && *formato.papelAncho <= ReportDocument::largestPage
-                           && *formato.papelAlto <= ReportDocument::largestPage;
+        const bool papel = formato.papelAncho && formato.papelAlto && *formato.papelAncho > 0 &&
+                           *formato.papelAlto > 0 && *formato.papelAncho <= ReportDocument::largestPage &&
+                           *formato.papelAlto <= ReportDocument::largestPage;
         documento.setPageSize(papel ? QSizeF(*formato.papelAncho, *formato.papelAlto)
                                     : QSizeF(kAnchoDefecto, kAltoDefecto));
         ReportCanvas canvas(documento);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 // A live picture of the sample label while its format is being edited: the

@@ -34,11 +34,11 @@ const QString kSelect = QStringLiteral(
 // qualified so the order matches a descending index on the sample table, and
 // the number does not repeat as a second key when it is the first. With it come
 // how many times each sample's labels were printed.
-const QString kSelectIndexada = QStringLiteral(
-    "select m.toma_id, m.toma_fecha, m.toma_nom, m.toma_nit, m.toma_idhis, e.tiex_nom, "
-    "(select count(*) from impresion_rotulos i where i.toma_id = m.toma_id) as impresiones "
-    "from toma_muestra m left join tipo_examen e on e.tiex_cod = m.toma_examen "
-    "where e.tiex_cod is not null");
+const QString kSelectIndexada =
+    QStringLiteral("select m.toma_id, m.toma_fecha, m.toma_nom, m.toma_nit, m.toma_idhis, e.tiex_nom, "
+                   "(select count(*) from impresion_rotulos i where i.toma_id = m.toma_id) as impresiones "
+                   "from toma_muestra m left join tipo_examen e on e.tiex_cod = m.toma_examen "
+                   "where e.tiex_cod is not null");
 
 // A column of the list as the indexed form names it.
 QString calificada(const QString& columna) {
@@ -60,8 +60,8 @@ QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, b
         // just a character to look for
         sql += QStringLiteral(" and upper(") + (indexada ? calificada(columna) : columna);
         if (cualquierPosicion)
-            sql += QStringLiteral(") like upper(") + sqltext::quoted(QLatin1Char('%') + texto + QLatin1Char('%')) +
-                   QLatin1Char(')');
+            sql += QStringLiteral(") like upper(") +
+                   sqltext::quoted(QLatin1Char('%') + texto + QLatin1Char('%')) + QLatin1Char(')');
         else
             sql += QStringLiteral(") >= upper(") + sqltext::quoted(texto) + QLatin1Char(')');
     }
@@ -162,9 +162,9 @@ void Tfbuscmuestra::wireSignals() {
         TxBuscar->setFocus();
         TxBuscar->selectAll();
     };
-    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier,
-                                    Qt::ShiftModifier | Qt::AltModifier,
-                                    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier})
+    for (Qt::KeyboardModifiers m :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier,
+          Qt::ShiftModifier | Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier})
         onKey(Qt::Key_F12, alBuscar, m);
     // Enter in the search text runs the search
     keepEnter(TxBuscar);
@@ -172,8 +172,10 @@ void Tfbuscmuestra::wireSignals() {
     connect(SBBuscar, &QPushButton::clicked, this, [this] { SBBuscarClick(); });
     connect(SBImprimir, &QPushButton::clicked, this, [this] { SBImprimirClick(); });
     connect(SBSalir, &QPushButton::clicked, this, [this] { SBSalirClick(); });
-    connect(DBGrid, &DataGrid::titleClicked, this, [this](int column, Qt::KeyboardModifiers) { DBGridTitleClick(column); });
-    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { SBImprimirClick(); });
+    connect(DBGrid, &DataGrid::titleClicked, this,
+            [this](int column, Qt::KeyboardModifiers) { DBGridTitleClick(column); });
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex&) { SBImprimirClick(); });
     connect(NavPrimero, &QToolButton::clicked, this, [this] { navegar(&ClientDataSet::first); });
     connect(NavAnterior, &QToolButton::clicked, this, [this] { navegar(&ClientDataSet::prior); });
     connect(NavSiguiente, &QToolButton::clicked, this, [this] { navegar(&ClientDataSet::next); });
@@ -200,7 +202,8 @@ QString Tfbuscmuestra::columna_busqueda() const {
 
 void Tfbuscmuestra::compone_query(const QString& orden) {
     query_ = sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Indexada);
-    directa_ = sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Directa);
+    directa_ =
+        sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Directa);
 }
 
 void Tfbuscmuestra::abrir_lista(const QString& orden) {

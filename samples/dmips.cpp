@@ -5,9 +5,9 @@
 TFdmips* Fdmips = nullptr;
 
 TFdmips::TFdmips(QObject* parent)
-    : QObject(parent),
-      TTomamuest(QStringLiteral("TTomamuest"), fdm->Zentavo, QStringLiteral("SELECT * FROM TOMA_MUESTRA WHERE TOMA_ID = :ID"),
-                 {{QStringLiteral("ID"), Value(QStringLiteral("0"))}}),
+    : QObject(parent), TTomamuest(QStringLiteral("TTomamuest"), fdm->Zentavo,
+                                  QStringLiteral("SELECT * FROM TOMA_MUESTRA WHERE TOMA_ID = :ID"),
+                                  {{QStringLiteral("ID"), Value(QStringLiteral("0"))}}),
       TTipoexamen(QStringLiteral("TTipoexamen"), fdm->Zentavo, QStringLiteral("SELECT * FROM TIPO_EXAMEN")),
       QMuestras(QStringLiteral("QMuestras"), fdm->Zentavo) {
     Fdmips = this;
@@ -23,5 +23,7 @@ qint64 TFdmips::cambie_id_tomamues() {
 }
 
 bool TFdmips::muestra_guardada(qint64 id) {
-    return fdm->valor(QStringLiteral("select count(*) from toma_muestra where toma_id = ") + QString::number(id)).toInt() > 0;
+    return fdm->valor(QStringLiteral("select count(*) from toma_muestra where toma_id = ") +
+                      QString::number(id))
+               .toInt() > 0;
 }

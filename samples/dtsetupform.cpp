@@ -25,16 +25,14 @@
 
 namespace {
 
-QList<TdtSetupForm::Impresora> impresoras_del_sistema()
-{
+QList<TdtSetupForm::Impresora> impresoras_del_sistema() {
     QList<TdtSetupForm::Impresora> lista;
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
         lista.append({info.printerName(), info.location(), info.isDefault()});
     return lista;
 }
 
-QString dialogo_del_sistema(const QString& impresora, QWidget* parent)
-{
+QString dialogo_del_sistema(const QString& impresora, QWidget* parent) {
     QPrinter printer;
     if (!impresora.isEmpty())
         printer.setPrinterName(impresora);
@@ -48,8 +46,7 @@ QString dialogo_del_sistema(const QString& impresora, QWidget* parent)
 std::function<QList<TdtSetupForm::Impresora>()> TdtSetupForm::impresoras_instaladas = impresoras_del_sistema;
 std::function<QString(const QString&, QWidget*)> TdtSetupForm::configurar_impresora = dialogo_del_sistema;
 
-TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(parent), system_(system)
-{
+TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(parent), system_(system) {
     setObjectName(QStringLiteral("dtSetupForm"));
     setWindowTitle(QStringLiteral("Opciones de impresión"));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -93,7 +90,8 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     LCopias = new QLabel(QStringLiteral("&Copias"));
     ECopias = new QLineEdit;
     ECopias->setFixedWidth(50);
-    ECopias->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ECopias));
+    ECopias->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ECopias));
     ECopias->installEventFilter(this);
     LCopias->setBuddy(ECopias);
     CHIntercalar = new QCheckBox(QStringLiteral("in&tercalar"));
@@ -123,9 +121,18 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     EArchivo->setEnabled(false);
     SBArchivo->setEnabled(false);
 
-    connect(RBImpresora, &QRadioButton::toggled, this, [this](bool on) { if (on) elige_impresora_o_vista(); });
-    connect(RBPreliminar, &QRadioButton::toggled, this, [this](bool on) { if (on) elige_impresora_o_vista(); });
-    connect(RBArchivo, &QRadioButton::toggled, this, [this](bool on) { if (on) elige_archivo(); });
+    connect(RBImpresora, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            elige_impresora_o_vista();
+    });
+    connect(RBPreliminar, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            elige_impresora_o_vista();
+    });
+    connect(RBArchivo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            elige_archivo();
+    });
     connect(EArchivo, &QLineEdit::textChanged, this, &TdtSetupForm::EArchivoChange);
     connect(BConfigurar, &QPushButton::clicked, this, &TdtSetupForm::BConfigurarClick);
     connect(SBArchivo, &QToolButton::clicked, this, &TdtSetupForm::SBArchivoClick);
@@ -136,13 +143,11 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     principal->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QList<TdtSetupForm::Impresora> TdtSetupForm::impresoras() const
-{
+QList<TdtSetupForm::Impresora> TdtSetupForm::impresoras() const {
     return impresoras_instaladas ? impresoras_instaladas() : QList<Impresora>();
 }
 
-QString TdtSetupForm::texto_impresora() const
-{
+QString TdtSetupForm::texto_impresora() const {
     const QList<Impresora> lista = impresoras();
     if (lista.isEmpty())
         return QStringLiteral("No hay impresoras instaladas!");
@@ -158,13 +163,13 @@ QString TdtSetupForm::texto_impresora() const
     }
     if (!encontrada && !elegida.isEmpty())
         actual = Impresora{elegida, QString(), false};
-    return actual.puerto.isEmpty() ? actual.nombre : QStringLiteral("%1 en %2").arg(actual.nombre, actual.puerto);
+    return actual.puerto.isEmpty() ? actual.nombre
+                                   : QStringLiteral("%1 en %2").arg(actual.nombre, actual.puerto);
 }
 
 void TdtSetupForm::muestra_impresora() { LImpresora->setText(texto_impresora()); }
 
-void TdtSetupForm::showEvent(QShowEvent* event)
-{
+void TdtSetupForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
@@ -176,8 +181,7 @@ void TdtSetupForm::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void TdtSetupForm::FormShow()
-{
+void TdtSetupForm::FormShow() {
     const ReportSettings& s = system_.settings();
 
     // The file outputs of the run and the save dialog's filter, entry for entry, in the order
@@ -208,7 +212,7 @@ void TdtSetupForm::FormShow()
         RBPreliminar->setEnabled(s.allowPreview);
         RBArchivo->setEnabled(s.allowFile);
         QRadioButton* porDefecto = s.defaultDestination == ReportSettings::Destination::Preview ? RBPreliminar
-                                   : s.defaultDestination == ReportSettings::Destination::File ? RBArchivo
+                                   : s.defaultDestination == ReportSettings::Destination::File  ? RBArchivo
                                                                                                 : RBImpresora;
         if (porDefecto->isChecked()) {
             if (porDefecto == RBArchivo)
@@ -227,8 +231,7 @@ void TdtSetupForm::FormShow()
 
 // Printer or preview: no file; copies, collate and duplex only for the printer, and only
 // what the run allows.
-void TdtSetupForm::elige_impresora_o_vista()
-{
+void TdtSetupForm::elige_impresora_o_vista() {
     const ReportSettings& s = system_.settings();
     EArchivo->setEnabled(false);
     SBArchivo->setEnabled(false);
@@ -242,8 +245,7 @@ void TdtSetupForm::elige_impresora_o_vista()
     CHDuplex->setEnabled(impresora && s.allowDuplex);
 }
 
-void TdtSetupForm::elige_archivo()
-{
+void TdtSetupForm::elige_archivo() {
     EArchivo->setEnabled(true);
     SBArchivo->setEnabled(true);
     CBFormato->setEnabled(true);
@@ -255,14 +257,12 @@ void TdtSetupForm::elige_archivo()
     EArchivoChange();
 }
 
-void TdtSetupForm::EArchivoChange()
-{
+void TdtSetupForm::EArchivoChange() {
     if (RBArchivo->isChecked())
         BOK->setEnabled(!EArchivo->text().trimmed().isEmpty());
 }
 
-void TdtSetupForm::BConfigurarClick()
-{
+void TdtSetupForm::BConfigurarClick() {
     if (!configurar_impresora)
         return;
     const QString elegida = configurar_impresora(system_.settings().printerName, this);
@@ -271,11 +271,10 @@ void TdtSetupForm::BConfigurarClick()
     muestra_impresora();
 }
 
-void TdtSetupForm::SBArchivoClick()
-{
+void TdtSetupForm::SBArchivoClick() {
     int tipo = CBFormato->currentIndex();
-    const QString nombre = UserDialogs::current().saveFileNameWithType(QStringLiteral("Guardar reporte como"),
-                                                                       EArchivo->text().trimmed(), filtro_, tipo);
+    const QString nombre = UserDialogs::current().saveFileNameWithType(
+        QStringLiteral("Guardar reporte como"), EArchivo->text().trimmed(), filtro_, tipo);
     if (nombre.isEmpty())
         return;
     EArchivo->setText(nombre);
@@ -283,8 +282,7 @@ void TdtSetupForm::SBArchivoClick()
         CBFormato->setCurrentIndex(tipo);
 }
 
-void TdtSetupForm::BOKClick()
-{
+void TdtSetupForm::BOKClick() {
     ReportSettings& s = system_.settings();
     if (RBImpresora->isChecked()) {
         s.destination = ReportSettings::Destination::Printer;
@@ -325,16 +323,16 @@ void TdtSetupForm::BOKClick()
 }
 
 // "Copias" takes digits and backspace only; the keys that move or close the dialog pass.
-bool TdtSetupForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool TdtSetupForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ECopias && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString texto = key->text();
-        const bool digito = texto.size() == 1 && texto.at(0) >= QLatin1Char('0') && texto.at(0) <= QLatin1Char('9');
-        const bool pasa = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab
-                          || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
-                          || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape
-                          || key->key() == Qt::Key_Delete;
+        const bool digito =
+            texto.size() == 1 && texto.at(0) >= QLatin1Char('0') && texto.at(0) <= QLatin1Char('9');
+        const bool pasa = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
+                          key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return ||
+                          key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape ||
+                          key->key() == Qt::Key_Delete;
         if (!texto.isEmpty() && !digito && !pasa)
             return true;
     }

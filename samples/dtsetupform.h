@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+
 #include <functional>
 
 class QCheckBox;
@@ -24,7 +25,7 @@ public:
     // An installed printer as this dialog shows it.
     struct Impresora {
         QString nombre;
-        QString puerto;       // where it is connected; may be empty
+        QString puerto; // where it is connected; may be empty
         bool predeterminada = false;
     };
     // The installed printers; the system's list unless replaced (tests).

@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+
 #include <optional>
 
 std::function<bool(ReportSystem&)> Tfimprmuestra::configurar_salida;
@@ -41,8 +42,9 @@ QString aviso_barras(QString barras) {
     for (const QChar c : barras)
         if (c.unicode() >= 0x80 && !ajenos.contains(c))
             ajenos += c;
-    return QStringLiteral("Los rótulos de %1 salieron sin código de barras: el código 39 no admite los caracteres "
-                          "%2. Corrija la identificación del paciente y vuelva a imprimir.")
+    return QStringLiteral(
+               "Los rótulos de %1 salieron sin código de barras: el código 39 no admite los caracteres "
+               "%2. Corrija la identificación del paciente y vuelva a imprimir.")
         .arg(barras, ajenos);
 }
 
@@ -51,11 +53,15 @@ const QString kSinRotulos = QStringLiteral("La muestra no tiene exámenes: no ha
 // Where a run went, as the print log keeps it.
 QString destino(const ReportSettings& s) {
     switch (s.destination) {
-    case ReportSettings::Destination::Preview: return QStringLiteral("Vista preliminar");
-    case ReportSettings::Destination::File: return QStringLiteral("Archivo ") + s.outputFileName;
-    case ReportSettings::Destination::Printer: break;
+    case ReportSettings::Destination::Preview:
+        return QStringLiteral("Vista preliminar");
+    case ReportSettings::Destination::File:
+        return QStringLiteral("Archivo ") + s.outputFileName;
+    case ReportSettings::Destination::Printer:
+        break;
     }
-    return QStringLiteral("Impresora ") + (s.printerName.isEmpty() ? QStringLiteral("predeterminada") : s.printerName);
+    return QStringLiteral("Impresora ") +
+           (s.printerName.isEmpty() ? QStringLiteral("predeterminada") : s.printerName);
 }
 
 bool dialogo_opciones(ReportSystem& system) {
@@ -70,14 +76,17 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fimprmuestra"));
     setWindowTitle(QStringLiteral("Imprimir rótulo muestra"));
 
-    TFormatos_ = new QueryObject(QStringLiteral("TFormatos"), session().company(),
-                                 QStringLiteral("select * from formatos where tido_cod = 99 and pref_pre = '0000'"));
+    TFormatos_ =
+        new QueryObject(QStringLiteral("TFormatos"), session().company(),
+                        QStringLiteral("select * from formatos where tido_cod = 99 and pref_pre = '0000'"));
     TFormatoDatos_ = new QueryObject(
         QStringLiteral("TFormato_datos"), session().company(),
-        QStringLiteral("select * from formato_datos where tido_cod = 99 and pref_pre = '0000' order by dafo_item"));
+        QStringLiteral(
+            "select * from formato_datos where tido_cod = 99 and pref_pre = '0000' order by dafo_item"));
     TFormatoLineas_ = new QueryObject(
         QStringLiteral("TFormato_lineas"), session().company(),
-        QStringLiteral("select * from formato_lineas where tido_cod = 99 and pref_pre = '0000' order by foli_item"));
+        QStringLiteral(
+            "select * from formato_lineas where tido_cod = 99 and pref_pre = '0000' order by foli_item"));
 
     CFormatos = makeDataSet(QStringLiteral("Formatos"), *TFormatos_);
     CFormatoDatos = makeDataSet(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
@@ -108,12 +117,17 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
 
     // F2 or Enter prints, Esc closes, whatever Shift, Ctrl or Alt are held.
     keepEnter(EFijo);
-    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                    Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
-        onKey(Qt::Key_F2, [this] { SBImprimirClick(); }, m);
-        onKey(Qt::Key_Return, [this] { SBImprimirClick(); }, m);
-        onKey(Qt::Key_Enter, [this] { SBImprimirClick(); }, m | Qt::KeypadModifier);
-        onKey(Qt::Key_Escape, [this] { closeScreen(); }, m);
+    for (Qt::KeyboardModifiers m :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        onKey(
+            Qt::Key_F2, [this] { SBImprimirClick(); }, m);
+        onKey(
+            Qt::Key_Return, [this] { SBImprimirClick(); }, m);
+        onKey(
+            Qt::Key_Enter, [this] { SBImprimirClick(); }, m | Qt::KeypadModifier);
+        onKey(
+            Qt::Key_Escape, [this] { closeScreen(); }, m);
     }
     connect(SBImprimir, &QPushButton::clicked, this, [this] { SBImprimirClick(); });
     connect(SBSalir, &QPushButton::clicked, this, [this] { closeScreen(); });
@@ -214,7 +228,8 @@ bool Tfimprmuestra::imprimir() {
         UserDialogs::current().error(aviso_barras(barras));
     if (!impreso)
         return false;
-    ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, motivo);
+    ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies,
+                                         motivo);
     return true;
 }
 
@@ -224,7 +239,7 @@ void Tfimprmuestra::antes_de_imprimir(ReportSystem& system, const FormatoRotulo&
         QString previsualizar;
         services().protect([&] {
             previsualizar = services().configuracion(session().modulo, QStringLiteral("GENERAL"),
-                                               QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"));
+                                                     QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"));
         });
         if (previsualizar != QLatin1String("SI")) {
             QString nombre;

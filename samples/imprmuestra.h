@@ -4,6 +4,7 @@
 #include "ui/ScreenBase.h"
 
 #include <QList>
+
 #include <functional>
 
 class ClientDataSet;
@@ -41,7 +42,8 @@ public:
 
 private:
     bool imprimir();
-    void antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato, const QList<FilaRotulo>& filas);
+    void antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato,
+                           const QList<FilaRotulo>& filas);
 
     QString muestra_;
     QueryObject* TFormatos_ = nullptr;

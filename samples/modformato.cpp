@@ -4,8 +4,8 @@
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
-#include "data/UserError.h"
 #include "data/UnitOfWork.h"
+#include "data/UserError.h"
 #include "data/dm.h"
 #include "samples/FormatoRotulo.h"
 #include "samples/RotuloMuestra.h"
@@ -13,13 +13,13 @@
 #include "samples/VistaRotulo.h"
 #include "samples/dmips.h"
 #include "ui/DataGrid.h"
-#include "ui/RecordNavigator.h"
 #include "ui/FieldBinder.h"
 #include "ui/FormLayout.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridServices.h"
 #include "ui/GridSettings.h"
 #include "ui/Pantallas.h"
+#include "ui/RecordNavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,11 +138,12 @@ QGridLayout* Tfmodformato::buildHeader() {
     form::field(cabecera, 2, 2, QStringLiteral("Ancho papel:"), DBEditPapelan);
     form::field(cabecera, 2, 4, QStringLiteral("Alto papel:"), DBEditPapelal);
     EDocumento->setMinimumWidth(200);
-    for (QLineEdit* e : {DBEditPrefijo, DBEditFsize, DBEditNroitems, DBEditEntrelinea, DBEditPapelan, DBEditPapelal})
+    for (QLineEdit* e :
+         {DBEditPrefijo, DBEditFsize, DBEditNroitems, DBEditEntrelinea, DBEditPapelan, DBEditPapelal})
         e->setFixedWidth(80);
     cabecera->setColumnStretch(6, 1);
-    form::tabOrder({EDocumento, DBEditPrefijo, DBImpresora, DBFont, DBEditFsize, DBEditNroitems, DBEditEntrelinea,
-                    DBCheckPaginas, DBEditPapelan, DBEditPapelal});
+    form::tabOrder({EDocumento, DBEditPrefijo, DBImpresora, DBFont, DBEditFsize, DBEditNroitems,
+                    DBEditEntrelinea, DBCheckPaginas, DBEditPapelan, DBEditPapelal});
     return cabecera;
 }
 
@@ -162,19 +163,20 @@ QGroupBox* Tfmodformato::buildDataGroup() {
     DBGridDatos = new DataGrid;
     DBGridDatos->setObjectName(QStringLiteral("DBGridDatos"));
     DBGridDatos->setDataSet(CFormato_datos);
-    DBGridDatos->setColumns({GridColumn::suggest(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
-                                                 RotuloMuestra::nombres_datos(), 130),
-                             GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
-                             GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),
-                             GridColumn::text(QStringLiteral("DAFO_POSY"), QStringLiteral("Pos Y"), 50),
-                             GridColumn::text(QStringLiteral("DAFO_INI"), QStringLiteral("Inicio"), 45),
-                             GridColumn::text(QStringLiteral("DAFO_LONG"), QStringLiteral("Longitud"), 55),
-                             GridColumn::check(QStringLiteral("DAFO_REPITE"), QStringLiteral("Rep."), 40),
-                             GridColumn::text(QStringLiteral("DAFO_FORMATO"), QStringLiteral("Formato"), 70),
-                             GridColumn::pick(QStringLiteral("DAFO_FONT"), QStringLiteral("Font"), fuentes_, 120),
-                             GridColumn::text(QStringLiteral("DAFO_FSIZE"), QStringLiteral("Tamaño"), 50),
-                             GridColumn::check(QStringLiteral("DAFO_LIQUIDA"), QStringLiteral("Liq."), 40),
-                             GridColumn::check(QStringLiteral("DAFO_POSYVAR"), QStringLiteral("Y var"), 45)});
+    DBGridDatos->setColumns(
+        {GridColumn::suggest(QStringLiteral("DAFO_DATO"), QStringLiteral("Dato"),
+                             RotuloMuestra::nombres_datos(), 130),
+         GridColumn::check(QStringLiteral("DAFO_IMPRIME"), QStringLiteral("Imprimir"), 55),
+         GridColumn::text(QStringLiteral("DAFO_POSX"), QStringLiteral("Pos. X"), 50),
+         GridColumn::text(QStringLiteral("DAFO_POSY"), QStringLiteral("Pos Y"), 50),
+         GridColumn::text(QStringLiteral("DAFO_INI"), QStringLiteral("Inicio"), 45),
+         GridColumn::text(QStringLiteral("DAFO_LONG"), QStringLiteral("Longitud"), 55),
+         GridColumn::check(QStringLiteral("DAFO_REPITE"), QStringLiteral("Rep."), 40),
+         GridColumn::text(QStringLiteral("DAFO_FORMATO"), QStringLiteral("Formato"), 70),
+         GridColumn::pick(QStringLiteral("DAFO_FONT"), QStringLiteral("Font"), fuentes_, 120),
+         GridColumn::text(QStringLiteral("DAFO_FSIZE"), QStringLiteral("Tamaño"), 50),
+         GridColumn::check(QStringLiteral("DAFO_LIQUIDA"), QStringLiteral("Liq."), 40),
+         GridColumn::check(QStringLiteral("DAFO_POSYVAR"), QStringLiteral("Y var"), 45)});
     prepareGrid(DBGridDatos);
     datos->addWidget(DBGridDatos, 1);
     NavDatos = construir_navegador(CFormato_datos, DBGridDatos);
@@ -204,12 +206,13 @@ QGroupBox* Tfmodformato::buildLinesGroup() {
     DBGridLineas->setObjectName(QStringLiteral("DBGridLineas"));
     DBGridLineas->setDataSet(CFormato_lineas);
     DBGridLineas->setColumns(
-        {GridColumn::pick(QStringLiteral("FOLI_TIPO"), QStringLiteral("Tipo"),
-                          std::vector<std::pair<QString, QString>>{{QStringLiteral("T"), QStringLiteral("Texto")},
-                                                                   {QStringLiteral("L"), QStringLiteral("Linea")},
-                                                                   {QStringLiteral("C"), QStringLiteral("Cuadro")},
-                                                                   {QStringLiteral("G"), QStringLiteral("Grafico")}},
-                          70),
+        {GridColumn::pick(
+             QStringLiteral("FOLI_TIPO"), QStringLiteral("Tipo"),
+             std::vector<std::pair<QString, QString>>{{QStringLiteral("T"), QStringLiteral("Texto")},
+                                                      {QStringLiteral("L"), QStringLiteral("Linea")},
+                                                      {QStringLiteral("C"), QStringLiteral("Cuadro")},
+                                                      {QStringLiteral("G"), QStringLiteral("Grafico")}},
+             70),
          GridColumn::text(QStringLiteral("FOLI_POSX"), QStringLiteral("Pos. X"), 50),
          GridColumn::text(QStringLiteral("FOLI_POSY"), QStringLiteral("Pos. Y"), 50),
          GridColumn::text(QStringLiteral("FOLI_X"), QStringLiteral("Long. X"), 55),
@@ -268,7 +271,8 @@ void Tfmodformato::openData() {
 Tfmodformato::~Tfmodformato() = default;
 
 RecordNavigator* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* grid) {
-    auto* nav = new RecordNavigator(ds, grid, RecordNavigator::EditsAndCancel, RecordNavigator::NewRow::AtEnd);
+    auto* nav =
+        new RecordNavigator(ds, grid, RecordNavigator::EditsAndCancel, RecordNavigator::NewRow::AtEnd);
     nav->beforeStep = [this] { terminar_edicion(); };
     return nav;
 }
@@ -502,8 +506,8 @@ void Tfmodformato::ocultar_grafico() {
 void Tfmodformato::cargar_grafico() {
     if (!CFormato_lineas->active() || CFormato_lineas->isEmpty())
         return;
-    const QString archivo = UserDialogs::current().openFileName(QStringLiteral("Abrir"),
-                                                                QStringLiteral("Archivos de mapas de bits (*.bmp)"));
+    const QString archivo = UserDialogs::current().openFileName(
+        QStringLiteral("Abrir"), QStringLiteral("Archivos de mapas de bits (*.bmp)"));
     if (archivo.isEmpty())
         return;
     services().protect([&] {
@@ -513,7 +517,8 @@ void Tfmodformato::cargar_grafico() {
         const QByteArray bytes = f.readAll();
         // the label printer draws it as a bitmap: anything else is refused here
         if (QImage::fromData(bytes, "BMP").isNull())
-            throw UserError(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un mapa de bits."));
+            throw UserError(QStringLiteral("El archivo ") + archivo +
+                            QStringLiteral(" no es un mapa de bits."));
         if (!editando(CFormato_lineas))
             CFormato_lineas->edit();
         CFormato_lineas->setValue(QStringLiteral("FOLI_IMAGEN"), Value(bytes));

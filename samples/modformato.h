@@ -3,6 +3,7 @@
 #include "ui/ScreenBase.h"
 
 #include <QStringList>
+
 #include <memory>
 
 class ClientDataSet;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 namespace {
@@ -128,7 +129,8 @@ bool TFmoverforma::SBGrabarClick() {
         const int desde = entero(EDesde, 0);
         const int hasta = entero(EHasta, 2000);
         const int tipo = int(Value(handOver().tipo_formato.value()).toInt());
-        ServicioFormato::mover_formato(tipo, handOver().prefijo_formato.value(), posiciones, desde, hasta, accion());
+        ServicioFormato::mover_formato(tipo, handOver().prefijo_formato.value(), posiciones, desde, hasta,
+                                       accion());
     });
     if (!hecho)
         return false;

@@ -7,13 +7,14 @@
 
 namespace {
 TfTablaCodigos::Definicion definicion() {
-    TfTablaCodigos::Definicion d{QStringLiteral("Ftipoexamen"),
-                                 QStringLiteral("Tipos de exámen"),
-                                 QStringLiteral("Tipoexamen"),
-                                 QStringLiteral("TIEX_COD"),
-                                 {GridColumn::text(QStringLiteral("TIEX_COD"), QStringLiteral("Código"), 60),
-                                  GridColumn::text(QStringLiteral("TIEX_NOM"), QStringLiteral("Nombre"), 250)},
-                                 GridSettings::tipoExamen()};
+    TfTablaCodigos::Definicion d{
+        QStringLiteral("Ftipoexamen"),
+        QStringLiteral("Tipos de exámen"),
+        QStringLiteral("Tipoexamen"),
+        QStringLiteral("TIEX_COD"),
+        {GridColumn::text(QStringLiteral("TIEX_COD"), QStringLiteral("Código"), 60),
+         GridColumn::text(QStringLiteral("TIEX_NOM"), QStringLiteral("Nombre"), 250)},
+        GridSettings::tipoExamen()};
     d.ancho = 380;
     d.alto = 350;
     d.descartarSinCodigo = false;

@@ -51,7 +51,8 @@ void Tftomamuest::buildLayout() {
     SBMuestras = form::smallButton(QStringLiteral("Editar cliente"), QStringLiteral("#"));
     DBEditNom = form::line(QStringLiteral("DBEditNom"));
     DBEditIdhis = form::line(QStringLiteral("DBEditIdhis"));
-    form::field(pg, 0, 0, QStringLiteral("Identificación:"), form::row({DBEditNit, SBPaciente, SBMuestras}), DBEditNit);
+    form::field(pg, 0, 0, QStringLiteral("Identificación:"), form::row({DBEditNit, SBPaciente, SBMuestras}),
+                DBEditNit);
     form::field(pg, 1, 0, QStringLiteral("Nombre:"), DBEditNom);
     form::field(pg, 2, 0, QStringLiteral("ID Historia:"), DBEditIdhis);
     main->addWidget(paciente);
@@ -73,8 +74,9 @@ void Tftomamuest::buildLayout() {
         // wide enough for the longest exam name
         CBExamen[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         const QString titulo = QStringLiteral("Tipo exámen %1:").arg(i + 1);
-        LExamen[i] = i == 0 ? form::field(datos, 1, 0, titulo, form::row({CBExamen[0], SBTipoexamen}), CBExamen[0])
-                            : form::field(datos, (i % 4) + 1, (i / 4) * 2, titulo, CBExamen[i]);
+        LExamen[i] =
+            i == 0 ? form::field(datos, 1, 0, titulo, form::row({CBExamen[0], SBTipoexamen}), CBExamen[0])
+                   : form::field(datos, (i % 4) + 1, (i / 4) * 2, titulo, CBExamen[i]);
         // hidden rows keep their room: the window fits all eight
         for (QWidget* w : {static_cast<QWidget*>(LExamen[i]), static_cast<QWidget*>(CBExamen[i])}) {
             QSizePolicy p = w->sizePolicy();
@@ -93,8 +95,8 @@ void Tftomamuest::buildLayout() {
     SBCancelar = form::command(QStringLiteral("Esc: Cancelar"));
     main->addLayout(form::commands({SBGrabar, SBCancelar}));
 
-    form::tabOrder({DBEditNit, DBEditNom, DBEditIdhis, DBFecha, CBNromues, CBExamen[0], CBExamen[1], CBExamen[2],
-                    CBExamen[3], DBObs, CBExamen[4], CBExamen[5], CBExamen[6], CBExamen[7]});
+    form::tabOrder({DBEditNit, DBEditNom, DBEditIdhis, DBFecha, CBNromues, CBExamen[0], CBExamen[1],
+                    CBExamen[2], CBExamen[3], DBObs, CBExamen[4], CBExamen[5], CBExamen[6], CBExamen[7]});
 }
 
 void Tftomamuest::wireSignals() {
@@ -104,8 +106,10 @@ void Tftomamuest::wireSignals() {
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
     connect(SBPaciente, &QToolButton::clicked, this, [this] { buscar_paciente(); });
-    connect(SBMuestras, &QToolButton::clicked, this, [this] { pantallas::abrir(QStringLiteral("Fbuscmuestra"), this); });
-    connect(SBTipoexamen, &QToolButton::clicked, this, [this] { pantallas::abrir(QStringLiteral("Ftipoexamen"), this); });
+    connect(SBMuestras, &QToolButton::clicked, this,
+            [this] { pantallas::abrir(QStringLiteral("Fbuscmuestra"), this); });
+    connect(SBTipoexamen, &QToolButton::clicked, this,
+            [this] { pantallas::abrir(QStringLiteral("Ftipoexamen"), this); });
     DBEditNit->installEventFilter(this);
     connect(CBNromues, &QComboBox::currentTextChanged, this, &Tftomamuest::CBNromuesChange);
 }
@@ -161,8 +165,9 @@ void Tftomamuest::cargar_tipos() {
     for (QComboBox* c : CBExamen) {
         c->clear();
         for (int row = 0; row < CTipoexamen->recordCount(); ++row)
-            c->addItem(CTipoexamen->valueAt(row, CTipoexamen->fieldIndex(QStringLiteral("TIEX_NOM"))).toString(),
-                       CTipoexamen->valueAt(row, CTipoexamen->fieldIndex(QStringLiteral("TIEX_COD"))).toString());
+            c->addItem(
+                CTipoexamen->valueAt(row, CTipoexamen->fieldIndex(QStringLiteral("TIEX_NOM"))).toString(),
+                CTipoexamen->valueAt(row, CTipoexamen->fieldIndex(QStringLiteral("TIEX_COD"))).toString());
         c->setCurrentIndex(-1);
     }
 }
@@ -212,7 +217,8 @@ void Tftomamuest::buscar_identificacion() {
     CTomamuest->setValue(QStringLiteral("TOMA_NOM"), nombre.isEmpty() ? Value() : Value(nombre));
     if (!nombre.isEmpty()) {
         CBorrar->close();
-        CBorrar->setCommandText(QStringLiteral("select hicl_id from registro where terc_nit = ") + sqltext::quoted(nit));
+        CBorrar->setCommandText(QStringLiteral("select hicl_id from registro where terc_nit = ") +
+                                sqltext::quoted(nit));
         CBorrar->open();
         const QString historia = CBorrar->isEmpty() ? QString() : CBorrar->value(0).toString();
         CBorrar->close();

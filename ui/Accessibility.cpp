@@ -1,12 +1,12 @@
 #include "ui/Accessibility.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QAbstractSpinBox>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,7 +30,8 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text() : combo()->currentText();
+            return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
+                                                                : combo()->currentText();
         const QString s = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && s.isEmpty())
             return combo()->currentText();

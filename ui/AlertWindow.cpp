@@ -1,19 +1,20 @@
 #include "ui/AlertWindow.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 namespace {
@@ -83,7 +84,8 @@ QString fillCounter(const QString& format, int position, int total) {
     QString out;
     int filled = 0;
     for (int i = 0; i < format.size(); ++i) {
-        if (format[i] == QLatin1Char('%') && i + 1 < format.size() && format[i + 1] == QLatin1Char('d') && filled < 2) {
+        if (format[i] == QLatin1Char('%') && i + 1 < format.size() && format[i + 1] == QLatin1Char('d') &&
+            filled < 2) {
             out += QString::number(filled == 0 ? position : total);
             ++filled;
             ++i;
@@ -165,8 +167,8 @@ AlertWindow::AlertWindow(QWidget* owner)
     row->addWidget(close_);
     column->addLayout(row);
 
-    setHints(QStringLiteral("Popup"), QStringLiteral("Delete"), QStringLiteral("Next"), QStringLiteral("Previous"),
-             QStringLiteral("Close"));
+    setHints(QStringLiteral("Popup"), QStringLiteral("Delete"), QStringLiteral("Next"),
+             QStringLiteral("Previous"), QStringLiteral("Close"));
 
     connect(previous_, &QToolButton::clicked, this, [this] {
         previous();
@@ -202,8 +204,8 @@ void AlertWindow::setCounterFormat(const QString& format) {
 void AlertWindow::setShowDelete(bool show) { delete_->setVisible(show); }
 void AlertWindow::setShowPopup(bool show) { popup_->setVisible(show); }
 
-void AlertWindow::setHints(const QString& popup, const QString& del, const QString& next, const QString& previous,
-                           const QString& close) {
+void AlertWindow::setHints(const QString& popup, const QString& del, const QString& next,
+                           const QString& previous, const QString& close) {
     const std::pair<QToolButton*, QString> hints[] = {
         {popup_, popup}, {delete_, del}, {next_, next}, {previous_, previous}, {close_, close}};
     for (const auto& [button, hint] : hints) {
@@ -304,7 +306,7 @@ QString AlertWindow::toRichText(const QString& markup) {
             ++i;
         } else if (c == QLatin1Char('&')) {
             const auto m = entity.match(QStringView(markup), i, QRegularExpression::NormalMatch,
-                                            QRegularExpression::AnchorAtOffsetMatchOption);
+                                        QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 out += m.captured(0);
                 i += m.capturedLength(0);

@@ -63,7 +63,8 @@ QLabel* field(QGridLayout* grid, int row, int column, const QString& text, QWidg
     return l;
 }
 
-QLabel* field(QGridLayout* grid, int row, int column, const QString& text, QLayout* cell, QWidget* editor, int span) {
+QLabel* field(QGridLayout* grid, int row, int column, const QString& text, QLayout* cell, QWidget* editor,
+              int span) {
     QLabel* l = label(text, editor);
     grid->addWidget(l, row, column);
     grid->addLayout(cell, row, column + 1, 1, span);

@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include <functional>
-
 #include <utility>
 #include <vector>
 

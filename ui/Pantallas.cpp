@@ -11,8 +11,9 @@ QHash<QString, Opener>& table() {
 } // namespace
 
 PantallaDesconocida::PantallaDesconocida(const QString& name)
-    : std::logic_error((QStringLiteral("La pantalla \"") + name + QStringLiteral("\" no existe en este programa."))
-                           .toStdString()),
+    : std::logic_error(
+          (QStringLiteral("La pantalla \"") + name + QStringLiteral("\" no existe en este programa."))
+              .toStdString()),
       name_(name) {}
 
 void registrar(const QString& name, Opener opener) { table().insert(name, std::move(opener)); }

@@ -26,7 +26,8 @@ RecordNavigator::RecordNavigator(ClientDataSet* dataset, DataGrid* grid, Buttons
     row->addStretch();
 }
 
-QToolButton* RecordNavigator::button(const QString& text, const QString& tip, void (RecordNavigator::*action)()) {
+QToolButton* RecordNavigator::button(const QString& text, const QString& tip,
+                                     void (RecordNavigator::*action)()) {
     auto* b = new QToolButton(this);
     b->setText(text);
     b->setToolTip(tip);
@@ -48,10 +49,18 @@ bool RecordNavigator::step(const std::function<void()>& action) {
     return runGridAction(action, dataset_);
 }
 
-void RecordNavigator::goFirst() { step([this] { dataset_->first(); }); }
-void RecordNavigator::goPrior() { step([this] { dataset_->prior(); }); }
-void RecordNavigator::goNext() { step([this] { dataset_->next(); }); }
-void RecordNavigator::goLast() { step([this] { dataset_->last(); }); }
+void RecordNavigator::goFirst() {
+    step([this] { dataset_->first(); });
+}
+void RecordNavigator::goPrior() {
+    step([this] { dataset_->prior(); });
+}
+void RecordNavigator::goNext() {
+    step([this] { dataset_->next(); });
+}
+void RecordNavigator::goLast() {
+    step([this] { dataset_->last(); });
+}
 
 void RecordNavigator::insertRow() {
     if (newRow_ == NewRow::AtCurrent) {
@@ -69,4 +78,6 @@ void RecordNavigator::removeRow() {
         step([this] { dataset_->remove(); });
 }
 
-void RecordNavigator::cancelRow() { step([this] { dataset_->cancel(); }); }
+void RecordNavigator::cancelRow() {
+    step([this] { dataset_->cancel(); });
+}

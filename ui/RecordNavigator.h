@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+
 #include <functional>
 
 class ClientDataSet;
@@ -21,8 +22,8 @@ public:
     // (the grid then goes to the new row's first cell).
     enum class NewRow { AtCurrent, AtEnd };
 
-    RecordNavigator(ClientDataSet* dataset, DataGrid* grid, Buttons buttons, NewRow newRow = NewRow::AtCurrent,
-                    QWidget* parent = nullptr);
+    RecordNavigator(ClientDataSet* dataset, DataGrid* grid, Buttons buttons,
+                    NewRow newRow = NewRow::AtCurrent, QWidget* parent = nullptr);
 
     QToolButton* first = nullptr;
     QToolButton* prior = nullptr;

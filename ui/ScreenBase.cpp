@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +29,10 @@ constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier 
 }
 
 ScreenBase::ScreenBase(ScreenBase* owner, bool configure)
-    : QWidget(nullptr), owner_(owner), session_(owner ? owner->session_ : fdm ? &fdm->session : nullptr), configure_(configure) {
+    : QWidget(nullptr), owner_(owner), session_(owner ? owner->session_
+                                                : fdm ? &fdm->session
+                                                      : nullptr),
+      configure_(configure) {
     if (owner)
         owner->owned_.insert(this);
     qApp->installEventFilter(this);
@@ -132,8 +136,8 @@ void ScreenBase::firstShown() {
     if (focusWidget())
         return;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && accessibility::isEditor(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            !w->isHidden()) {
+        if (isAncestorOf(w) && accessibility::isEditor(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && !w->isHidden()) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -214,7 +218,8 @@ void ScreenBase::placeDialog(int width, int height) {
     resize(width, height);
     QRect area;
     auto* host = MdiHost::instance();
-    if (auto* main = host && host->mdiArea() ? qobject_cast<QMainWindow*>(host->mdiArea()->window()) : nullptr) {
+    if (auto* main =
+            host && host->mdiArea() ? qobject_cast<QMainWindow*>(host->mdiArea()->window()) : nullptr) {
         const QRect client = MdiHost::clientArea(*main);
         area = QRect(main->mapToGlobal(client.topLeft()), client.size());
     } else if (QScreen* s = QGuiApplication::primaryScreen())

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+
 #include <functional>
 #include <map>
 #include <set>

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
+
 #include <cstring>
 #include <functional>
 
@@ -136,12 +137,16 @@ QString rawText(const unsigned char* msg, IMessageMetadata* meta, unsigned i, Ra
             --len;
         return QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
     }
-    case SQL_LONG: return QString::number(*reinterpret_cast<const ISC_LONG*>(p));
+    case SQL_LONG:
+        return QString::number(*reinterpret_cast<const ISC_LONG*>(p));
     case SQL_TYPE_DATE:
-        return Value(QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero)).toString();
+        return Value(QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero))
+            .toString();
     case SQL_TYPE_TIME:
-        return Value(QTime::fromMSecsSinceStartOfDay(int(*reinterpret_cast<const ISC_TIME*>(p) / 10))).toString();
-    default: throw std::runtime_error("column type not handled by the bench");
+        return Value(QTime::fromMSecsSinceStartOfDay(int(*reinterpret_cast<const ISC_TIME*>(p) / 10)))
+            .toString();
+    default:
+        throw std::runtime_error("column type not handled by the bench");
     }
 }
 
@@ -185,13 +190,17 @@ void compare(Tfbusccompromhc& screen, IAttachment* att) {
     rawRead(att, screen.sentencia(), &raw);
     const ClientDataSet& ds = *screen.CCompromisos;
     if (ds.recordCount() != raw.size())
-        fault(QStringLiteral("the screen shows %1 rows, the raw client %2").arg(ds.recordCount()).arg(raw.size()));
+        fault(QStringLiteral("the screen shows %1 rows, the raw client %2")
+                  .arg(ds.recordCount())
+                  .arg(raw.size()));
     for (int r = 0; r < ds.recordCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < ds.fieldCount(); ++c)
             cells << ds.valueAt(r, c).toString();
         if (cells.join(QLatin1Char('|')) != raw[r])
-            fault(QStringLiteral("row %1: screen '%2', raw client '%3'").arg(r).arg(cells.join(QLatin1Char('|')), raw[r]));
+            fault(QStringLiteral("row %1: screen '%2', raw client '%3'")
+                      .arg(r)
+                      .arg(cells.join(QLatin1Char('|')), raw[r]));
     }
 }
 
@@ -217,7 +226,8 @@ bool print(const QString& operation, const Pair& p) {
     const double ratio = double(p.ours.wall) / double(p.raw.wall);
     const double cpuRatio = double(p.ours.cpu) / double(p.raw.cpu);
     std::printf("%-40s | %9.1f ms | %9.1f ms | %6.2fx (cpu %5.2fx) | <= 1.2x %s\n", qPrintable(operation),
-                double(p.ours.wall) / 1e6, double(p.raw.wall) / 1e6, ratio, cpuRatio, ratio <= 1.2 ? "met" : "MISSED");
+                double(p.ours.wall) / 1e6, double(p.raw.wall) / 1e6, ratio, cpuRatio,
+                ratio <= 1.2 ? "met" : "MISSED");
     std::fflush(stdout);
     return ratio <= 1.2;
 }
@@ -236,12 +246,14 @@ int run(const QString& path, int runs) {
     IAttachment* att = dm.Zentavo.attachment();
     const int asesor = kFirstAdviser + 17, otro = kFirstAdviser + 64;
     dm.session.cod_asesor = QString::number(asesor);
-    std::printf("database: %s (%lld commitments, %lld of adviser %d due up to today and pending)\n"
-                "rounds: 1 warm-up + %d measured, medians shown\nload average: %s\n\n",
-                qPrintable(path), dm.valor(QStringLiteral("select count(*) from crm_compromisos")).toInt(),
-                dm.valor(QStringLiteral("select count(*) from busqueda_compromisos(%1, current_date, 'N')").arg(asesor))
-                    .toInt(),
-                asesor, runs, qPrintable(loadAverage()));
+    std::printf(
+        "database: %s (%lld commitments, %lld of adviser %d due up to today and pending)\n"
+        "rounds: 1 warm-up + %d measured, medians shown\nload average: %s\n\n",
+        qPrintable(path), dm.valor(QStringLiteral("select count(*) from crm_compromisos")).toInt(),
+        dm.valor(
+              QStringLiteral("select count(*) from busqueda_compromisos(%1, current_date, 'N')").arg(asesor))
+            .toInt(),
+        asesor, runs, qPrintable(loadAverage()));
     std::printf("%-40s | %12s | %12s | %22s | target\n", "operation", "screen", "raw client", "ratio");
 
     // opening: the screen is created and shows the first rows of the user's adviser
@@ -274,27 +286,29 @@ int run(const QString& path, int runs) {
     auto* screen = new Tfbusccompromhc;
     screen->show();
     settle();
-    const QString nombre = QStringLiteral("ASESOR %1").arg(otro), propio = QStringLiteral("ASESOR %1").arg(asesor);
+    const QString nombre = QStringLiteral("ASESOR %1").arg(otro),
+                  propio = QStringLiteral("ASESOR %1").arg(asesor);
     screen->LAsesor->setCurrentIndex(screen->LAsesor->findText(nombre));
     settle();
     compare(*screen, att);
     const QString otraSentencia = screen->sentencia();
     bool alterna = false;
-    met = print(QStringLiteral("another adviser in \"Encargado:\""),
-                measure(
-                    runs,
-                    [&] {
-                        // back to the first adviser untimed, so every timed step is a change
-                        screen->LAsesor->setCurrentIndex(screen->LAsesor->findText(alterna ? nombre : propio));
-                        settle();
-                        alterna = !alterna;
-                        const Stopwatch timer;
-                        screen->LAsesor->setCurrentIndex(screen->LAsesor->findText(alterna ? nombre : propio));
-                        QApplication::processEvents();
-                        return timer.elapsed();
-                    },
-                    [&] { return rawRead(att, alterna ? otraSentencia : sentencia); })) &&
-          met;
+    met =
+        print(QStringLiteral("another adviser in \"Encargado:\""),
+              measure(
+                  runs,
+                  [&] {
+                      // back to the first adviser untimed, so every timed step is a change
+                      screen->LAsesor->setCurrentIndex(screen->LAsesor->findText(alterna ? nombre : propio));
+                      settle();
+                      alterna = !alterna;
+                      const Stopwatch timer;
+                      screen->LAsesor->setCurrentIndex(screen->LAsesor->findText(alterna ? nombre : propio));
+                      QApplication::processEvents();
+                      return timer.elapsed();
+                  },
+                  [&] { return rawRead(att, alterna ? otraSentencia : sentencia); })) &&
+        met;
     screen->closeScreen();
     settle();
     if (!dialogs.errors.isEmpty())

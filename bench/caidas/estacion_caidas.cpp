@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
         for (;;) {
             if (screen->SBGrabarClick()) {
                 // the screen set the number before opening the label window
-                std::printf("GRABADA %s %s %lld\n", qPrintable(fdm->session.handOver.id_muestra.value()), qPrintable(tag),
-                            static_cast<long long>(ahora()));
+                std::printf("GRABADA %s %s %lld\n", qPrintable(fdm->session.handOver.id_muestra.value()),
+                            qPrintable(tag), static_cast<long long>(ahora()));
                 std::fflush(stdout);
                 break;
             }

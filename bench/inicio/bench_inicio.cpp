@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
 #include <algorithm>
 #include <cstdio>
 #include <firebird/Interface.h>
@@ -35,7 +36,8 @@ int rawStartup(const QString& root) {
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
         const QByteArray p = path.toUtf8();
-        IAttachment* a = env.provider()->attachDatabase(&st, p.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        IAttachment* a = env.provider()->attachDatabase(&st, p.constData(), dpb->getBufferLength(&st),
+                                                        dpb->getBuffer(&st));
         dpb->dispose();
         return a;
     };
@@ -50,9 +52,11 @@ int rawStartup(const QString& root) {
             ++rows;
             // blobs are read whole, as the program does
             for (unsigned i = 0; i < meta->getCount(&st); ++i) {
-                if ((meta->getType(&st, i) & ~1u) != SQL_BLOB || *reinterpret_cast<short*>(&buf[meta->getNullOffset(&st, i)]))
+                if ((meta->getType(&st, i) & ~1u) != SQL_BLOB ||
+                    *reinterpret_cast<short*>(&buf[meta->getNullOffset(&st, i)]))
                     continue;
-                IBlob* blob = att->openBlob(&st, tx, reinterpret_cast<ISC_QUAD*>(&buf[meta->getOffset(&st, i)]), 0, nullptr);
+                IBlob* blob = att->openBlob(
+                    &st, tx, reinterpret_cast<ISC_QUAD*>(&buf[meta->getOffset(&st, i)]), 0, nullptr);
                 char chunk[32768];
                 unsigned got = 0;
                 while (blob->getSegment(&st, sizeof chunk, chunk, &got) != IStatus::RESULT_NO_DATA) {
@@ -76,7 +80,8 @@ int rawStartup(const QString& root) {
     general->detach(&st);
     query(company, "select * from usuario where user_cod = 'ADMIN'");
     query(company, "SELECT TERC_NIT FROM MEDICOS WHERE MDCO_USUARIO = 'ADMIN'");
-    query(company, "select mens_id, mens_autor, mens_mensaje, mens_nivel from MENSAJERIA where mens_destino = 'ADMIN' and mens_leido = 'N'");
+    query(company, "select mens_id, mens_autor, mens_mensaje, mens_nivel from MENSAJERIA where mens_destino "
+                   "= 'ADMIN' and mens_leido = 'N'");
     query(company, "SELECT TERC_NIT FROM ENFERMERAS WHERE ENFE_USUARIO = 'ADMIN'");
     company->detach(&st);
     return int(rows);
@@ -103,7 +108,8 @@ double timeRun(const QString& program, const QStringList& args, const QByteArray
     const double ms = double(t.nsecsElapsed()) / 1e6;
     p.waitForFinished(30000);
     if (!out.contains(marker)) {
-        fprintf(stderr, "%s did not finish its start-up: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        fprintf(stderr, "%s did not finish its start-up: %s\n", qPrintable(program),
+                p.readAllStandardError().constData());
         return -1;
     }
     return ms;
@@ -129,10 +135,13 @@ int main(int argc, char** argv) {
 
     std::vector<double> programMs, rawMs;
     for (int i = 0; i < runs + 1; ++i) { // the first round warms the file cache
-        const double p = timeRun(program, {QStringLiteral("--usuario"), QStringLiteral("admin"), QStringLiteral("--servidor"), root,
-                                           QStringLiteral("--entrar"), QStringLiteral("--medir-inicio")},
-                                 "inicio_ms");
-        const double r = timeRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw"), root}, "listo");
+        const double p =
+            timeRun(program,
+                    {QStringLiteral("--usuario"), QStringLiteral("admin"), QStringLiteral("--servidor"), root,
+                     QStringLiteral("--entrar"), QStringLiteral("--medir-inicio")},
+                    "inicio_ms");
+        const double r =
+            timeRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw"), root}, "listo");
         if (p < 0 || r < 0)
             return 1;
         if (i > 0) {

@@ -15,9 +15,9 @@
 // rounds (default 7), medians of elapsed and thread CPU times. Targets: the
 // screen's first rows in under 100 ms, none over 300 ms.
 
+#include "bench/BenchSupport.h"
 #include "bench/muestras/muestras_db.h"
 #include "common/ScriptedDialogs.h"
-#include "bench/BenchSupport.h"
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
 #include "samples/buscmuestra.h"
@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
 #include <cstring>
 #include <functional>
 
@@ -39,8 +40,6 @@ using namespace muestras_bench;
 namespace {
 
 constexpr int kPacket = 1000;
-
-
 
 struct RawColumn {
     unsigned type, offset, nullOffset, length;
@@ -78,20 +77,28 @@ void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow
             row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
             break;
         }
-        case SQL_SHORT: row.number[i] = *reinterpret_cast<const short*>(p); break;
-        case SQL_LONG: row.number[i] = *reinterpret_cast<const ISC_LONG*>(p); break;
-        case SQL_INT64: row.number[i] = *reinterpret_cast<const ISC_INT64*>(p); break;
+        case SQL_SHORT:
+            row.number[i] = *reinterpret_cast<const short*>(p);
+            break;
+        case SQL_LONG:
+            row.number[i] = *reinterpret_cast<const ISC_LONG*>(p);
+            break;
+        case SQL_INT64:
+            row.number[i] = *reinterpret_cast<const ISC_INT64*>(p);
+            break;
         case SQL_TYPE_DATE:
             row.date[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero);
             break;
-        default: throw std::runtime_error("column type not handled by the bench");
+        default:
+            throw std::runtime_error("column type not handled by the bench");
         }
     }
 }
 
 // Prepares, opens and reads up to `rows` rows of `sql`; the time runs from
 // the transaction's start to the last row read.
-Cost rawRead(IAttachment* att, const QString& sql, int rows, const std::function<void(const RawRow&)>& each = {}) {
+Cost rawRead(IAttachment* att, const QString& sql, int rows,
+             const std::function<void(const RawRow&)>& each = {}) {
     RawStatus st;
     const Stopwatch timer;
     ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
@@ -176,7 +183,8 @@ void compareFirstPacket(Tfbuscmuestra& screen, IAttachment* att) {
         ++r;
     });
     if (r != ds.recordCount())
-        fault(QStringLiteral("the screen shows %1 rows, the plain statement %2").arg(ds.recordCount()).arg(r));
+        fault(
+            QStringLiteral("the screen shows %1 rows, the plain statement %2").arg(ds.recordCount()).arg(r));
 }
 
 struct Pair {
@@ -203,14 +211,16 @@ struct Line {
 };
 
 bool printTable(const std::vector<Line>& lines) {
-    std::printf("\n%-44s | %12s | %14s | %8s | %s\n", "operation", "screen", "plain, raw", "speed-up", "target");
+    std::printf("\n%-44s | %12s | %14s | %8s | %s\n", "operation", "screen", "plain, raw", "speed-up",
+                "target");
     std::printf("%s\n", std::string(44 + 3 + 12 + 3 + 14 + 3 + 8 + 3 + 22, '-').c_str());
     bool met = true;
     for (const Line& l : lines) {
         const double ms = double(l.p.ours.wall) / 1e6;
         met = met && ms < 300;
-        std::printf("%-44s | %9.1f ms | %11.1f ms | %7.1fx | < 100 ms %s, < 300 %s\n", qPrintable(l.operation), ms,
-                    double(l.p.raw.wall) / 1e6, double(l.p.raw.wall) / double(l.p.ours.wall), ms < 100 ? "met" : "MISSED",
+        std::printf("%-44s | %9.1f ms | %11.1f ms | %7.1fx | < 100 ms %s, < 300 %s\n",
+                    qPrintable(l.operation), ms, double(l.p.raw.wall) / 1e6,
+                    double(l.p.raw.wall) / double(l.p.ours.wall), ms < 100 ? "met" : "MISSED",
                     ms < 300 ? "met" : "MISSED");
     }
     std::fflush(stdout);
@@ -239,20 +249,25 @@ int run(const QString& path, int runs) {
     const qint64 total = dm.valor(QStringLiteral("select count(*) from toma_muestra")).toInt();
     // a patient with few samples, the newest day and month, a full name
     const QString nit = dm.valor(QStringLiteral("select toma_nit from toma_muestra where toma_id = "
-                                                "(select max(toma_id) / 2 from toma_muestra)")).toString();
+                                                "(select max(toma_id) / 2 from toma_muestra)"))
+                            .toString();
     const QDate dia = dm.valor(QStringLiteral("select max(toma_fecha) from toma_muestra")).toDate();
     const QString nombre = dm.valor(QStringLiteral("select toma_nom from toma_muestra where toma_id = "
-                                                   "(select max(toma_id) / 3 from toma_muestra)")).toString();
-    std::printf("database: %s (%lld samples)\nrounds: 1 warm-up + %d measured, medians shown\nload average: %s\n",
-                qPrintable(path), total, runs, qPrintable(loadAverage()));
+                                                   "(select max(toma_id) / 3 from toma_muestra)"))
+                               .toString();
+    std::printf(
+        "database: %s (%lld samples)\nrounds: 1 warm-up + %d measured, medians shown\nload average: %s\n",
+        qPrintable(path), total, runs, qPrintable(loadAverage()));
     const std::vector<Case> cases = {
         {QStringLiteral("opening, newest first"), nullptr, {}, true},
         {QStringLiteral("identification ") + nit, &Tfbuscmuestra::RBNumero, nit, true},
-        {QStringLiteral("day ") + dia.toString(Qt::ISODate), &Tfbuscmuestra::RBFecha, dia.toString(Qt::ISODate), true},
+        {QStringLiteral("day ") + dia.toString(Qt::ISODate), &Tfbuscmuestra::RBFecha,
+         dia.toString(Qt::ISODate), true},
         {QStringLiteral("month ") + dia.toString(QStringLiteral("yyyy-MM")), &Tfbuscmuestra::RBFecha,
          dia.toString(QStringLiteral("yyyy-MM")), true},
         {QStringLiteral("name 'ana' anywhere"), &Tfbuscmuestra::RBPaciente, QStringLiteral("ana"), true},
-        {QStringLiteral("name from 'MORENO' onwards"), &Tfbuscmuestra::RBPaciente, QStringLiteral("MORENO"), false},
+        {QStringLiteral("name from 'MORENO' onwards"), &Tfbuscmuestra::RBPaciente, QStringLiteral("MORENO"),
+         false},
         {QStringLiteral("name ") + nombre.trimmed(), &Tfbuscmuestra::RBPaciente, nombre.trimmed(), true},
     };
 

@@ -69,12 +69,14 @@ Figures measureSaves(const QString& path, int saves) {
 
     QStringList printed;
     pantallas::olvidar_todas();
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"),
+                         [&](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
 
     QStringList patients;
     {
         FbTransaction tx(dm.Zentavo, FbTransaction::Mode::ReadOnly);
-        FbStatement st(tx, QStringLiteral("select terc_nit from terceros where terc_estado = 'S' order by terc_nit"));
+        FbStatement st(
+            tx, QStringLiteral("select terc_nit from terceros where terc_estado = 'S' order by terc_nit"));
         auto cursor = st.openCursor();
         while (cursor->fetch())
             patients << cursor->value(0).toString();
@@ -102,7 +104,8 @@ Figures measureSaves(const QString& path, int saves) {
         const bool stored = screen->SBGrabarClick();
         const Cost c = timer.elapsed();
         if (!stored)
-            fault(QStringLiteral("save %1 refused: %2").arg(i).arg(dialogs.errors.join(QStringLiteral(" | "))));
+            fault(
+                QStringLiteral("save %1 refused: %2").arg(i).arg(dialogs.errors.join(QStringLiteral(" | "))));
         if (i >= kWarmUp) {
             f.wall.push_back(c.wall);
             f.cpu.push_back(c.cpu);
@@ -110,11 +113,13 @@ Figures measureSaves(const QString& path, int saves) {
         settle();
     }
     if (!dialogs.errors.isEmpty() || !dialogs.questions.isEmpty())
-        fault(QStringLiteral("the screen asked or reported: ") + (dialogs.errors + dialogs.questions).join(QStringLiteral(" | ")));
-    const qint64 added = dm.valor(QStringLiteral("select count(*) from toma_muestra where toma_id > %1 and toma_examen "
-                                                 "is not null and toma_nit is not null")
-                                      .arg(lastBefore))
-                             .toInt();
+        fault(QStringLiteral("the screen asked or reported: ") +
+              (dialogs.errors + dialogs.questions).join(QStringLiteral(" | ")));
+    const qint64 added =
+        dm.valor(QStringLiteral("select count(*) from toma_muestra where toma_id > %1 and toma_examen "
+                                "is not null and toma_nit is not null")
+                     .arg(lastBefore))
+            .toInt();
     if (added != kWarmUp + saves || printed.size() != kWarmUp + saves)
         fault(QStringLiteral("%1 samples stored and %2 label windows for %3 saves")
                   .arg(added)
@@ -128,7 +133,8 @@ Figures measureSaves(const QString& path, int saves) {
 
 int run(const QString& path, int saves) {
     ensureDatabase(path);
-    std::printf("database: %s (%lld samples)\nsaves: %d warm-up + %d measured, with each write mode\nload average: %s\n",
+    std::printf("database: %s (%lld samples)\nsaves: %d warm-up + %d measured, with each write mode\nload "
+                "average: %s\n",
                 qPrintable(path), samples(path), kWarmUp, saves, qPrintable(loadAverage()));
     std::fflush(stdout);
     // Without forced writes the figure is the program's and the engine's own
@@ -146,16 +152,20 @@ int run(const QString& path, int saves) {
     }
 
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    std::printf("\n%-56s | %9s | %9s | %9s | %9s | %s\n", "operation", "median", "p90", "max", "cpu med", "target");
+    std::printf("\n%-56s | %9s | %9s | %9s | %9s | %s\n", "operation", "median", "p90", "max", "cpu med",
+                "target");
     std::printf("%s\n", std::string(56 + 3 * 5 + 9 * 4 + 12, '-').c_str());
     bool met = true;
-    for (const auto& [label, f] : {std::pair{"forced writes off", &asynchronous}, std::pair{"forced writes on", &synchronous}}) {
+    for (const auto& [label, f] :
+         {std::pair{"forced writes off", &asynchronous}, std::pair{"forced writes on", &synchronous}}) {
         const double med = ms(median(f->wall));
         met = met && med < kTargetMs;
         std::printf("%-56s | %6.1f ms | %6.1f ms | %6.1f ms | %6.1f ms | < %.0f ms %s\n",
-                    qPrintable(QStringLiteral("F2 until the next record, %1 (%2 saves)").arg(QLatin1String(label)).arg(saves)),
-                    med, ms(percentile(f->wall, 0.9)), ms(percentile(f->wall, 1.0)), ms(median(f->cpu)), kTargetMs,
-                    med < kTargetMs ? "met" : "MISSED");
+                    qPrintable(QStringLiteral("F2 until the next record, %1 (%2 saves)")
+                                   .arg(QLatin1String(label))
+                                   .arg(saves)),
+                    med, ms(percentile(f->wall, 0.9)), ms(percentile(f->wall, 1.0)), ms(median(f->cpu)),
+                    kTargetMs, med < kTargetMs ? "met" : "MISSED");
     }
     std::printf("load average %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
 #include <cstdio>
 #include <firebird/Interface.h>
@@ -73,8 +74,8 @@ inline void setForcedWrites(const QString& path, bool on) {
         dpb->insertString(&status, isc_dpb_password, Installation::adminPassword().toUtf8().constData());
         dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
         dpb->insertInt(&status, isc_dpb_force_write, on ? 1 : 0);
-        IAttachment* att = env.provider()->attachDatabase(&status, path.toUtf8().constData(),
-                                                          dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        IAttachment* att = env.provider()->attachDatabase(
+            &status, path.toUtf8().constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         att->detach(&status);
     } catch (const FbException& e) {
         char text[512];
@@ -155,8 +156,6 @@ inline void ensureDatabase(const QString& path) {
         throw std::runtime_error(("Cannot rename " + part + " to " + path).toStdString());
     say(QStringLiteral("Made %1 in %2 s.").arg(path).arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
 }
-
-
 
 inline qint64 median(std::vector<qint64> v) {
     if (v.empty())

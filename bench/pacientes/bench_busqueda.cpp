@@ -28,8 +28,8 @@
 // between the screen's dataset and the raw client; a difference ends the run
 // with status 1, and so does any error the screen reports.
 
-#include "common/ScriptedDialogs.h"
 #include "bench/BenchSupport.h"
+#include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbEnvironment.h"
@@ -49,6 +49,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -63,10 +64,6 @@ using namespace bench;
 namespace {
 
 constexpr int kPacket = 1000;
-
-
-
-
 
 // ------------------------------------------------------------ raw client
 
@@ -114,13 +111,20 @@ void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow
             row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
             break;
         }
-        case SQL_SHORT: row.number[i] = *reinterpret_cast<const short*>(p); break;
-        case SQL_LONG: row.number[i] = *reinterpret_cast<const ISC_LONG*>(p); break;
-        case SQL_INT64: row.number[i] = *reinterpret_cast<const ISC_INT64*>(p); break;
+        case SQL_SHORT:
+            row.number[i] = *reinterpret_cast<const short*>(p);
+            break;
+        case SQL_LONG:
+            row.number[i] = *reinterpret_cast<const ISC_LONG*>(p);
+            break;
+        case SQL_INT64:
+            row.number[i] = *reinterpret_cast<const ISC_INT64*>(p);
+            break;
         case SQL_TYPE_DATE:
             row.date[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero);
             break;
-        default: throw std::runtime_error("column type not handled by the bench");
+        default:
+            throw std::runtime_error("column type not handled by the bench");
         }
     }
 }
@@ -192,18 +196,25 @@ struct Line {
 
 Line timeLine(const QString& operation, const Pair& p, double target) {
     const auto ms = [](qint64 ns) { return QStringLiteral("%1 ms").arg(double(ns) / 1e6, 0, 'f', 1); };
-    return {operation, ms(p.ours.wall), ms(p.raw.wall), double(p.ours.wall) / double(p.raw.wall),
-            double(p.ours.cpu) / double(p.raw.cpu), target, double(p.ours.wall) / 1e6};
+    return {operation,
+            ms(p.ours.wall),
+            ms(p.raw.wall),
+            double(p.ours.wall) / double(p.raw.wall),
+            double(p.ours.cpu) / double(p.raw.cpu),
+            target,
+            double(p.ours.wall) / 1e6};
 }
 
 void printTable(const std::vector<Line>& lines) {
-    std::printf("\n%-44s | %13s | %13s | %7s | %9s | %s\n", "operation", "screen", "raw client", "ratio", "cpu ratio",
-                "target (first rows < 100 ms, worst < 300 ms)");
+    std::printf("\n%-44s | %13s | %13s | %7s | %9s | %s\n", "operation", "screen", "raw client", "ratio",
+                "cpu ratio", "target (first rows < 100 ms, worst < 300 ms)");
     std::printf("%s\n", std::string(44 + 3 + 13 + 3 + 13 + 3 + 7 + 3 + 9 + 3 + 30, '-').c_str());
     for (const Line& l : lines)
         std::printf("%-44s | %13s | %13s | %7.3f | %9.3f | %s\n", qPrintable(l.operation), qPrintable(l.ours),
                     qPrintable(l.raw), l.ratio, l.cpuRatio,
-                    l.oursMs < 100 ? "< 100 ms met" : l.oursMs < 300 ? "< 300 ms met" : "MISSED");
+                    l.oursMs < 100   ? "< 100 ms met"
+                    : l.oursMs < 300 ? "< 300 ms met"
+                                     : "MISSED");
     std::fflush(stdout);
 }
 
@@ -286,7 +297,9 @@ void compareWith(Tftercerostm& s, IAttachment* att, const QString& sql, int orde
     });
     const bool lleno = got == kPacket;
     if (int(ours.size()) != got || enOrden(ours, orden, lleno) != enOrden(raws, orden, lleno))
-        fault(QStringLiteral("the screen's %1 rows differ from the %2 of the search statement").arg(ours.size()).arg(got));
+        fault(QStringLiteral("the screen's %1 rows differ from the %2 of the search statement")
+                  .arg(ours.size())
+                  .arg(got));
 }
 
 class Bench {
@@ -317,18 +330,19 @@ public:
         lines.push_back(opening(false));
         printTable({lines.back()});
         // a full name of the register, and one that matches nobody
-        const QString nombre = dm_.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '7000500000'"))
-                                   .toString()
-                                   .simplified();
-        for (const QString& words : {QStringLiteral("garcia"), QStringLiteral("garcia an"), QStringLiteral("ana"),
-                                     QStringLiteral("zapata sofia ortiz"), nombre, QStringLiteral("ñu lu"),
-                                     QStringLiteral("ximena")}) {
+        const QString nombre =
+            dm_.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '7000500000'"))
+                .toString()
+                .simplified();
+        for (const QString& words : {QStringLiteral("garcia"), QStringLiteral("garcia an"),
+                                     QStringLiteral("ana"), QStringLiteral("zapata sofia ortiz"), nombre,
+                                     QStringLiteral("ñu lu"), QStringLiteral("ximena")}) {
             lines.push_back(searching(Tftercerostm::Nombre, words));
             printTable({lines.back()});
         }
         for (const QString& words : {QStringLiteral("7000500000"), QStringLiteral("B000500000")}) {
             lines.push_back(searching(words.startsWith(QLatin1Char('B')) ? Tftercerostm::Historia
-                                                                            : Tftercerostm::Identificacion,
+                                                                         : Tftercerostm::Identificacion,
                                       words));
             printTable({lines.back()});
         }
@@ -380,10 +394,15 @@ private:
         s.CkDesorden->setChecked(true);
         s.EBuscar->setText(words);
         s.sbBuscarClick();
-        const QString sql = Tftercerostm::sentencia_busqueda(Tftercerostm::kSentenciaBase, columna, words, true);
+        const QString sql =
+            Tftercerostm::sentencia_busqueda(Tftercerostm::kSentenciaBase, columna, words, true);
         std::printf("\n\"%s\": %s\n", qPrintable(words),
-                    s.CTerceros->commandText() == sql ? "the search statement itself" : "through the word index");
-        compareWith(s, att_, sql, columna == Tftercerostm::Nombre ? 1 : columna == Tftercerostm::Historia ? 9 : 0);
+                    s.CTerceros->commandText() == sql ? "the search statement itself"
+                                                      : "through the word index");
+        compareWith(s, att_, sql,
+                    columna == Tftercerostm::Nombre     ? 1
+                    : columna == Tftercerostm::Historia ? 9
+                                                        : 0);
         const Pair p = measure(
             runs_,
             [&] {
@@ -398,8 +417,8 @@ private:
                 int got = 0;
                 return rawRead(att_, sql, kPacket, got, [](const RawRow&) {});
             });
-        return timeLine(QStringLiteral("search \"%1\" (%2 rows)").arg(words).arg(s.CTerceros->recordCount()), p,
-                        1.2);
+        return timeLine(QStringLiteral("search \"%1\" (%2 rows)").arg(words).arg(s.CTerceros->recordCount()),
+                        p, 1.2);
     }
 
     int runs_;

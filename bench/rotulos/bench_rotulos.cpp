@@ -111,13 +111,14 @@ ExtrasRotulo extrasDemo() {
 
 // N label rows with 8 to 10 digit identifications, names and exams of a lab's usual mix.
 QList<FilaRotulo> filasDemo(int n) {
-    static const char* const nombres[] = {"JUAN", "MARIA", "CARLOS", "ANA", "LUIS", "SOFIA", "JORGE", "CAMILA",
-                                          "ANDRES", "VALENTINA", "PEDRO", "LAURA", "DIEGO", "PAULA", "JOSE",
+    static const char* const nombres[] = {"JUAN",    "MARIA",        "CARLOS",     "ANA",    "LUIS",
+                                          "SOFIA",   "JORGE",        "CAMILA",     "ANDRES", "VALENTINA",
+                                          "PEDRO",   "LAURA",        "DIEGO",      "PAULA",  "JOSE",
                                           "NATALIA", "MIGUEL ANGEL", "LUZ MARINA", "ÁLVARO", "MÓNICA"};
-    static const char* const apellidos[] = {"GARCIA", "RODRIGUEZ", "MARTINEZ", "LOPEZ", "GONZALEZ", "PEREZ",
-                                            "SANCHEZ", "RAMIREZ", "TORRES", "FLOREZ", "RIVERA", "GOMEZ",
-                                            "DIAZ", "MUÑOZ", "CASTAÑO", "OSPINA", "VALENCIA", "HERNÁNDEZ",
-                                            "QUINTERO", "BETANCUR"};
+    static const char* const apellidos[] = {"GARCIA", "RODRIGUEZ", "MARTINEZ",  "LOPEZ",    "GONZALEZ",
+                                            "PEREZ",  "SANCHEZ",   "RAMIREZ",   "TORRES",   "FLOREZ",
+                                            "RIVERA", "GOMEZ",     "DIAZ",      "MUÑOZ",    "CASTAÑO",
+                                            "OSPINA", "VALENCIA",  "HERNÁNDEZ", "QUINTERO", "BETANCUR"};
     struct Examen {
         int codigo;
         const char* nombre;
@@ -166,7 +167,8 @@ long peakRssKb() {
 }
 
 bool imprimible(const DatoRotulo& d) {
-    return d.imprime == QLatin1String("S") && d.repite == QLatin1String("N") && d.liquida != QLatin1String("S");
+    return d.imprime == QLatin1String("S") && d.repite == QLatin1String("N") &&
+           d.liquida != QLatin1String("S");
 }
 
 // The face fontconfig draws a family with here (Arial -> Liberation Sans), the one our PDF
@@ -233,11 +235,12 @@ void escribeGlabels(const QString& dir, const FormatoRotulo& f, const QList<Fila
     QTextStream o(&objetos);
     const auto texto = [&](double x, double base, int tamano, const QString& contenido) {
         const double y = std::max(0.0, base - kAscenso * tamano / 72.0);
-        o << "    <Object-text x=\"" << pulgadas(x) << "\" y=\"" << pulgadas(y) << "\" w=\"" << pulgadas(2 * ancho - x)
-          << "\" h=\"" << pulgadas(1.3 * tamano / 72.0) << "\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\" "
-          << afin << ">\n      <Span font_family=\"" << familia << "\" font_size=\"" << tamano
-          << "\" font_weight=\"Regular\" font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">" << contenido
-          << "</Span>\n    </Object-text>\n";
+        o << "    <Object-text x=\"" << pulgadas(x) << "\" y=\"" << pulgadas(y) << "\" w=\""
+          << pulgadas(2 * ancho - x) << "\" h=\"" << pulgadas(1.3 * tamano / 72.0)
+          << "\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\" " << afin
+          << ">\n      <Span font_family=\"" << familia << "\" font_size=\"" << tamano
+          << "\" font_weight=\"Regular\" font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">"
+          << contenido << "</Span>\n    </Object-text>\n";
     };
     for (const LineaRotulo& l : f.lineas) {
         if (l.liquida == QLatin1String("S"))
@@ -245,16 +248,19 @@ void escribeGlabels(const QString& dir, const FormatoRotulo& f, const QList<Fila
         const double x = l.posx.value_or(0) * ex, y = (l.posy.value_or(0) + vsep) * ey;
         const double lx = l.x.value_or(0) * ex, ly = l.y.value_or(0) * ey;
         if (l.tipo == QLatin1String("C"))
-            o << "    <Object-box x=\"" << pulgadas(x) << "\" y=\"" << pulgadas(y) << "\" w=\"" << pulgadas(lx)
-              << "\" h=\"" << pulgadas(ly) << "\" line_width=\"0.48pt\" line_color=\"0x000000ff\" "
+            o << "    <Object-box x=\"" << pulgadas(x) << "\" y=\"" << pulgadas(y) << "\" w=\""
+              << pulgadas(lx) << "\" h=\"" << pulgadas(ly)
+              << "\" line_width=\"0.48pt\" line_color=\"0x000000ff\" "
               << "fill_color=\"0x00000000\" " << afin << "/>\n";
         else if (l.tipo == QLatin1String("L"))
-            o << "    <Object-line x=\"" << pulgadas(x) << "\" y=\"" << pulgadas(y) << "\" dx=\"" << pulgadas(lx)
-              << "\" dy=\"" << pulgadas(ly) << "\" line_width=\"0.48pt\" line_color=\"0x000000ff\" " << afin << "/>\n";
+            o << "    <Object-line x=\"" << pulgadas(x) << "\" y=\"" << pulgadas(y) << "\" dx=\""
+              << pulgadas(lx) << "\" dy=\"" << pulgadas(ly)
+              << "\" line_width=\"0.48pt\" line_color=\"0x000000ff\" " << afin << "/>\n";
     }
     for (const LineaRotulo& l : f.lineas)
         if (l.liquida != QLatin1String("S") && l.tipo == QLatin1String("T"))
-            texto(l.posx.value_or(0) * ex, (l.posy.value_or(0) + vsep) * ey, l.fsize.value_or(vsep), xml(l.cadena));
+            texto(l.posx.value_or(0) * ex, (l.posy.value_or(0) + vsep) * ey, l.fsize.value_or(vsep),
+                  xml(l.cadena));
     for (const DatoRotulo& d : datos) {
         const double x = d.posx.value_or(0) * ex, base = (d.posy.value_or(0) + vsep) * ey;
         const int tamano = d.fsize.value_or(vsep);
@@ -264,12 +270,13 @@ void escribeGlabels(const QString& dir, const FormatoRotulo& f, const QList<Fila
             o << "    <Object-barcode x=\"" << pulgadas(x - kMargenBarras) << "\" y=\""
               << pulgadas(base - alto_barras - kMargenBarras) << "\" w=\"" << pulgadas(1.0) << "\" h=\""
               << pulgadas(alto_barras) << "\" backend=\"gnu-barcode\" style=\"Code128\" text=\"False\" "
-              << "checksum=\"True\" color=\"0x000000ff\" field=\"" << campo(d.dato) << "\" " << afin << "/>\n";
+              << "checksum=\"True\" color=\"0x000000ff\" field=\"" << campo(d.dato) << "\" " << afin
+              << "/>\n";
         } else if (d.dato == QLatin1String("BARRAS")) {
             const double alto_barras = tamano / 72.0;
             o << "    <Object-barcode x=\"" << pulgadas(x - kMargenBarras) << "\" y=\""
-              << pulgadas(base - alto_barras - kMargenBarras) << "\" w=\""
-              << pulgadas(ancho - 2 * x) << "\" h=\"" << pulgadas(alto_barras)
+              << pulgadas(base - alto_barras - kMargenBarras) << "\" w=\"" << pulgadas(ancho - 2 * x)
+              << "\" h=\"" << pulgadas(alto_barras)
               << "\" backend=\"gnu-barcode\" style=\"Code39\" text=\"False\" checksum=\"False\" "
               << "color=\"0x000000ff\" field=\"" << campo(d.dato) << "\" " << afin << "/>\n";
         } else {
@@ -283,8 +290,8 @@ void escribeGlabels(const QString& dir, const FormatoRotulo& f, const QList<Fila
         throw std::runtime_error("cannot write the label document");
     QTextStream out(&file);
     out << "<?xml version=\"1.0\"?>\n<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
-        << "  <Template brand=\"Bench\" part=\"R2x1\" size=\"Other\" width=\"" << pulgadas(ancho) << "\" height=\""
-        << pulgadas(alto) << "\" description=\"Rotulo muestra\">\n"
+        << "  <Template brand=\"Bench\" part=\"R2x1\" size=\"Other\" width=\"" << pulgadas(ancho)
+        << "\" height=\"" << pulgadas(alto) << "\" description=\"Rotulo muestra\">\n"
         << "    <Label-rectangle id=\"0\" width=\"" << pulgadas(ancho) << "\" height=\"" << pulgadas(alto)
         << "\" round=\"0pt\" x_waste=\"0pt\" y_waste=\"0pt\">\n"
         << "      <Layout nx=\"1\" ny=\"1\" x0=\"0pt\" y0=\"0pt\" dx=\"" << pulgadas(ancho) << "\" dy=\""
@@ -354,8 +361,7 @@ int main(int argc, char** argv) {
         }
         const qint64 fin = total.nsecsElapsed();
         std::printf("bench_rotulos labels=%d pages=%d job_s=%.4f process_s=%.4f peak_rss_kb=%ld\n", n,
-                    system.document().pageCount(), (fin - inicio) / 1e9, fin / 1e9,
-                    peakRssKb());
+                    system.document().pageCount(), (fin - inicio) / 1e9, fin / 1e9, peakRssKb());
     } catch (const PrintError& e) {
         std::fprintf(stderr, "bench_rotulos: %s\n", qPrintable(e.message()));
         return 1;

@@ -27,6 +27,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+
 #include <cmath>
 
 namespace {
@@ -75,22 +76,27 @@ protected:
         ASSERT_TRUE(s->CCompromisos->locate({QStringLiteral("OBS")}, {Value(obs)})) << obs.toStdString();
     }
     QString id(const QString& obs) {
-        return dm.valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = ") + sqltext::quoted(obs))
+        return dm
+            .valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = ") +
+                   sqltext::quoted(obs))
             .toString();
     }
     // Commitments of adviser `asesor` the way another workstation writes them.
-    void compromiso(const QString& obs, int dias, const char* prioridad, int asesor = 1, const char* cumplido = "N",
-                    const QString& nit = QStringLiteral("52345678")) {
-        dm.ejecutar(QStringLiteral("insert into crm_compromisos (crco_id, crco_nit, crco_fecha, crco_hora, crco_tipo, "
-                                   "crco_obs, crco_asesor, crco_cumplido, crco_anulado, crco_prioridad) values (0, ") +
+    void compromiso(const QString& obs, int dias, const char* prioridad, int asesor = 1,
+                    const char* cumplido = "N", const QString& nit = QStringLiteral("52345678")) {
+        dm.ejecutar(QStringLiteral(
+                        "insert into crm_compromisos (crco_id, crco_nit, crco_fecha, crco_hora, crco_tipo, "
+                        "crco_obs, crco_asesor, crco_cumplido, crco_anulado, crco_prioridad) values (0, ") +
                     sqltext::quoted(nit) + QStringLiteral(", ") +
-                    sqltext::quotedDate(QDate::currentDate().addDays(dias)) + QStringLiteral(", '08:00:00', 1, ") +
-                    sqltext::quoted(obs) + QStringLiteral(", ") + QString::number(asesor) + QStringLiteral(", '") +
-                    QLatin1String(cumplido) + QStringLiteral("', 'N', '") + QLatin1String(prioridad) +
-                    QStringLiteral("')"));
+                    sqltext::quotedDate(QDate::currentDate().addDays(dias)) +
+                    QStringLiteral(", '08:00:00', 1, ") + sqltext::quoted(obs) + QStringLiteral(", ") +
+                    QString::number(asesor) + QStringLiteral(", '") + QLatin1String(cumplido) +
+                    QStringLiteral("', 'N', '") + QLatin1String(prioridad) + QStringLiteral("')"));
     }
     // Dates as the database rows read them.
-    static QString dia(int dias = 0) { return QDate::currentDate().addDays(dias).toString(QStringLiteral("MM/dd/yyyy")); }
+    static QString dia(int dias = 0) {
+        return QDate::currentDate().addDays(dias).toString(QStringLiteral("MM/dd/yyyy"));
+    }
     static QString hoy() { return dia(); }
 
     TestMdiHost host{QSize(1100, 800)};
@@ -112,21 +118,23 @@ TEST_F(Agenda, TheSearchListsTheAdvisersCommitmentsColouredByPriority) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Búsqueda de compromisos"));
     const QSize c = host.clientSize();
-    EXPECT_EQ(s->subWindow()->geometry(), QRect(2 * n, 3 * n, c.width() - 2 * n - 130, c.height() - 3 * n - 120));
+    EXPECT_EQ(s->subWindow()->geometry(),
+              QRect(2 * n, 3 * n, c.width() - 2 * n - 130, c.height() - 3 * n - 120));
     EXPECT_EQ(s->LAsesor->currentText(), QStringLiteral("ADMINISTRADOR DEL SISTEMA"));
     EXPECT_EQ(s->Fecha->date(), QDate::currentDate());
     EXPECT_EQ(s->sentencia(), QStringLiteral("select * from busqueda_compromisos(1,") +
                                   sqltext::quotedDate(QDate::currentDate()) + QStringLiteral(",'N')"));
     EXPECT_EQ(s->CCompromisos->recordCount(),
-              count(QStringLiteral("select count(*) from crm_compromisos where crco_asesor = 1 and crco_anulado = 'N' "
-                                   "and crco_cumplido = 'N' and crco_fecha <= current_date")));
+              count(QStringLiteral(
+                  "select count(*) from crm_compromisos where crco_asesor = 1 and crco_anulado = 'N' "
+                  "and crco_cumplido = 'N' and crco_fecha <= current_date")));
     EXPECT_FALSE(s->CCompromisos->locate({QStringLiteral("OBS")}, {Value(QStringLiteral("de otro asesor"))}));
     EXPECT_FALSE(s->CCompromisos->locate({QStringLiteral("OBS")}, {Value(QStringLiteral("la otra semana"))}));
     QStringList titulos;
     for (int col = 0; col < s->DBGridEh1->gridModel()->columnCount(); ++col)
         titulos << s->DBGridEh1->gridModel()->headerData(col, Qt::Horizontal).toString();
-    EXPECT_EQ(titulos, (QStringList{"Fecha", "Hora", "Nit", "Cliente", "Contacto", "Comunicación", "Tema", "Ok",
-                                    "Prioridad"}));
+    EXPECT_EQ(titulos, (QStringList{"Fecha", "Hora", "Nit", "Cliente", "Contacto", "Comunicación", "Tema",
+                                    "Ok", "Prioridad"}));
 
     // fulfilled ones when asked; then the colours
     QTest::mouseClick(s->CkFinalizadas, Qt::LeftButton);
@@ -239,11 +247,18 @@ TEST_F(Agenda, AnnullingAsksFirstAndTakesTheRowOffTheList) {
     const int antes = s->CCompromisos->recordCount();
     dialogs.answers = {false, true};
     QTest::keyClick(s->DBGridEh1, Qt::Key_F3);
-    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Esta seguro de eliminar el compromiso que sobra?")});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_compromisos where crco_obs = 'que sobra' and crco_anulado = 'N'")), 1);
+    EXPECT_EQ(dialogs.questions,
+              QStringList{QStringLiteral("Esta seguro de eliminar el compromiso que sobra?")});
+    EXPECT_EQ(
+        count(QStringLiteral(
+            "select count(*) from crm_compromisos where crco_obs = 'que sobra' and crco_anulado = 'N'")),
+        1);
     EXPECT_EQ(s->CCompromisos->recordCount(), antes);
     QTest::keyClick(s->DBGridEh1, Qt::Key_F3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_compromisos where crco_obs = 'que sobra' and crco_anulado = 'S'")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral(
+            "select count(*) from crm_compromisos where crco_obs = 'que sobra' and crco_anulado = 'S'")),
+        1);
     EXPECT_EQ(s->CCompromisos->recordCount(), antes - 1);
     EXPECT_FALSE(s->CCompromisos->locate({QStringLiteral("OBS")}, {Value(QStringLiteral("que sobra"))}));
 }
@@ -287,19 +302,24 @@ TEST_F(Agenda, FulfillingRecordsTheEventAndMarksTheCommitment) {
     QTest::keyClick(s->DBMemoSolucion, Qt::Key_F2);
     EXPECT_FALSE(s->panelVisible());
     EXPECT_EQ(dialogs.errors, QStringList());
-    EXPECT_EQ(rows(QStringLiteral("select crev_tipo, crev_fecha, crev_motivo, crev_asesor, crev_respuesta, crev_explica, "
-                                  "crev_actividad, crcl_nit, crcl_contacto, crev_anulado, crev_solucion, crco_id, "
-                                  "crev_producto, crev_valor, crev_prioridad, crev_obs, crev_origen from crm_eventos "
-                                  "where crev_id = (select max(crev_id) from crm_eventos)")),
-              QStringList{QStringLiteral("907|") + hoy() + QStringLiteral("|2|1|2|llamar a la paciente|1|52345678||N|"
-                                                                         "Deje mensaje con O'Neil|") +
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select crev_tipo, crev_fecha, crev_motivo, crev_asesor, crev_respuesta, crev_explica, "
+                  "crev_actividad, crcl_nit, crcl_contacto, crev_anulado, crev_solucion, crco_id, "
+                  "crev_producto, crev_valor, crev_prioridad, crev_obs, crev_origen from crm_eventos "
+                  "where crev_id = (select max(crev_id) from crm_eventos)")),
+              QStringList{QStringLiteral("907|") + hoy() +
+                          QStringLiteral("|2|1|2|llamar a la paciente|1|52345678||N|"
+                                         "Deje mensaje con O'Neil|") +
                           c + QStringLiteral("|||||")});
-    EXPECT_EQ(rows(QStringLiteral("select crco_cumplido, crco_anulado from crm_compromisos where crco_id = ") + c),
-              QStringList{QStringLiteral("S|N")});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_compromisos where crco_nit = '52345678' and crco_cumplido = 'N' "
-                                   "and crco_fecha >= current_date")),
+    EXPECT_EQ(
+        rows(QStringLiteral("select crco_cumplido, crco_anulado from crm_compromisos where crco_id = ") + c),
+        QStringList{QStringLiteral("S|N")});
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from crm_compromisos where crco_nit = '52345678' and crco_cumplido = 'N' "
+                  "and crco_fecha >= current_date")),
               0);
-    EXPECT_FALSE(s->CCompromisos->locate({QStringLiteral("OBS")}, {Value(QStringLiteral("llamar a la paciente"))}));
+    EXPECT_FALSE(
+        s->CCompromisos->locate({QStringLiteral("OBS")}, {Value(QStringLiteral("llamar a la paciente"))}));
 }
 
 TEST_F(Agenda, FulfillingWithReschedulingWritesBothInOneSave) {
@@ -346,25 +366,29 @@ TEST_F(Agenda, FulfillingWithReschedulingWritesBothInOneSave) {
     QTest::keyClick(s->Obs, Qt::Key_F2);
     EXPECT_FALSE(s->panelVisible());
     EXPECT_EQ(dialogs.errors, QStringList());
-    EXPECT_EQ(rows(QStringLiteral("select crev_tipo, crev_motivo, crev_asesor, crev_solucion, crco_id from crm_eventos "
-                                  "where crev_id = (select max(crev_id) from crm_eventos)")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select crev_tipo, crev_motivo, crev_asesor, crev_solucion, crco_id from crm_eventos "
+                  "where crev_id = (select max(crev_id) from crm_eventos)")),
               QStringList{QStringLiteral("907|1|1|Volver a llamar: 'urgente'|") + c});
     EXPECT_EQ(rows(QStringLiteral("select crco_cumplido from crm_compromisos where crco_id = ") + c),
               QStringList{QStringLiteral("S")});
     const QString fecha = dia(2);
-    EXPECT_EQ(rows(QStringLiteral("select crco_nit, crco_fecha, crco_hora, crco_tipo, crco_obs, crco_asesor, crco_contacto, "
-                                  "crco_cumplido, crco_anulado, crco_prioridad, crco_fecreg, crco_usuario, crco_horaaviso "
-                                  "from crm_compromisos where crco_id > ") +
-                   c),
-              QStringList{QStringLiteral("52345678|") + fecha +
-                          QStringLiteral("|10:30:00|1|Llamar a O'Brien'); delete from crm_eventos; --|2|0|N|N|C|") +
-                          hoy() + QStringLiteral("|RECEPCION|")});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "select crco_nit, crco_fecha, crco_hora, crco_tipo, crco_obs, crco_asesor, crco_contacto, "
+                 "crco_cumplido, crco_anulado, crco_prioridad, crco_fecreg, crco_usuario, crco_horaaviso "
+                 "from crm_compromisos where crco_id > ") +
+             c),
+        QStringList{QStringLiteral("52345678|") + fecha +
+                    QStringLiteral("|10:30:00|1|Llamar a O'Brien'); delete from crm_eventos; --|2|0|N|N|C|") +
+                    hoy() + QStringLiteral("|RECEPCION|")});
 }
 
 // A refused event: the translated message, the panel open with what was
 // typed, the commitment unmarked.
 TEST_F(Agenda, ARefusedEventKeepsThePanelOpen) {
-    dm.ejecutar(QStringLiteral("insert into crm_evento_motivo (crem_id, crem_nombre, crem_activo) values (50, 'A BORRAR', 'S')"));
+    dm.ejecutar(QStringLiteral(
+        "insert into crm_evento_motivo (crem_id, crem_nombre, crem_activo) values (50, 'A BORRAR', 'S')"));
     compromiso(QStringLiteral("uno que falla"), 0, "N");
     const QString c = id(QStringLiteral("uno que falla"));
     Tfbusccompromhc* s = buscar();
@@ -379,7 +403,8 @@ TEST_F(Agenda, ARefusedEventKeepsThePanelOpen) {
     dm.ejecutar(QStringLiteral("delete from crm_evento_motivo where crem_id = 50"));
     QTest::keyClick(s->DBMemoSolucion, Qt::Key_F2);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.first().startsWith(QStringLiteral("Está borrando o insertando un registro en la tabla")))
+    EXPECT_TRUE(dialogs.errors.first().startsWith(
+        QStringLiteral("Está borrando o insertando un registro en la tabla")))
         << dialogs.errors.first().toStdString();
     EXPECT_TRUE(s->panelVisible());
     EXPECT_EQ(s->DBMemoSolucion->toPlainText(), QStringLiteral("lo escrito"));
@@ -417,14 +442,16 @@ TEST_F(Agenda, ANewCommitmentWithThePendingOnesOfTheCurrentRow) {
     EXPECT_EQ(e->DBDateFecha->date(), QDate::currentDate());
     EXPECT_EQ(e->DBPrioridad->currentData().toString(), QStringLiteral("N"));
     EXPECT_EQ(e->ENit->text(), QStringLiteral("99"));
-    EXPECT_EQ(e->NomCli->text(), dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '99'")).toString());
+    EXPECT_EQ(e->NomCli->text(),
+              dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '99'")).toString());
     EXPECT_EQ(e->DBLookupAsesor->currentIndex(), -1);
 
     // a past date is refused and today put back; a later one is taken
     e->DBDateFecha->setFocus();
     e->DBDateFecha->setDate(QDate::currentDate().addDays(-1));
     QTest::keyClick(e->DBDateFecha, Qt::Key_Return);
-    EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("No se pueden grabar compromisos de fecha anterior a hoy.")});
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("No se pueden grabar compromisos de fecha anterior a hoy.")});
     EXPECT_EQ(e->DBDateFecha->date(), QDate::currentDate());
     EXPECT_EQ(e->CCompromiso->value(QStringLiteral("CRCO_FECHA")).toDate(), QDate::currentDate());
     e->DBDateFecha->setFocus();
@@ -448,9 +475,9 @@ TEST_F(Agenda, ANewCommitmentWithThePendingOnesOfTheCurrentRow) {
     EXPECT_EQ(e->ENit->text(), QStringLiteral("79456123"));
     EXPECT_EQ(e->NomCli->text(), QStringLiteral("GOMEZ LOPEZ CARLOS ANDRES"));
     EXPECT_EQ(e->Lanterior->count(), 1);
-    EXPECT_TRUE(e->Lanterior->itemText(0).startsWith(QStringLiteral("Pendiente ") +
-                                                      QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")) +
-                                                      QStringLiteral(":Enviar por correo")));
+    EXPECT_TRUE(e->Lanterior->itemText(0).startsWith(
+        QStringLiteral("Pendiente ") + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")) +
+        QStringLiteral(":Enviar por correo")));
     // still the pending ones of the row the screen was opened on
     EXPECT_EQ(e->CPendientes->text(QStringLiteral("OBS")).isEmpty(), false);
 
@@ -475,9 +502,10 @@ TEST_F(Agenda, ANewCommitmentWithThePendingOnesOfTheCurrentRow) {
     settle();
     EXPECT_TRUE(guarda.isNull());
     EXPECT_EQ(dialogs.errors, QStringList());
-    EXPECT_EQ(rows(QStringLiteral("select crco_nit, crco_fecha, crco_tipo, crco_asesor, crco_cumplido, crco_anulado, "
-                                  "crco_prioridad, crco_fecreg, crco_usuario, crco_id > 0 from crm_compromisos where "
-                                  "crco_obs = 'Confirmar cita d''Ávila'")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select crco_nit, crco_fecha, crco_tipo, crco_asesor, crco_cumplido, crco_anulado, "
+                  "crco_prioridad, crco_fecreg, crco_usuario, crco_id > 0 from crm_compromisos where "
+                  "crco_obs = 'Confirmar cita d''Ávila'")),
               QStringList{QStringLiteral("79456123|") + dia(3) + QStringLiteral("|1|2|N|N|N|") + hoy() +
                           QStringLiteral("|RECEPCION|1")});
 }
@@ -501,7 +529,8 @@ TEST_F(Agenda, AnExistingCommitmentIsShownAndCannotBeSaved) {
     QTest::keyClicks(e->DBEditObs, QStringLiteral(" cambiado"));
     QTest::keyClick(e->DBEditObs, Qt::Key_F2);
     EXPECT_EQ(host.activeScreen(), e);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_compromisos where crco_obs like '%cambiado'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_compromisos where crco_obs like '%cambiado'")),
+              0);
     // the third party screen it opens is its own, and closes with the search
     QTest::mouseClick(e->PngSpeedButton3, Qt::LeftButton);
     EXPECT_EQ(modificados, QStringList{QStringLiteral("52345678")});
@@ -517,7 +546,8 @@ TEST_F(Agenda, AnExistingCommitmentIsShownAndCannotBeSaved) {
     const int antes = host.childCount();
     pantallas::abrir(QStringLiteral("Fcompromisohc"));
     settle();
-    EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("No se encontró el compromiso seleccionado.")});
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("No se encontró el compromiso seleccionado.")});
     EXPECT_EQ(host.childCount(), antes);
 }
 
@@ -535,7 +565,7 @@ TEST_F(Agenda, ContactReasons) {
     EXPECT_EQ(m->subWindow()->size(), QSize(292, 350));
     const QSize c = host.clientSize();
     EXPECT_EQ(m->subWindow()->pos(), QPoint(int(std::ceil((c.width() - 292 - 125) / 2.0)),
-                                           int(std::ceil((c.height() - 350 - 120) / 2.0))));
+                                            int(std::ceil((c.height() - 350 - 120) / 2.0))));
     EXPECT_EQ(m->servicios->settings().exportFileName, QStringLiteral("Motivos"));
     EXPECT_EQ(m->filas->recordCount(), count(QStringLiteral("select count(*) from crm_evento_motivo")));
 
@@ -564,17 +594,21 @@ TEST_F(Agenda, ContactReasons) {
     // the good changes are stored, the refused one stays pending and the window open
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(host.activeScreen(), m);
-    EXPECT_EQ(rows(QStringLiteral("select crem_id, crem_nombre, crem_activo from crm_evento_motivo where crem_id in (3, 40) "
-                                  "order by crem_id")),
-              (QStringList{QStringLiteral("3|SEGUIMIENTO DE TRATAMIENTO|N"), QStringLiteral("40|O'HIGGINS|S")}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_evento_motivo where crem_nombre = 'SIN CODIGO'")), 0);
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "select crem_id, crem_nombre, crem_activo from crm_evento_motivo where crem_id in (3, 40) "
+            "order by crem_id")),
+        (QStringList{QStringLiteral("3|SEGUIMIENTO DE TRATAMIENTO|N"), QStringLiteral("40|O'HIGGINS|S")}));
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from crm_evento_motivo where crem_nombre = 'SIN CODIGO'")), 0);
     EXPECT_EQ(m->filas->changeCount(), 1);
     // Esc drops it
     QPointer<Tfmotivos> guarda(m);
     QTest::keyClick(m->DBGrid1, Qt::Key_Escape);
     settle();
     EXPECT_TRUE(guarda.isNull());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_evento_motivo where crem_nombre = 'REPETIDO'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_evento_motivo where crem_nombre = 'REPETIDO'")),
+              0);
     // the open search keeps its list; a new one leaves the inactive reason out
     EXPECT_NE(s->DBLookupMotivo->findText(QStringLiteral("SEGUIMIENTO DE TRATAMIENTO")), -1);
     host.closeAll();

@@ -19,10 +19,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QLineEdit>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -31,8 +31,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -118,7 +119,8 @@ protected:
     QList<Tfmensaje*> ventanas() const {
         QList<Tfmensaje*> out;
         for (QMdiSubWindow* s : principal->mdiArea()->subWindowList())
-            if (auto* m = qobject_cast<Tfmensaje*>(s->widget()); m && m->objectName() == QLatin1String("fmensaje"))
+            if (auto* m = qobject_cast<Tfmensaje*>(s->widget());
+                m && m->objectName() == QLatin1String("fmensaje"))
                 out << m;
         return out;
     }
@@ -186,23 +188,30 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
     QStringList nombres;
     for (int i = 0; i < w->DBLPara->count(); ++i)
         nombres << w->DBLPara->itemText(i);
-    EXPECT_EQ(nombres, (QStringList{QStringLiteral("ADMINISTRADOR DEL SISTEMA"), QStringLiteral("RECEPCION TOMA DE MUESTRAS")}));
+    EXPECT_EQ(nombres, (QStringList{QStringLiteral("ADMINISTRADOR DEL SISTEMA"),
+                                    QStringLiteral("RECEPCION TOMA DE MUESTRAS")}));
     EXPECT_EQ(w->DBLPara->currentIndex(), -1);
     EXPECT_EQ(w->DBCPrioridad->currentText(), QStringLiteral("Normal"));
-    escribe(w, QStringLiteral("RECEPCION"), QStringLiteral("Resultados <i>listos</i> & 'hoy'"), QStringLiteral("Alta"));
+    escribe(w, QStringLiteral("RECEPCION"), QStringLiteral("Resultados <i>listos</i> & 'hoy'"),
+            QStringLiteral("Alta"));
     EXPECT_TRUE(ventanas().isEmpty());
     envia(QStringLiteral("RECEPCION"), QStringLiteral("Segundo aviso"), QStringLiteral("Normal"));
     EXPECT_TRUE(ventanas().isEmpty());
     EXPECT_EQ(dialogos->errors, QStringList());
-    const QString primero = valor(QStringLiteral("select mens_id from mensajeria where mens_mensaje starting with 'Resultados'"));
-    const QString segundo = valor(QStringLiteral("select mens_id from mensajeria where mens_mensaje = 'Segundo aviso'"));
+    const QString primero =
+        valor(QStringLiteral("select mens_id from mensajeria where mens_mensaje starting with 'Resultados'"));
+    const QString segundo =
+        valor(QStringLiteral("select mens_id from mensajeria where mens_mensaje = 'Segundo aviso'"));
     ASSERT_FALSE(primero.isEmpty());
     ASSERT_FALSE(segundo.isEmpty());
     EXPECT_NE(primero, segundo);
     // numbered and signed by the database
-    EXPECT_EQ(valor(QStringLiteral("select mens_autor || '/' || mens_destino || '/' || mens_nivel || '/' || mens_leido || "
-                                   "'/' || mens_respuesta from mensajeria where mens_id = ") + primero),
-              QStringLiteral("ADMIN/RECEPCION/1/N/0"));
+    EXPECT_EQ(
+        valor(QStringLiteral(
+                  "select mens_autor || '/' || mens_destino || '/' || mens_nivel || '/' || mens_leido || "
+                  "'/' || mens_respuesta from mensajeria where mens_id = ") +
+              primero),
+        QStringLiteral("ADMIN/RECEPCION/1/N/0"));
 
     entra(QStringLiteral("RECEPCION"));
     principal->timerCitas.start();
@@ -211,10 +220,12 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
     ASSERT_TRUE(alerta->isShowing());
     ASSERT_EQ(alerta->count(), 2);
     EXPECT_FALSE(principal->timerCitas.isActive()); // no appointment check while the messages show
-    EXPECT_EQ(alerta->messageText(0), primero + QStringLiteral("<br><b>Resultados &lt;i&gt;listos&lt;/i&gt; &amp; 'hoy'"
-                                                               "<br>De : ADMIN</b><br>Haga clic para marcar como leído"));
-    EXPECT_EQ(alerta->plainText(0), primero + QStringLiteral("\nResultados <i>listos</i> & 'hoy'\nDe : ADMIN\n"
-                                                             "Haga clic para marcar como leído"));
+    EXPECT_EQ(alerta->messageText(0),
+              primero + QStringLiteral("<br><b>Resultados &lt;i&gt;listos&lt;/i&gt; &amp; 'hoy'"
+                                       "<br>De : ADMIN</b><br>Haga clic para marcar como leído"));
+    EXPECT_EQ(alerta->plainText(0),
+              primero + QStringLiteral("\nResultados <i>listos</i> & 'hoy'\nDe : ADMIN\n"
+                                       "Haga clic para marcar como leído"));
     EXPECT_TRUE(alerta->messageText(1).startsWith(segundo + QStringLiteral("<br><b>Segundo aviso<br>")));
     EXPECT_EQ(alerta->messageColor(0), QColor(255, 128, 255));
     EXPECT_EQ(alerta->messageColor(1), QColor(128, 255, 255));
@@ -224,8 +235,10 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
     // a click on the message marks only that one read
     QTest::mouseClick(alerta->findChild<QLabel*>(QStringLiteral("messageText")), Qt::LeftButton);
     EXPECT_FALSE(alerta->isShowing());
-    EXPECT_EQ(valor(QStringLiteral("select mens_leido from mensajeria where mens_id = ") + primero), QStringLiteral("S"));
-    EXPECT_EQ(valor(QStringLiteral("select mens_leido from mensajeria where mens_id = ") + segundo), QStringLiteral("N"));
+    EXPECT_EQ(valor(QStringLiteral("select mens_leido from mensajeria where mens_id = ") + primero),
+              QStringLiteral("S"));
+    EXPECT_EQ(valor(QStringLiteral("select mens_leido from mensajeria where mens_id = ") + segundo),
+              QStringLiteral("N"));
 
     // the next check shows the other; closing the alert does not read it
     avisos->verificar_mensajes();
@@ -243,7 +256,8 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
     boton(alerta, "popupButton")->click();
     asentar();
     EXPECT_FALSE(alerta->isShowing());
-    EXPECT_EQ(valor(QStringLiteral("select mens_leido from mensajeria where mens_id = ") + segundo), QStringLiteral("S"));
+    EXPECT_EQ(valor(QStringLiteral("select mens_leido from mensajeria where mens_id = ") + segundo),
+              QStringLiteral("S"));
     ASSERT_EQ(ventanas().size(), 1);
     Tfmensaje* respuesta = ventanas().first();
     EXPECT_EQ(respuesta->DBLPara->currentData().toString(), QStringLiteral("ADMIN"));
@@ -253,8 +267,9 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
     QTest::keyClick(respuesta->DBMMensaje, Qt::Key_F2);
     asentar();
     EXPECT_TRUE(ventanas().isEmpty());
-    EXPECT_EQ(valor(QStringLiteral("select mens_autor || '/' || mens_destino || '/' || mens_respuesta from mensajeria "
-                                   "where mens_mensaje = 'Recibido'")),
+    EXPECT_EQ(valor(QStringLiteral(
+                  "select mens_autor || '/' || mens_destino || '/' || mens_respuesta from mensajeria "
+                  "where mens_mensaje = 'Recibido'")),
               QStringLiteral("RECEPCION/ADMIN/") + segundo);
 
     // nothing left: the alert stays away and the appointment check may run
@@ -281,10 +296,12 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
 // corrected, it is sent once.
 TEST_F(Alertas, RefusedSendKeepsTheMessage) {
     // a user whose code does not fit MENS_DESTINO (10 characters)
-    fdm->ejecutar(QStringLiteral("insert into usuario (usua_cod, usua_nombre) values ('LABORATORIO2', 'CODIGO LARGO')"),
-                  &fdm->ConGeneral);
-    fdm->ejecutar(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values ('001', 'LABORATORIO2')"),
-                  &fdm->ConGeneral);
+    fdm->ejecutar(
+        QStringLiteral("insert into usuario (usua_cod, usua_nombre) values ('LABORATORIO2', 'CODIGO LARGO')"),
+        &fdm->ConGeneral);
+    fdm->ejecutar(
+        QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values ('001', 'LABORATORIO2')"),
+        &fdm->ConGeneral);
     struct Caso {
         const char* para;
         const char* texto;
@@ -305,16 +322,18 @@ TEST_F(Alertas, RefusedSendKeepsTheMessage) {
         EXPECT_EQ(w->DBMMensaje->toPlainText(), QString::fromUtf8(c.texto));
         EXPECT_EQ(w->DBCPrioridad->currentText(), QStringLiteral("Media"));
         ASSERT_EQ(dialogos->errors.size(), 1);
-        EXPECT_TRUE(dialogos->errors.first().startsWith(QString::fromUtf8(c.error))) << dialogos->errors.first().toStdString();
+        EXPECT_TRUE(dialogos->errors.first().startsWith(QString::fromUtf8(c.error)))
+            << dialogos->errors.first().toStdString();
         EXPECT_EQ(mensajes(), antes);
 
         // corrected and sent again: stored once, window closed
-        escribe(w, QStringLiteral("ADMIN"), QStringLiteral("Corregido ") + QString::fromUtf8(c.texto).trimmed(),
-                QStringLiteral("Media"));
+        escribe(w, QStringLiteral("ADMIN"),
+                QStringLiteral("Corregido ") + QString::fromUtf8(c.texto).trimmed(), QStringLiteral("Media"));
         EXPECT_TRUE(ventanas().isEmpty());
         EXPECT_EQ(mensajes(), antes + 1);
-        EXPECT_EQ(valor(QStringLiteral("select count(*) from mensajeria where mens_destino = 'ADMIN' and mens_nivel = 2 "
-                                       "and mens_mensaje = ") +
+        EXPECT_EQ(valor(QStringLiteral(
+                            "select count(*) from mensajeria where mens_destino = 'ADMIN' and mens_nivel = 2 "
+                            "and mens_mensaje = ") +
                         sqltext::quoted(QStringLiteral("Corregido ") + QString::fromUtf8(c.texto).trimmed())),
                   QStringLiteral("1"));
         EXPECT_EQ(dialogos->errors.size(), 1);
@@ -329,7 +348,8 @@ TEST_F(Alertas, RefusedSendKeepsTheMessage) {
     QTest::keyClick(w->DBMMensaje, Qt::Key_F2);
     asentar();
     EXPECT_TRUE(ventanas().isEmpty());
-    EXPECT_EQ(valor(QStringLiteral("select max(char_length(mens_mensaje)) from mensajeria where mens_destino = 'RECEPCION'")),
+    EXPECT_EQ(valor(QStringLiteral(
+                  "select max(char_length(mens_mensaje)) from mensajeria where mens_destino = 'RECEPCION'")),
               QStringLiteral("255"));
 }
 
@@ -338,11 +358,14 @@ TEST_F(Alertas, RefusedSendKeepsTheMessage) {
 TEST_F(Alertas, AppointmentWindow) {
     const QDate dia(2031, 3, 5);
     for (const char* hora : {"10:05:00", "23:59:30"})
-        fdm->ejecutar(QStringLiteral("insert into programa_citas (prci_id, prci_fecha, prci_horaini, terc_medi, terc_nit, "
-                                     "tido_cod) values (0, ") +
-                      sqltext::quotedDate(dia) + QStringLiteral(", '") + QLatin1String(hora) +
-                      QStringLiteral("', '79888777', '52345678', 203)"));
-    const QString a_las_10 = QStringLiteral("<b>CITA CON RODRIGUEZ MARTINEZ ANA MARIA </b><br> PARA ENTREGA DE RESULTADOS A LAS 10:05:00");
+        fdm->ejecutar(
+            QStringLiteral(
+                "insert into programa_citas (prci_id, prci_fecha, prci_horaini, terc_medi, terc_nit, "
+                "tido_cod) values (0, ") +
+            sqltext::quotedDate(dia) + QStringLiteral(", '") + QLatin1String(hora) +
+            QStringLiteral("', '79888777', '52345678', 203)"));
+    const QString a_las_10 = QStringLiteral(
+        "<b>CITA CON RODRIGUEZ MARTINEZ ANA MARIA </b><br> PARA ENTREGA DE RESULTADOS A LAS 10:05:00");
     const QString doctor = QStringLiteral("79888777");
     struct Caso {
         QString nit;
@@ -356,8 +379,9 @@ TEST_F(Alertas, AppointmentWindow) {
         {doctor, QDateTime(dia, QTime(10, 5, 1)), {}},
         {doctor, QDateTime(dia.addDays(1), QTime(10, 0, 0)), {}},
         // near midnight the window ends with the day
-        {doctor, QDateTime(dia, QTime(23, 53, 0)), QStringLiteral("<b>CITA CON RODRIGUEZ MARTINEZ ANA MARIA </b><br> PARA "
-                                                                  "ENTREGA DE RESULTADOS A LAS 23:59:30")},
+        {doctor, QDateTime(dia, QTime(23, 53, 0)),
+         QStringLiteral("<b>CITA CON RODRIGUEZ MARTINEZ ANA MARIA </b><br> PARA "
+                        "ENTREGA DE RESULTADOS A LAS 23:59:30")},
         // not a doctor, and an identification that tries to be SQL
         {QString(), QDateTime(dia, QTime(10, 0, 0)), {}},
         {QStringLiteral("79888777' or '1'='1"), QDateTime(dia, QTime(10, 0, 0)), {}},
@@ -385,7 +409,8 @@ TEST_F(Alertas, DueCommitments) {
     const QDate hoy(2031, 3, 5);
     const QDateTime ahora(hoy, QTime(12, 0, 0));
     avisos->reloj = [ahora] { return ahora; };
-    fdm->ejecutar(QStringLiteral("insert into crm_asesor (cras_id, cras_nombre, cras_activo) values (7, 'ASESOR DE PRUEBA', 'S')"));
+    fdm->ejecutar(QStringLiteral(
+        "insert into crm_asesor (cras_id, cras_nombre, cras_activo) values (7, 'ASESOR DE PRUEBA', 'S')"));
     struct Compromiso {
         int dias;
         const char* hora;
@@ -404,14 +429,17 @@ TEST_F(Alertas, DueCommitments) {
         {-3, "15:00:00", "N", "N", "N", "hace tres dias"},
     };
     for (const Compromiso& f : filas)
-        fdm->ejecutar(QStringLiteral("insert into crm_compromisos (crco_id, crco_nit, crco_fecha, crco_hora, crco_tipo, "
-                                     "crco_obs, crco_asesor, crco_cumplido, crco_anulado, crco_prioridad) values (0, "
-                                     "'52345678', ") +
-                      sqltext::quotedDate(hoy.addDays(f.dias)) + QStringLiteral(", '") + QLatin1String(f.hora) +
-                      QStringLiteral("', 1, ") + sqltext::quoted(QString::fromUtf8(f.obs)) + QStringLiteral(", 7, '") +
+        fdm->ejecutar(QStringLiteral(
+                          "insert into crm_compromisos (crco_id, crco_nit, crco_fecha, crco_hora, crco_tipo, "
+                          "crco_obs, crco_asesor, crco_cumplido, crco_anulado, crco_prioridad) values (0, "
+                          "'52345678', ") +
+                      sqltext::quotedDate(hoy.addDays(f.dias)) + QStringLiteral(", '") +
+                      QLatin1String(f.hora) + QStringLiteral("', 1, ") +
+                      sqltext::quoted(QString::fromUtf8(f.obs)) + QStringLiteral(", 7, '") +
                       QLatin1String(f.cumplido) + QStringLiteral("', '") + QLatin1String(f.anulado) +
                       QStringLiteral("', '") + QLatin1String(f.prioridad) + QStringLiteral("')"));
-    const QString ultimo = valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'hace tres dias'"));
+    const QString ultimo =
+        valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'hace tres dias'"));
 
     AlertWindow* alerta = avisos->alertaCompromisos();
     // advisers without a code, with a code that is no number, without due commitments
@@ -438,11 +466,19 @@ TEST_F(Alertas, DueCommitments) {
     EXPECT_FALSE(principal->timerCompromisos.isActive());
     ASSERT_TRUE(alerta->isShowing());
     ASSERT_EQ(alerta->count(), 4);
-    EXPECT_EQ(alerta->messageText(0), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>ayer alta<br>03/04/2031-09:00:00"));
-    EXPECT_EQ(alerta->messageText(1), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>hoy media<br>03/05/2031-11:00:00"));
-    EXPECT_EQ(alerta->messageText(2), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>hoy normal "
-                                                     "&lt;justo&gt; &amp; a tiempo<br>03/05/2031-12:00:00"));
-    EXPECT_EQ(alerta->messageText(3), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>hace tres dias<br>03/02/2031-15:00:00"));
+    EXPECT_EQ(
+        alerta->messageText(0),
+        QStringLiteral(
+            "<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>ayer alta<br>03/04/2031-09:00:00"));
+    EXPECT_EQ(
+        alerta->messageText(1),
+        QStringLiteral(
+            "<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>hoy media<br>03/05/2031-11:00:00"));
+    EXPECT_EQ(alerta->messageText(2),
+              QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA MARIA</b><br>hoy normal "
+                             "&lt;justo&gt; &amp; a tiempo<br>03/05/2031-12:00:00"));
+    EXPECT_EQ(alerta->messageText(3), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA "
+                                                     "MARIA</b><br>hace tres dias<br>03/02/2031-15:00:00"));
     const QColor esperado[] = {fdm->session.color_prioridad_alta, fdm->session.color_prioridad_media,
                                fdm->session.color_prioridad_normal, fdm->session.color_prioridad_normal};
     for (int i = 0; i < 4; ++i)
@@ -461,13 +497,15 @@ TEST_F(Alertas, DueCommitments) {
     QTest::mouseClick(alerta->findChild<QLabel*>(QStringLiteral("messageText")), Qt::LeftButton);
     EXPECT_FALSE(alerta->isShowing());
     EXPECT_EQ(abiertas, 1);
-    EXPECT_EQ(recibido, valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'ayer alta'")));
+    EXPECT_EQ(recibido,
+              valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'ayer alta'")));
     alerta->showAlert();
     boton(alerta, "nextButton")->click();
     boton(alerta, "popupButton")->click();
     EXPECT_FALSE(alerta->isShowing());
     EXPECT_EQ(abiertas, 2);
-    EXPECT_EQ(recibido, valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'hoy media'")));
+    EXPECT_EQ(recibido,
+              valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'hoy media'")));
     EXPECT_EQ(dialogos->errors, QStringList());
 }
 
@@ -490,9 +528,11 @@ TEST_F(Alertas, MessageWindowOpensOnce) {
 // The message alert steps through its messages, and the click reads the one shown.
 TEST_F(Alertas, MessageAlertSteps) {
     for (const char* texto : {"uno", "dos", "tres"})
-        fdm->ejecutar(QStringLiteral("insert into mensajeria (mens_id, mens_autor, mens_mensaje, mens_nivel, mens_destino) "
-                                     "values (0, 'ADMIN', '") +
-                      QLatin1String(texto) + QStringLiteral("', 2, 'RECEPCION')"));
+        fdm->ejecutar(
+            QStringLiteral(
+                "insert into mensajeria (mens_id, mens_autor, mens_mensaje, mens_nivel, mens_destino) "
+                "values (0, 'ADMIN', '") +
+            QLatin1String(texto) + QStringLiteral("', 2, 'RECEPCION')"));
     avisos->verificar_mensajes();
     AlertWindow* alerta = avisos->alertaMensajes();
     ASSERT_EQ(alerta->count(), 3);
@@ -501,7 +541,7 @@ TEST_F(Alertas, MessageAlertSteps) {
         int indice;
         const char* contador;
     } pasos[] = {
-        {"previousButton", 0, "1 of 3"}, {"nextButton", 1, "2 of 3"}, {"nextButton", 2, "3 of 3"},
+        {"previousButton", 0, "1 of 3"}, {"nextButton", 1, "2 of 3"},     {"nextButton", 2, "3 of 3"},
         {"nextButton", 2, "3 of 3"},     {"previousButton", 1, "2 of 3"},
     };
     for (const Paso& p : pasos) {
@@ -512,7 +552,8 @@ TEST_F(Alertas, MessageAlertSteps) {
         EXPECT_EQ(alerta->counterText(), QString::fromUtf8(p.contador));
     }
     QTest::mouseClick(alerta->findChild<QLabel*>(QStringLiteral("messageText")), Qt::LeftButton);
-    EXPECT_EQ(valor(QStringLiteral("select list(mens_mensaje) from mensajeria where mens_destino = 'RECEPCION' and mens_leido = 'S'")),
+    EXPECT_EQ(valor(QStringLiteral("select list(mens_mensaje) from mensajeria where mens_destino = "
+                                   "'RECEPCION' and mens_leido = 'S'")),
               QStringLiteral("dos"));
 }
 
@@ -525,15 +566,20 @@ TEST_F(Alertas, AlertWindowSettings) {
         QStringList hints; // popup, next, previous, close, delete
         bool centro;
     } alertas[] = {
-        {avisos->alertaMensajes(), false,
-         {QStringLiteral("Contestar al autor"), QStringLiteral("Siguiente"), QStringLiteral("Anterior"), QStringLiteral("Cerrar")},
+        {avisos->alertaMensajes(),
+         false,
+         {QStringLiteral("Contestar al autor"), QStringLiteral("Siguiente"), QStringLiteral("Anterior"),
+          QStringLiteral("Cerrar")},
          true},
-        {avisos->alertaCitas(), true,
-         {QStringLiteral("Popup"), QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Close"), QStringLiteral("Delete")},
+        {avisos->alertaCitas(),
+         true,
+         {QStringLiteral("Popup"), QStringLiteral("Next"), QStringLiteral("Previous"),
+          QStringLiteral("Close"), QStringLiteral("Delete")},
          false},
-        {avisos->alertaCompromisos(), true,
-         {QStringLiteral("Abrir en la agenda"), QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Close"),
-          QStringLiteral("Delete")},
+        {avisos->alertaCompromisos(),
+         true,
+         {QStringLiteral("Abrir en la agenda"), QStringLiteral("Next"), QStringLiteral("Previous"),
+          QStringLiteral("Close"), QStringLiteral("Delete")},
          false},
     };
     const QRect pantalla = principal->screen()->availableGeometry();
@@ -544,7 +590,8 @@ TEST_F(Alertas, AlertWindowSettings) {
         a->addMessage(QStringLiteral("<b>Uno</b><br>dos <img src=x> &amp; &x &lt;"), QColor(1, 2, 3));
         a->addMessage(QStringLiteral("otro"));
         a->showAlert();
-        EXPECT_TRUE(QTest::qWaitFor([a] { return qRound(a->windowOpacity() * 255) == AlertWindow::kOpacity; }, 3000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([a] { return qRound(a->windowOpacity() * 255) == AlertWindow::kOpacity; }, 3000));
         EXPECT_TRUE(a->isShowing());
         EXPECT_FALSE(a->windowFlags() & Qt::WindowStaysOnTopHint);
         // a window of its own: nothing keeps it above the main window
@@ -568,7 +615,9 @@ TEST_F(Alertas, AlertWindowSettings) {
         EXPECT_EQ(boton(a, "popupButton")->isVisible(), a != avisos->alertaCitas());
         EXPECT_EQ(a->counterText(), QStringLiteral("1 of 2"));
         EXPECT_EQ(a->plainText(0), QStringLiteral("Uno\ndos <img src=x> & &x <"));
-        EXPECT_TRUE(a->findChild<QLabel*>(QStringLiteral("messageText"))->text().contains(QStringLiteral("<b>Uno</b><br>")));
+        EXPECT_TRUE(a->findChild<QLabel*>(QStringLiteral("messageText"))
+                        ->text()
+                        .contains(QStringLiteral("<b>Uno</b><br>")));
         // it stays until it is closed
         QTest::qWait(50);
         EXPECT_TRUE(a->isShowing());
@@ -663,7 +712,7 @@ TEST_F(Alertas, MessageAlertNeverTakesTheKeys) {
     AlertWindow* alerta = avisos->alertaMensajes();
     avisos->verificar_mensajes();
     ASSERT_TRUE(alerta->isShowing());
-    alerta->activateWindow(); // what a window manager offers a window it maps
+    alerta->activateWindow();       // what a window manager offers a window it maps
     teclea(QStringLiteral("5678")); // while it appears and fades in
     QTest::qWait(450);
     EXPECT_EQ(muestras->DBEditNit->text(), QStringLiteral("52345678"));
@@ -674,7 +723,8 @@ TEST_F(Alertas, MessageAlertNeverTakesTheKeys) {
     const QRect sobre = alerta->frameGeometry();
     const QRect pantalla(muestras->mapToGlobal(QPoint(0, 0)), muestras->size());
     EXPECT_TRUE(sobre.intersects(pantalla));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(alerta, principal.get()); }, 2000)) << "recién aparecida, al frente";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(alerta, principal.get()); }, 2000))
+        << "recién aparecida, al frente";
 
     // a click on the screen: the screen in front, the alert still there behind it
     QTest::mouseClick(muestras->DBEditNom, Qt::LeftButton);
@@ -682,7 +732,8 @@ TEST_F(Alertas, MessageAlertNeverTakesTheKeys) {
     EXPECT_TRUE(alerta->isShowing());
     EXPECT_EQ(QApplication::activeWindow(), principal.get());
     EXPECT_TRUE(muestras->DBEditNom->hasFocus());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(principal.get(), alerta); }, 2000)) << "la pantalla al frente";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(principal.get(), alerta); }, 2000))
+        << "la pantalla al frente";
 
     // the next check with the message still unread does not cover the work again
     avisos->verificar_mensajes();
@@ -694,7 +745,8 @@ TEST_F(Alertas, MessageAlertNeverTakesTheKeys) {
     QTest::mousePress(alerta, Qt::LeftButton, {}, QPoint(alerta->width() - 3, 3));
     QTest::mouseRelease(alerta, Qt::LeftButton, {}, QPoint(alerta->width() - 3, 3));
     asentar();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(alerta, principal.get()); }, 2000)) << "el aviso vuelve al frente";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encima(alerta, principal.get()); }, 2000))
+        << "el aviso vuelve al frente";
     EXPECT_EQ(QApplication::activeWindow(), principal.get());
     const QString nombre = muestras->DBEditNom->text();
     teclea(QStringLiteral("X"));

@@ -23,8 +23,7 @@ using namespace entorno;
 namespace {
 
 // Fails when a dialog of type T shows up within `ms`; closes it if it does.
-template <class T>
-void nunca(int ms) {
+template <class T> void nunca(int ms) {
     auto* timer = new QTimer;
     auto* reloj = new QElapsedTimer;
     reloj->start();
@@ -84,9 +83,9 @@ TEST_F(Companias, NoAdministradorSoloEscoge) {
                 titulos << l->DCompanias->headerData(c, Qt::Horizontal).toString();
                 anchos << l->Grid->columnWidth(c);
             }
-            EXPECT_EQ(titulos, QStringList({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("NIT"),
-                                            QStringLiteral("Dirección"), QStringLiteral("Teléfonos"),
-                                            QStringLiteral("Encabezado")}));
+            EXPECT_EQ(titulos, QStringList({QStringLiteral("Código"), QStringLiteral("Nombre"),
+                                            QStringLiteral("NIT"), QStringLiteral("Dirección"),
+                                            QStringLiteral("Teléfonos"), QStringLiteral("Encabezado")}));
             EXPECT_EQ(anchos.mid(1), QList<int>({180, 100, 180, 180, 180}));
 
             nunca<Tfnvacompania>(300);
@@ -132,8 +131,9 @@ TEST_F(Companias, CodigoDeNuevaCompania) {
     const QString registrada = QStringLiteral("Error, compañía ya registrada.");
     const QString faltan = QStringLiteral("Debe indicar el código y el nombre de la compañía.");
     const std::pair<QString, QString> casos[] = {
-        {QStringLiteral("01"), tres},       {QStringLiteral("0 1"), espacios}, {QStringLiteral(" 01"), espacios},
-        {QStringLiteral("01 "), espacios},  {QStringLiteral("0/1"), tres},     {QStringLiteral(".."), tres},
+        {QStringLiteral("01"), tres},       {QStringLiteral("0 1"), espacios},
+        {QStringLiteral(" 01"), espacios},  {QStringLiteral("01 "), espacios},
+        {QStringLiteral("0/1"), tres},      {QStringLiteral(".."), tres},
         {QStringLiteral("001"), registrada}};
     cuando<Tfnvacompania>([&](Tfnvacompania* n) {
         EXPECT_EQ(n->windowTitle(), QStringLiteral("Nueva compañía"));
@@ -198,9 +198,10 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
     EXPECT_EQ(general(QStringLiteral("select com_nombre from compania where comp_cod = '002'")), nombre);
     EXPECT_EQ(general(QStringLiteral("select comp_encabezado from compania where comp_cod = '002'")),
               QStringLiteral("SEDE ORIENTE"));
-    EXPECT_EQ(fdm->valor(QStringLiteral("select comp_logo from compania where comp_cod = '002'"), &fdm->ConGeneral)
-                  .toBytes(),
-              leeArchivo(logo));
+    EXPECT_EQ(
+        fdm->valor(QStringLiteral("select comp_logo from compania where comp_cod = '002'"), &fdm->ConGeneral)
+            .toBytes(),
+        leeArchivo(logo));
     EXPECT_EQ(cuenta(QStringLiteral("compania_usuario where comp_cod = '002' and usua_cod = 'ADMIN'")),
               QStringLiteral("1"));
     EXPECT_EQ(cuenta(QStringLiteral("compania_usuario where comp_cod = '002'")), QStringLiteral("1"));
@@ -221,20 +222,25 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
     ASSERT_TRUE(iniciada) << dialogos->errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("002"));
     EXPECT_EQ(principal->NomCia->text(), nombre);
-    EXPECT_EQ(fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"), QStringLiteral("NIT COMPAÑIA")),
+    EXPECT_EQ(fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
+                                 QStringLiteral("NIT COMPAÑIA")),
               QStringLiteral("900777888"));
-    EXPECT_EQ(fdm->valor(QStringLiteral("select sucu_nombre || '|' || sucu_direccion || '|' || sucu_telefonos from "
-                                        "sucursales where sucu_id = 1"))
-                  .toString(),
-              nombre + QStringLiteral("|CALLE 1 # 2-3|555 1234"));
+    EXPECT_EQ(
+        fdm->valor(QStringLiteral("select sucu_nombre || '|' || sucu_direccion || '|' || sucu_telefonos from "
+                                  "sucursales where sucu_id = 1"))
+            .toString(),
+        nombre + QStringLiteral("|CALLE 1 # 2-3|555 1234"));
     EXPECT_EQ(fdm->valor(QStringLiteral("select count(*) from sucursales")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(fdm->valor(QStringLiteral("select terc_nom || '|' || ciud_cod || terc_clie || terc_prov || terc_empl || "
-                                        "terc_exento from terceros where terc_nit = '900777888'"))
+    EXPECT_EQ(fdm->valor(QStringLiteral(
+                             "select terc_nom || '|' || ciud_cod || terc_clie || terc_prov || terc_empl || "
+                             "terc_exento from terceros where terc_nit = '900777888'"))
                   .toString(),
               nombre + QStringLiteral("|11001NNNN"));
-    EXPECT_EQ(fdm->valor(QStringLiteral("select user_anocnt || '/' || user_percnt from usuario where user_cod = 'ADMIN'"))
-                  .toString(),
-              QStringLiteral("2006/1"));
+    EXPECT_EQ(
+        fdm->valor(QStringLiteral(
+                       "select user_anocnt || '/' || user_percnt from usuario where user_cod = 'ADMIN'"))
+            .toString(),
+        QStringLiteral("2006/1"));
     EXPECT_EQ(fdm->session.logo_compania.size(), QSize(48, 24));
 }
 
@@ -285,11 +291,13 @@ TEST_P(FallaAMitad, SeDeshaceYSePuedeReintentar) {
         teclea(n->Ficha->ENombre, QStringLiteral("CUARTA"));
         teclea(n->Ficha->ENit, QString::fromLatin1(caso.nit));
         if (caso.codigoTomado)
-            fdm->ejecutar(QStringLiteral("insert into compania (comp_cod, com_nombre) values ('004', 'DE OTRO')"),
-                          &fdm->ConGeneral);
+            fdm->ejecutar(
+                QStringLiteral("insert into compania (comp_cod, com_nombre) values ('004', 'DE OTRO')"),
+                &fdm->ConGeneral);
         QTest::keyClick(n->Ficha->ENit, Qt::Key_F2);
         ASSERT_EQ(dialogos->errors.size(), 1);
-        EXPECT_TRUE(dialogos->errors[0].startsWith(QString::fromUtf8(caso.mensaje))) << dialogos->errors[0].toStdString();
+        EXPECT_TRUE(dialogos->errors[0].startsWith(QString::fromUtf8(caso.mensaje)))
+            << dialogos->errors[0].toStdString();
         EXPECT_TRUE(n->isVisible());
         EXPECT_FALSE(n->PProgreso->isVisible());
         EXPECT_EQ(n->Ficha->ENombre->text(), QStringLiteral("CUARTA"));
@@ -312,7 +320,8 @@ TEST_P(FallaAMitad, SeDeshaceYSePuedeReintentar) {
     EXPECT_TRUE(dialogos->errors.isEmpty()) << dialogos->errors.join(QLatin1Char('|')).toStdString();
     const QString codigo = caso.codigoTomado ? QStringLiteral("005") : QStringLiteral("004");
     EXPECT_TRUE(QFile::exists(raiz + QStringLiteral("/datos/") + codigo + QStringLiteral("/zentavo.fdb")));
-    EXPECT_EQ(general(QStringLiteral("select com_nombre from compania where comp_cod = '") + codigo + QLatin1Char('\'')),
+    EXPECT_EQ(general(QStringLiteral("select com_nombre from compania where comp_cod = '") + codigo +
+                      QLatin1Char('\'')),
               QStringLiteral("CUARTA"));
     EXPECT_EQ(cuenta(QStringLiteral("compania_usuario where usua_cod = 'ADMIN' and comp_cod = '") + codigo +
                      QLatin1Char('\'')),
@@ -331,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
 // refuses is reported and stays in the dialog; a good one is stored.
 TEST_F(Companias, FichaGuardaOInformaElRechazo) {
     conecta(QStringLiteral("ADMIN"));
-    fdm->ejecutar(QStringLiteral("insert into compania (comp_cod, com_nombre) values ('009', 'OTRA')"), &fdm->ConGeneral);
+    fdm->ejecutar(QStringLiteral("insert into compania (comp_cod, com_nombre) values ('009', 'OTRA')"),
+                  &fdm->ConGeneral);
     lista([&](Tfcompanias* l) {
         cuando<Tfconscompania>([&](Tfconscompania* f) {
             EXPECT_EQ(f->windowTitle(), QStringLiteral("Consulta de compañías"));
@@ -340,7 +350,8 @@ TEST_F(Companias, FichaGuardaOInformaElRechazo) {
             EXPECT_FALSE(f->Ficha->ILogo->pixmap().isNull());
             teclea(f->Ficha->ECodigo, QStringLiteral("009"));
             QTest::keyClick(f->Ficha->ENombre, Qt::Key_F2);
-            EXPECT_EQ(dialogos->errors, QStringList{QStringLiteral("Ya existe el registro en la tabla Compania")});
+            EXPECT_EQ(dialogos->errors,
+                      QStringList{QStringLiteral("Ya existe el registro en la tabla Compania")});
             EXPECT_TRUE(f->isVisible());
             EXPECT_EQ(f->Ficha->ECodigo->text(), QStringLiteral("009"));
             teclea(f->Ficha->ECodigo, QStringLiteral("001"));
@@ -356,7 +367,8 @@ TEST_F(Companias, FichaGuardaOInformaElRechazo) {
     EXPECT_EQ(dialogos->errors.size(), 1);
     EXPECT_EQ(general(QStringLiteral("select com_nombre from compania where comp_cod = '001'")),
               QStringLiteral("LABORATORIO RENOMBRADO"));
-    EXPECT_EQ(general(QStringLiteral("select com_nombre from compania where comp_cod = '009'")), QStringLiteral("OTRA"));
+    EXPECT_EQ(general(QStringLiteral("select com_nombre from compania where comp_cod = '009'")),
+              QStringLiteral("OTRA"));
 }
 
 // Deleting a company: two questions; the rows go whatever the second answer,
@@ -383,9 +395,10 @@ TEST_P(Borrado, PreguntaYBorra) {
         EXPECT_EQ(l->DCompanias->rowCount(), caso.filasBorradas ? 0 : 1);
         l->closeScreen();
     });
-    QStringList preguntas{QStringLiteral("Esta seguro de borrar el registro de la compañía 001.Después de eliminada no "
-                                         "podrá volver a ingresar a ella."),
-                          QStringLiteral("Desea eliminar la carpeta con todos los datos de la compañía 001?")};
+    QStringList preguntas{
+        QStringLiteral("Esta seguro de borrar el registro de la compañía 001.Después de eliminada no "
+                       "podrá volver a ingresar a ella."),
+        QStringLiteral("Desea eliminar la carpeta con todos los datos de la compañía 001?")};
     EXPECT_EQ(dialogos->questions, preguntas.mid(0, int(caso.respuestas.size())));
     const QString filas = caso.filasBorradas ? QStringLiteral("0") : QStringLiteral("1");
     EXPECT_EQ(cuenta(QStringLiteral("compania where comp_cod = '001'")), filas);
@@ -401,7 +414,9 @@ INSTANTIATE_TEST_SUITE_P(Respuestas, Borrado,
                          ::testing::Values(CasoBorrado{"todo", {true, true}, true, true},
                                            CasoBorrado{"sin_carpeta", {true, false}, true, false},
                                            CasoBorrado{"nada", {false}, false, false}),
-                         [](const ::testing::TestParamInfo<CasoBorrado>& p) { return std::string(p.param.nombre); });
+                         [](const ::testing::TestParamInfo<CasoBorrado>& p) {
+                             return std::string(p.param.nombre);
+                         });
 
 } // namespace
 

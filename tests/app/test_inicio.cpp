@@ -19,17 +19,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,8 +105,9 @@ TEST_F(Inicio, CompanyFromTheRegistry) {
     EXPECT_FALSE(listaMostrada);
     EXPECT_FALSE(principal->primera_activacion);
     EXPECT_TRUE(principal->isVisible());
-    EXPECT_EQ(principal->NomCia->text(), dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                                          QStringLiteral("NOMBRE COMPAÑIA")));
+    EXPECT_EQ(principal->NomCia->text(),
+              dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                               QStringLiteral("NOMBRE COMPAÑIA")));
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("ADMINISTRADOR DEL SISTEMA"));
     EXPECT_EQ(dm.session.cod_usuario, QStringLiteral("ADMIN"));
     EXPECT_TRUE(fdm->session.es_administrador);
@@ -120,9 +122,7 @@ TEST_F(Inicio, CompanyFromTheRegistry) {
 
 TEST_F(Inicio, CompanyFromTheListOrEscEnds) {
     registro(QString());
-    iniciar(QStringLiteral("recepcion"), [](Tfcompanias* c) {
-        QTest::keyClick(c, Qt::Key_F10);
-    });
+    iniciar(QStringLiteral("recepcion"), [](Tfcompanias* c) { QTest::keyClick(c, Qt::Key_F10); });
     EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("001"));
     EXPECT_FALSE(principal->primera_activacion);
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("RECEPCION TOMA DE MUESTRAS"));
@@ -143,8 +143,10 @@ TEST_F(Inicio, UnknownUsersEndTheProgram) {
     EXPECT_FALSE(principal->primera_activacion);
 
     // in the general users but without a profile in the company
-    dm.ejecutar(QStringLiteral("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('OTRO', 'OTRO USUARIO', 'N')"),
-                &dm.ConGeneral);
+    dm.ejecutar(
+        QStringLiteral(
+            "insert into usuario (usua_cod, usua_nombre, usua_admin) values ('OTRO', 'OTRO USUARIO', 'N')"),
+        &dm.ConGeneral);
     dm.ConGeneral.close();
     iniciar(QStringLiteral("otro"));
     EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Nombre de usuario incorrecto"));
@@ -193,7 +195,9 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
 // picked is where every later print run starts, until another is picked. Cancelling keeps it.
 TEST_F(Inicio, PrinterSetUpChoosesThePrinterOfTheNextPrints) {
     const auto sistema = printui::installedPrinters;
-    printui::installedPrinters = [] { return QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")}; };
+    printui::installedPrinters = [] {
+        return QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")};
+    };
     PrinterChoice::set(QString());
     QAction* configurar = nullptr;
     for (QAction* menu : principal->menuBar()->actions())
@@ -206,7 +210,8 @@ TEST_F(Inicio, PrinterSetUpChoosesThePrinterOfTheNextPrints) {
     dialogs.choices = {QStringLiteral("Etiquetas")};
     configurar->trigger();
     ASSERT_EQ(dialogs.offeredItems.size(), 1);
-    EXPECT_EQ(dialogs.offeredItems.first(), (QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")}));
+    EXPECT_EQ(dialogs.offeredItems.first(),
+              (QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")}));
     EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Etiquetas"));
 
     configurar->trigger(); // cancelled
@@ -256,7 +261,8 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
         abiertas << QStringLiteral("Fcuentas");
         modal = dm.session.handOver.seleccion_modal.value();
     });
-    pantallas::registrar(QStringLiteral("Farticulos"), [&](ScreenBase*) { abiertas << QStringLiteral("Farticulos"); });
+    pantallas::registrar(QStringLiteral("Farticulos"),
+                         [&](ScreenBase*) { abiertas << QStringLiteral("Farticulos"); });
     // the general third party search, in maintenance mode
     pantallas::registrar(QStringLiteral("Fterceros"), [&](ScreenBase*) {
         abiertas << QStringLiteral("Fterceros");
@@ -276,7 +282,8 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
         ASSERT_TRUE(accion->isEnabled()) << entrada;
         accion->trigger();
     }
-    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos"), QStringLiteral("Fterceros")}));
+    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos"),
+                                     QStringLiteral("Fterceros")}));
     EXPECT_FALSE(modal);
     EXPECT_TRUE(consulta);
 }

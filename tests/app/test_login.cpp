@@ -71,7 +71,8 @@ TEST_F(Acceso, EscTerminaSinTocarLasBases) {
         QTest::keyClick(a->Tusua, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), a->TClave);
         QTest::keyClick(a->TClave, Qt::Key_Return);
-        EXPECT_TRUE(a->Servidor->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == a->Servidor);
+        EXPECT_TRUE(a->Servidor->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == a->Servidor);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter in Servidor: next control
         EXPECT_EQ(QApplication::focusWidget(), a->SBEntrar);
         QTest::keyClick(a->Tusua, Qt::Key_Escape);
@@ -168,8 +169,8 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
         sysdba.close();
         QDir(remoto).removeRecursively();
     }};
-    fdm->ejecutar(QStringLiteral("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('") + codigo +
-                      QStringLiteral("', 'Usuaria de Prueba', 'N')"),
+    fdm->ejecutar(QStringLiteral("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('") +
+                      codigo + QStringLiteral("', 'Usuaria de Prueba', 'N')"),
                   &sysdba);
     escribeArchivo(raiz + QStringLiteral("/SERVIDORES.cfg"), (servidor + QStringLiteral("\r\n")).toUtf8());
 
@@ -178,7 +179,8 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
         teclea(a->Tusua, usuario);
         teclea(a->TClave, QStringLiteral("malo"));
         QTest::keyClick(a->TClave, Qt::Key_F2);
-        EXPECT_EQ(dialogos->errors, QStringList{QStringLiteral("El nombre de Usuario o la clave son incorrectas.")});
+        EXPECT_EQ(dialogos->errors,
+                  QStringList{QStringLiteral("El nombre de Usuario o la clave son incorrectas.")});
         EXPECT_TRUE(a->isVisible());
         EXPECT_TRUE(a->Panel->isVisible());
         EXPECT_FALSE(fdm->ConGeneral.isOpen());
@@ -198,7 +200,8 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
     EXPECT_EQ(fdm->session.clave, QStringLiteral("bueno"));
     EXPECT_EQ(fdm->session.servidor, servidor);
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("Usuaria de Prueba"));
-    EXPECT_EQ(leeArchivo(raiz + QStringLiteral("/conexion.cfg")), (servidor + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(leeArchivo(raiz + QStringLiteral("/conexion.cfg")),
+              (servidor + QStringLiteral("\r\n")).toUtf8());
     // the refusal was logged with an empty user
     EXPECT_TRUE(leeArchivo(raiz + QStringLiteral("/ERRORES.TXT")).contains(",,"));
 }

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,15 +39,15 @@ inline QByteArray leeArchivo(const QString& path) {
 
 // The registry stand-in: installation folder and default company.
 inline void registro(const QString& ini, const QString& directorio, const QString& compania) {
-    escribeArchivo(ini, QStringLiteral("[General]\nDirectorio=%1\nCompania=%2\n").arg(directorio, compania).toUtf8());
+    escribeArchivo(
+        ini, QStringLiteral("[General]\nDirectorio=%1\nCompania=%2\n").arg(directorio, compania).toUtf8());
     qputenv("TEVANOR_REGISTRY", ini.toLocal8Bit());
 }
 
 // Runs `paso` on the modal dialog of type T as soon as it is the active
 // modal widget. A dialog that never comes is a failure, and whatever modal
 // widget is up then is closed so the test does not hang.
-template <class T>
-void cuando(std::function<void(T*)> paso, int limite = 15000) {
+template <class T> void cuando(std::function<void(T*)> paso, int limite = 15000) {
     auto* timer = new QTimer;
     auto* reloj = new QElapsedTimer;
     reloj->start();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -33,8 +34,9 @@ protected:
         env.insert(QStringLiteral("TEVANOR_REGISTRY"), registry);
         env.insert(QStringLiteral("TM_CLAVE"), QString::fromLatin1(kClave));
         p.setProcessEnvironment(env);
-        QStringList args{QStringLiteral("--usuario"), QStringLiteral("admin"), QStringLiteral("--servidor"), root,
-                         QStringLiteral("--entrar"), QStringLiteral("--avisar-inicio")};
+        QStringList args{QStringLiteral("--usuario"),  QStringLiteral("admin"),
+                         QStringLiteral("--servidor"), root,
+                         QStringLiteral("--entrar"),   QStringLiteral("--avisar-inicio")};
         for (const QString& s : screens)
             args << QStringLiteral("--abrir") << s;
         p.start(QStringLiteral(TM_PROGRAM), args);
@@ -105,7 +107,7 @@ TEST_F(ProgramEnd, ThePasswordIsKeptInNoFile) {
     for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         files << it.next();
     ASSERT_TRUE(files.contains(root + QStringLiteral("/conexion.cfg"))); // the login got as far as writing it
-    QByteArray wide; // as UTF-16 would hold it
+    QByteArray wide;                                                     // as UTF-16 would hold it
     for (const char c : kClave)
         wide.append(c).append('\0');
     for (const QString& f : files) {

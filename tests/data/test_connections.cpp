@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +58,8 @@ TEST_F(ConnectionErrors, MissingFileNamesThePath) {
     ASSERT_EQ(lines.size(), 1);
     // date, time, user (empty before login), message
     const QStringList fields = lines.first().split(QLatin1Char(','));
-    EXPECT_TRUE(QDate::fromString(fields.value(0), QStringLiteral("MM/dd/yyyy")).isValid()) << lines.first().toStdString();
+    EXPECT_TRUE(QDate::fromString(fields.value(0), QStringLiteral("MM/dd/yyyy")).isValid())
+        << lines.first().toStdString();
     EXPECT_TRUE(QTime::fromString(fields.value(1), QStringLiteral("HH:mm:ss")).isValid());
     EXPECT_EQ(fields.value(2), QString());
     EXPECT_EQ(dialogs.beeps, 1);
@@ -96,14 +98,16 @@ TEST_F(ConnectionErrors, UnwritableLogStillShowsTheMessage) {
     // a folder where the log file should be: it cannot be opened for append
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ERRORES.TXT")));
     EXPECT_EQ(loginMessage(dir.filePath(QStringLiteral("none.fdb")), QString(), QString()),
-              QStringLiteral("No se encontró el archivo o la ruta ") + dir.filePath(QStringLiteral("none.fdb")));
+              QStringLiteral("No se encontró el archivo o la ruta ") +
+                  dir.filePath(QStringLiteral("none.fdb")));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("ERRORES.TXT"))).isDir());
 }
 
 TEST_F(ConnectionErrors, SaveSurvivesADatabaseThatWentAway) {
     if (TestDatabases::serverHost().isEmpty())
         GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
-    const QString file = TestDatabases::serverDir() + QStringLiteral("/away_%1.fdb").arg(QCoreApplication::applicationPid());
+    const QString file =
+        TestDatabases::serverDir() + QStringLiteral("/away_%1.fdb").arg(QCoreApplication::applicationPid());
     const QString path = TestDatabases::serverHost() + QLatin1Char(':') + file;
     QFile::remove(file);
     FbConnection::createDatabase(path, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
@@ -123,13 +127,15 @@ TEST_F(ConnectionErrors, SaveSurvivesADatabaseThatWentAway) {
     ds.post();
 
     auto gfix = [&](const QStringList& args) {
-        QProcess::execute(QStringLiteral("gfix"), args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                                     QStringLiteral("-password"),
-                                                                     TestDatabases::sysdbaPassword(), path});
+        QProcess::execute(QStringLiteral("gfix"),
+                          args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                             QStringLiteral("-password"), TestDatabases::sysdbaPassword(),
+                                             path});
     };
     gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")});
     EXPECT_FALSE(dm.protect([&] { ds.applyUpdates(0); }));
-    EXPECT_TRUE(dialogs.errors.last().startsWith(QStringLiteral("Se perdió la conexión con la base de datos")))
+    EXPECT_TRUE(
+        dialogs.errors.last().startsWith(QStringLiteral("Se perdió la conexión con la base de datos")))
         << dialogs.errors.last().toStdString();
     EXPECT_EQ(ds.changeCount(), 1); // nothing lost
 

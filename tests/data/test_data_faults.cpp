@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <firebird/Interface.h>
 #include <gtest/gtest.h>
 
@@ -35,9 +36,10 @@ protected:
         conn.open();
         exec(conn, QStringLiteral("DELETE FROM TOMA_MUESTRA"));
         exec(conn, QStringLiteral("DELETE FROM TIPO_EXAMEN"));
-        exec(conn, QStringLiteral("EXECUTE BLOCK AS DECLARE i INT = 1; BEGIN WHILE (i <= 2500) DO BEGIN "
-                                  "INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (:i, 'EXAMEN ' || :i); "
-                                  "i = i + 1; END END"));
+        exec(conn,
+             QStringLiteral("EXECUTE BLOCK AS DECLARE i INT = 1; BEGIN WHILE (i <= 2500) DO BEGIN "
+                            "INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (:i, 'EXAMEN ' || :i); "
+                            "i = i + 1; END END"));
     }
     std::unique_ptr<ClientDataSet> open(const QString& sql, int packet) {
         auto ds = std::make_unique<ClientDataSet>(QStringLiteral("CTipoexamen"));
@@ -71,7 +73,8 @@ TEST_F(DataFaults, LocateUnderAFilterAndWithAnUnknownField) {
     EXPECT_FALSE(ds->locate({QStringLiteral("TIEX_COD")}, {Value(2450)})); // fetched but hidden
     EXPECT_TRUE(ds->allFetched());
     EXPECT_FALSE(ds->locate({QStringLiteral("NO_SUCH_FIELD")}, {Value(1)}));
-    EXPECT_FALSE(ds->locate({QStringLiteral("TIEX_COD"), QStringLiteral("NO_SUCH_FIELD")}, {Value(1), Value(1)}));
+    EXPECT_FALSE(
+        ds->locate({QStringLiteral("TIEX_COD"), QStringLiteral("NO_SUCH_FIELD")}, {Value(1), Value(1)}));
     EXPECT_EQ(ds->recNo(), 3);
 }
 
@@ -104,8 +107,8 @@ TEST_F(DataFaults, AStatusKeepsAFailureUntilChecked) {
     Firebird::IStatement* bad =
         conn.attachment()->prepare(&status, tx.handle(), 0, "SELECT * FROM NO_SUCH_TABLE", 3, 0);
     EXPECT_EQ(bad, nullptr);
-    Firebird::IStatement* fine = conn.attachment()->prepare(
-        &status, tx.handle(), 0, "SELECT * FROM TIPO_EXAMEN", 3, 0);
+    Firebird::IStatement* fine =
+        conn.attachment()->prepare(&status, tx.handle(), 0, "SELECT * FROM TIPO_EXAMEN", 3, 0);
     EXPECT_THROW(status.check(), DbError);
     if (fine) {
         FbStatus s2;
@@ -132,8 +135,9 @@ TEST_F(DataFaults, AFailedBindingLeavesTheStatementUsable) {
 // A fetch that fails while a view scrolls is not thrown into Qt: the view
 // gets no more rows and the error is told from the event loop.
 TEST_F(DataFaults, FetchErrorInAViewIsToldNotThrown) {
-    auto ds = open(QStringLiteral("SELECT TIEX_COD, 1 / (TIEX_COD - 1500) AS X FROM TIPO_EXAMEN ORDER BY TIEX_COD"),
-                   1000);
+    auto ds =
+        open(QStringLiteral("SELECT TIEX_COD, 1 / (TIEX_COD - 1500) AS X FROM TIPO_EXAMEN ORDER BY TIEX_COD"),
+             1000);
     DataSetModel model(ds.get());
     QStringList told;
     DataSetModel::setErrorHandler([&](const std::exception& e) { told << QString::fromUtf8(e.what()); });
@@ -172,7 +176,8 @@ TEST(ExceptionNet, EscapingExceptionIsLoggedShownAndSurvived) {
         QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(dialogs.errors, QStringList(2, QStringLiteral("Se presento el siguiente error: fallo en un evento")));
+    EXPECT_EQ(dialogs.errors,
+              QStringList(2, QStringLiteral("Se presento el siguiente error: fallo en un evento")));
     QFile log(dir.filePath(QStringLiteral("ERRORES.TXT")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');

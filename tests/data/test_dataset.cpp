@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -44,9 +45,10 @@ protected:
         connect(other, path);
         exec(conn, QStringLiteral("DELETE FROM TOMA_MUESTRA"));
         exec(conn, QStringLiteral("DELETE FROM TIPO_EXAMEN"));
-        exec(conn, QStringLiteral("EXECUTE BLOCK AS DECLARE i INT = 1; BEGIN WHILE (i <= 2500) DO BEGIN "
-                                  "INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (:i, 'EXAMEN ' || :i); "
-                                  "i = i + 1; END END"));
+        exec(conn,
+             QStringLiteral("EXECUTE BLOCK AS DECLARE i INT = 1; BEGIN WHILE (i <= 2500) DO BEGIN "
+                            "INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (:i, 'EXAMEN ' || :i); "
+                            "i = i + 1; END END"));
     }
 
     // A dataset over the whole exam type table, ordered by code.
@@ -108,9 +110,11 @@ TEST_F(DataSetTest, AppliesInsertsEditsAndDeletesInOneBatch) {
 
     EXPECT_EQ(scalar(other, QStringLiteral("SELECT TIEX_NOM FROM TIPO_EXAMEN WHERE TIEX_COD = 5")).toString(),
               QStringLiteral("GLICEMIA"));
-    EXPECT_TRUE(scalar(other, QStringLiteral("SELECT TIEX_NOM FROM TIPO_EXAMEN WHERE TIEX_COD = 6")).isNull());
-    EXPECT_EQ(scalar(other, QStringLiteral("SELECT TIEX_NOM FROM TIPO_EXAMEN WHERE TIEX_COD = 9000")).toString(),
-              QStringLiteral("HEMOGRAMA"));
+    EXPECT_TRUE(
+        scalar(other, QStringLiteral("SELECT TIEX_NOM FROM TIPO_EXAMEN WHERE TIEX_COD = 6")).isNull());
+    EXPECT_EQ(
+        scalar(other, QStringLiteral("SELECT TIEX_NOM FROM TIPO_EXAMEN WHERE TIEX_COD = 9000")).toString(),
+        QStringLiteral("HEMOGRAMA"));
     // a second edit of the same row goes through: the row is now known as saved
     ds->locate({QStringLiteral("TIEX_COD")}, {Value(5)});
     ds->edit();
@@ -151,7 +155,8 @@ TEST_F(DataSetTest, ErrorLimitDecidesWhatIsStored) {
             ds->post();
         }
         const int errors = ds->applyUpdates(limit);
-        const qint64 stored = scalar(other, QStringLiteral("SELECT COUNT(*) FROM TIPO_EXAMEN WHERE TIEX_COD > 7000")).toInt();
+        const qint64 stored =
+            scalar(other, QStringLiteral("SELECT COUNT(*) FROM TIPO_EXAMEN WHERE TIEX_COD > 7000")).toInt();
         if (limit == 0) {
             EXPECT_EQ(errors, 1);
             EXPECT_EQ(stored, 0);            // nothing applied on the first failure
@@ -176,7 +181,8 @@ TEST_F(DataSetTest, LockedRowWaitsForTheOtherTransaction) {
     for (bool otherCommits : {false, true}) {
         SCOPED_TRACE(otherCommits);
         auto blocker = std::make_unique<FbTransaction>(other);
-        FbStatement(*blocker, QStringLiteral("UPDATE TIPO_EXAMEN SET TIEX_COD = TIEX_COD WHERE TIEX_COD = 1")).execute();
+        FbStatement(*blocker, QStringLiteral("UPDATE TIPO_EXAMEN SET TIEX_COD = TIEX_COD WHERE TIEX_COD = 1"))
+            .execute();
         int errors = -1;
         QElapsedTimer timer;
         timer.start();
@@ -221,12 +227,14 @@ TEST_F(DataSetTest, DetailsGoInTheSameBatchAsTheirHeader) {
     EXPECT_EQ(header.changeCount(), 3);
     EXPECT_EQ(header.applyUpdates(0), 0);
     EXPECT_EQ(scalar(other, QStringLiteral("SELECT COUNT(*) FROM FORMATO_DATOS")).toInt(), before + 2);
-    EXPECT_EQ(scalar(other, QStringLiteral("SELECT COUNT(*) FROM FORMATOS WHERE PREF_PRE = '0001'")).toInt(), 1);
+    EXPECT_EQ(scalar(other, QStringLiteral("SELECT COUNT(*) FROM FORMATOS WHERE PREF_PRE = '0001'")).toInt(),
+              1);
 
     // moving to another header shows its own elements only
     header.locate({QStringLiteral("PREF_PRE")}, {Value(QStringLiteral("0000"))});
-    EXPECT_EQ(detail.recordCount(),
-              scalar(other, QStringLiteral("SELECT COUNT(*) FROM FORMATO_DATOS WHERE PREF_PRE = '0000'")).toInt());
+    EXPECT_EQ(
+        detail.recordCount(),
+        scalar(other, QStringLiteral("SELECT COUNT(*) FROM FORMATO_DATOS WHERE PREF_PRE = '0000'")).toInt());
     // a header with elements cannot be deleted in memory
     EXPECT_THROW(header.remove(), DataSetError);
 }
@@ -262,7 +270,8 @@ TEST_F(DataSetTest, RequiredFieldsAreCheckedOnPostAndCancelKeepsNothing) {
 TEST_F(DataSetTest, ConversionErrorsStopAtTheEdit) {
     auto ds = examTypes();
     ds->append();
-    EXPECT_THROW(ds->setValue(QStringLiteral("TIEX_COD"), Value(QStringLiteral("doce"))), std::invalid_argument);
+    EXPECT_THROW(ds->setValue(QStringLiteral("TIEX_COD"), Value(QStringLiteral("doce"))),
+                 std::invalid_argument);
     EXPECT_TRUE(ds->value(QStringLiteral("TIEX_COD")).isNull());
 }
 

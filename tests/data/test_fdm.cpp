@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,20 +51,24 @@ protected:
 
 TEST_F(FdmTest, SettingsAreReadExactly) {
     EXPECT_FALSE(dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                  QStringLiteral("NOMBRE COMPAÑIA")).isEmpty());
+                                  QStringLiteral("NOMBRE COMPAÑIA"))
+                     .isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
     // a property that differs only in letter case is missing
     EXPECT_EQ(dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                               QStringLiteral("Nombre Compañia")), QString());
+                               QStringLiteral("Nombre Compañia")),
+              QString());
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No se encontró la configuración Nombre Compañia")});
     // every setting the program reads is present and converts
     bool ok = false;
-    dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("DURACION DE LAS BUSQUEDAS")).toInt(&ok);
+    dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                     QStringLiteral("DURACION DE LAS BUSQUEDAS"))
+        .toInt(&ok);
     EXPECT_TRUE(ok);
     for (const char* prop : {"COLOR COMPROMISOS DE PRIORIDAD NORMAL", "COLOR COMPROMISOS DE PRIORIDAD MEDIA",
                              "COLOR COMPROMISOS DE PRIORIDAD ALTA"})
-        EXPECT_TRUE(QColor::isValidColorName(dm.configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
-                                                              QString::fromUtf8(prop))))
+        EXPECT_TRUE(QColor::isValidColorName(
+            dm.configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"), QString::fromUtf8(prop))))
             << prop;
     EXPECT_EQ(dialogs.errors.size(), 1);
 }
@@ -103,7 +108,8 @@ TEST_F(FdmTest, FetchNoticesAndWarnings) {
     EXPECT_EQ(bar.text, QStringLiteral("Advertencia: cuidado"));
     EXPECT_EQ(bar.color, QColor(Qt::red));
     const int configured = dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                            QStringLiteral("DURACION DE LAS ADVERTENCIAS")).toInt();
+                                            QStringLiteral("DURACION DE LAS ADVERTENCIAS"))
+                               .toInt();
     EXPECT_EQ(bar.poll, configured * 100);
     ds.close();
     ds.open(); // a fetch while the warning shows leaves it alone
@@ -168,12 +174,14 @@ TEST_F(FdmTest, SaveErrorsAreTranslated) {
     ASSERT_TRUE(ds->locate({QStringLiteral("TERC_NIT")}, {Value(existing)}));
     ds->remove();
     EXPECT_EQ(ds->applyUpdates(0), 1);
-    EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Está borrando o insertando un registro en la tabla Terceros que "
-                                                    "tiene una relación con otra tabla."));
+    EXPECT_EQ(dialogs.errors.last(),
+              QStringLiteral("Está borrando o insertando un registro en la tabla Terceros que "
+                             "tiene una relación con otra tabla."));
 }
 
 TEST_F(FdmTest, ColumnDisplayNames) {
-    dm.ejecutar(QStringLiteral("UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TERC_NOM', 'Nombre') MATCHING (NOMBRE)"));
+    dm.ejecutar(QStringLiteral("UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES "
+                               "('TERC_NOM', 'Nombre') MATCHING (NOMBRE)"));
     EXPECT_EQ(dm.nombre_campo(QStringLiteral("TERC_NOM")), QStringLiteral("Nombre"));
     EXPECT_EQ(dm.nombre_campo(QStringLiteral("terc_nom")), QStringLiteral("terc_nom"));
     EXPECT_EQ(dm.nombre_campo(QStringLiteral("NO_EXISTE")), QStringLiteral("NO_EXISTE"));
@@ -181,7 +189,8 @@ TEST_F(FdmTest, ColumnDisplayNames) {
 
 TEST_F(FdmTest, NonDatabaseErrorsAndAbortsOutsideDatasets) {
     EXPECT_FALSE(dm.protect([] { (void)Value(QStringLiteral("abc")).toInt(); }));
-    EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Se presento el siguiente error: 'abc' is not a valid integer value"));
+    EXPECT_EQ(dialogs.errors.last(),
+              QStringLiteral("Se presento el siguiente error: 'abc' is not a valid integer value"));
     const int shown = int(dialogs.errors.size());
     EXPECT_FALSE(dm.protect([] { throw OperationAborted(); }));
     EXPECT_EQ(dialogs.errors.size(), shown); // silent
@@ -197,7 +206,8 @@ TEST_F(FdmTest, FreeStatementPairRunsLookupsAndCommands) {
     cb->open();
     const qint64 before = cb->value(0).toInt();
     cb->close();
-    cb->setCommandText(QStringLiteral("delete from tipo_examen where tiex_cod = (select max(tiex_cod) from tipo_examen)"));
+    cb->setCommandText(
+        QStringLiteral("delete from tipo_examen where tiex_cod = (select max(tiex_cod) from tipo_examen)"));
     cb->execute();
     cb->setCommandText(QStringLiteral("select count(*) from tipo_examen"));
     cb->open();

@@ -6,6 +6,7 @@
 #include "tests/support/TestDatabases.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,10 +49,12 @@ TEST_F(HostileText, QuotedIntoStatementsItIsStoredAsTyped) {
         SCOPED_TRACE(text.toStdString());
         const QString nit = QStringLiteral("H%1").arg(++n);
         ASSERT_TRUE(dm.protect([&] {
-            dm.ejecutar(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES (") + sqltext::quoted(nit) +
-                        QStringLiteral(", ") + sqltext::quoted(text) + QStringLiteral(")"));
+            dm.ejecutar(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES (") +
+                        sqltext::quoted(nit) + QStringLiteral(", ") + sqltext::quoted(text) +
+                        QStringLiteral(")"));
         }));
-        EXPECT_EQ(dm.valor(QStringLiteral("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NOM = ") + sqltext::quoted(text))
+        EXPECT_EQ(dm.valor(QStringLiteral("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NOM = ") +
+                           sqltext::quoted(text))
                       .toString(),
                   text);
     }
@@ -78,7 +81,8 @@ TEST_F(HostileText, ThroughTheDatasetLayer) {
     EXPECT_EQ(ds->applyUpdates(0), 0);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     for (int i = 1; i <= n; ++i)
-        EXPECT_EQ(dm.valor(QStringLiteral("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = 'D%1'").arg(i)).toString(),
+        EXPECT_EQ(dm.valor(QStringLiteral("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = 'D%1'").arg(i))
+                      .toString(),
                   corpus().at(i - 1));
     // editing a row found by its hostile values works too
     ds->close();
@@ -104,8 +108,9 @@ TEST_F(HostileText, OverlongTextIsRefusedWholeWithAMessage) {
         ds->setValue(QStringLiteral("TERC_NOM"), Value(QString(length, QLatin1Char('x'))));
         ds->post();
         EXPECT_EQ(ds->applyUpdates(0), 1);
-        EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Un texto es más largo de lo que admite su campo en la tabla "
-                                                        "Terceros. Acórtelo y grabe de nuevo."));
+        EXPECT_EQ(dialogs.errors.last(),
+                  QStringLiteral("Un texto es más largo de lo que admite su campo en la tabla "
+                                 "Terceros. Acórtelo y grabe de nuevo."));
         EXPECT_EQ(ds->changeCount(), 1); // the typed record is kept for a correction
         ds->cancelUpdates();
     }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,16 +49,22 @@ TEST(Installation, CreatesAWorkingInstallationOnceAndPointsTheRegistryAtIt) {
     dm.Zentavo.setParam(QStringLiteral("Database"), root + QStringLiteral("/datos/001/zentavo.fdb"));
     dm.Zentavo.setParam(QStringLiteral("User_Name"), QStringLiteral("RECEPCION"));
     dm.Zentavo.open();
-    EXPECT_EQ(dm.valor(QStringLiteral("select usua_admin from usuario where usua_cod = 'ADMIN'"), &dm.ConGeneral)
-                  .toString(),
-              QStringLiteral("S"));
-    EXPECT_EQ(dm.valor(QStringLiteral("select usua_admin from usuario where usua_cod = 'RECEPCION'"), &dm.ConGeneral)
+    EXPECT_EQ(
+        dm.valor(QStringLiteral("select usua_admin from usuario where usua_cod = 'ADMIN'"), &dm.ConGeneral)
+            .toString(),
+        QStringLiteral("S"));
+    EXPECT_EQ(dm.valor(QStringLiteral("select usua_admin from usuario where usua_cod = 'RECEPCION'"),
+                       &dm.ConGeneral)
                   .toString(),
               QStringLiteral("N"));
-    EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from compania_usuario where comp_cod = '001'"), &dm.ConGeneral)
+    EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from compania_usuario where comp_cod = '001'"),
+                       &dm.ConGeneral)
                   .toInt(),
               2);
-    EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from usuario where user_cod in ('ADMIN', 'RECEPCION')")).toInt(), 2);
+    EXPECT_EQ(
+        dm.valor(QStringLiteral("select count(*) from usuario where user_cod in ('ADMIN', 'RECEPCION')"))
+            .toInt(),
+        2);
     EXPECT_GT(dm.valor(QStringLiteral("select count(*) from terceros")).toInt(), 0);
     EXPECT_GT(dm.valor(QStringLiteral("select count(*) from tipo_examen")).toInt(), 0);
     EXPECT_GT(dm.valor(QStringLiteral("select count(*) from crm_asesor")).toInt(), 0);
@@ -67,8 +74,11 @@ TEST(Installation, CreatesAWorkingInstallationOnceAndPointsTheRegistryAtIt) {
     templ.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
     EXPECT_LT(dm.valor(QStringLiteral("select count(*) from terceros"), &templ).toInt(),
               dm.valor(QStringLiteral("select count(*) from terceros")).toInt());
-    EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from formatos where tido_cod = 99 and pref_pre = '0000'"),
-                       &templ).toInt(), 1);
+    EXPECT_EQ(
+        dm.valor(QStringLiteral("select count(*) from formatos where tido_cod = 99 and pref_pre = '0000'"),
+                 &templ)
+            .toInt(),
+        1);
     EXPECT_GT(dm.valor(QStringLiteral("select count(*) from configuracion"), &templ).toInt(), 10);
     templ.close();
     dm.Zentavo.close();
@@ -102,5 +112,6 @@ TEST(Installation, PreviewOfABrokenSnapshotSaysWhy) {
     program.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--vista-preliminar"), file});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("no es un reporte guardado")));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError())
+                    .contains(QStringLiteral("no es un reporte guardado")));
 }

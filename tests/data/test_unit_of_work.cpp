@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -83,7 +84,8 @@ protected:
 TEST_F(UnitOfWorkTest, CommitStoresEveryDatasetAndStatementAndEmptiesTheChangeLogs) {
     Table exams(conn, QStringLiteral("TIPO_EXAMEN"), QStringLiteral("TIEX_COD"));
     Table countries(conn, QStringLiteral("PAISES"), QStringLiteral("PAIS_ID"));
-    exams.add({{QStringLiteral("TIEX_COD"), Value(2)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("HEMOGRAMA"))}});
+    exams.add({{QStringLiteral("TIEX_COD"), Value(2)},
+               {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("HEMOGRAMA"))}});
     countries.add({{QStringLiteral("PAIS_ID"), Value(QStringLiteral("ZZZ"))},
                    {QStringLiteral("PAIS_NOM"), Value(QStringLiteral("ZETALANDIA"))}});
 
@@ -118,14 +120,17 @@ TEST_F(UnitOfWorkTest, ARefusalRollsEverythingBackAndIsToldAfterTheTransactionEn
     exams.ds.edit();
     exams.ds.setValue(QStringLiteral("TIEX_NOM"), Value(QStringLiteral("MIO")));
     exams.ds.post();
-    exams.add({{QStringLiteral("TIEX_COD"), Value(3)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("TSH"))}});
+    exams.add(
+        {{QStringLiteral("TIEX_COD"), Value(3)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("TSH"))}});
     const QString existing = countries.ds.text(QStringLiteral("PAIS_ID"));
     ASSERT_FALSE(existing.isEmpty());
-    countries.add({{QStringLiteral("PAIS_ID"), Value(existing)}, {QStringLiteral("PAIS_NOM"), Value(QStringLiteral("DOBLE"))}});
+    countries.add({{QStringLiteral("PAIS_ID"), Value(existing)},
+                   {QStringLiteral("PAIS_NOM"), Value(QStringLiteral("DOBLE"))}});
 
     QStringList told;
     countries.provider.onUpdateError = [&](Provider& p, ClientDataSet&, const std::exception& e) {
-        told << ErrorTranslator::providerMessage(e, p.query().displayTable(), [](const QString& c) { return c; });
+        told << ErrorTranslator::providerMessage(e, p.query().displayTable(),
+                                                 [](const QString& c) { return c; });
         QElapsedTimer t;
         t.start();
         exec(other, QStringLiteral("UPDATE TIPO_EXAMEN SET TIEX_NOM = 'OTRO' WHERE TIEX_COD = 1"));
@@ -150,8 +155,10 @@ TEST_F(UnitOfWorkTest, ARefusalRollsEverythingBackAndIsToldAfterTheTransactionEn
 // Unlimited errors: the refused row stays pending, the others are stored.
 TEST_F(UnitOfWorkTest, WithoutAnErrorLimitTheAcceptedRowsAreStored) {
     Table exams(conn, QStringLiteral("TIPO_EXAMEN"), QStringLiteral("TIEX_COD"));
-    exams.add({{QStringLiteral("TIEX_COD"), Value(1)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("DOBLE"))}});
-    exams.add({{QStringLiteral("TIEX_COD"), Value(5)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("NUEVO"))}});
+    exams.add({{QStringLiteral("TIEX_COD"), Value(1)},
+               {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("DOBLE"))}});
+    exams.add({{QStringLiteral("TIEX_COD"), Value(5)},
+               {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("NUEVO"))}});
     int told = 0;
     exams.provider.onUpdateError = [&](Provider&, ClientDataSet&, const std::exception&) { ++told; };
     EXPECT_EQ(exams.ds.applyUpdates(-1), 1);
@@ -164,7 +171,8 @@ TEST_F(UnitOfWorkTest, WithoutAnErrorLimitTheAcceptedRowsAreStored) {
 // nothing stored, nothing told, the change log intact and usable again.
 TEST_F(UnitOfWorkTest, AnExceptionRollsBackAndLeavesTheChangesPending) {
     Table exams(conn, QStringLiteral("TIPO_EXAMEN"), QStringLiteral("TIEX_COD"));
-    exams.add({{QStringLiteral("TIEX_COD"), Value(6)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("UREA"))}});
+    exams.add({{QStringLiteral("TIEX_COD"), Value(6)},
+               {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("UREA"))}});
     int told = 0;
     exams.provider.onUpdateError = [&](Provider&, ClientDataSet&, const std::exception&) { ++told; };
     for (const char* failure : {"SELECT * FROM NO_SUCH_TABLE", ""}) {
@@ -197,9 +205,11 @@ TEST_F(UnitOfWorkTest, TwoDatabasesAreStoredTogetherOrNotAtAll) {
 
     for (const bool clash : {true, false}) {
         remote.ds.cancelUpdates();
-        remote.add({{QStringLiteral("TIEX_COD"), Value(7)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("X"))}});
+        remote.add({{QStringLiteral("TIEX_COD"), Value(7)},
+                    {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("X"))}});
         if (clash)
-            remote.add({{QStringLiteral("TIEX_COD"), Value(7)}, {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("Y"))}});
+            remote.add({{QStringLiteral("TIEX_COD"), Value(7)},
+                        {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("Y"))}});
         UnitOfWork uow(conn);
         uow.addConnection(second);
         uow.execute(QStringLiteral("INSERT INTO TIPO_EXAMEN VALUES (8, 'LOCAL')"));
@@ -216,10 +226,12 @@ TEST_F(UnitOfWorkTest, ALockedRowIsGivenUpAfterTheTimeoutAndStaysPending) {
     Table exams(conn, QStringLiteral("TIPO_EXAMEN"), QStringLiteral("TIEX_COD"));
     QString told;
     exams.provider.onUpdateError = [&](Provider& p, ClientDataSet&, const std::exception& e) {
-        told = ErrorTranslator::providerMessage(e, p.query().displayTable(), [](const QString& c) { return c; });
+        told =
+            ErrorTranslator::providerMessage(e, p.query().displayTable(), [](const QString& c) { return c; });
     };
     FbTransaction holder(other);
-    FbStatement(holder, QStringLiteral("UPDATE TIPO_EXAMEN SET TIEX_NOM = 'OCUPADO' WHERE TIEX_COD = 1")).execute();
+    FbStatement(holder, QStringLiteral("UPDATE TIPO_EXAMEN SET TIEX_NOM = 'OCUPADO' WHERE TIEX_COD = 1"))
+        .execute();
 
     exams.ds.first();
     exams.ds.edit();
@@ -234,9 +246,10 @@ TEST_F(UnitOfWorkTest, ALockedRowIsGivenUpAfterTheTimeoutAndStaysPending) {
     EXPECT_EQ(refused, 1);
     EXPECT_GE(t.elapsed(), 1000); // it waited for the other desk...
     EXPECT_LT(t.elapsed(), 8000); // ...but not for ever
-    EXPECT_EQ(told, QStringLiteral("Otro usuario está modificando el mismo registro de la tabla TIPO_EXAMEN y no lo "
-                                   "liberó a tiempo, o lo acaba de cambiar. Sus cambios siguen en pantalla: intente "
-                                   "grabar de nuevo en un momento."));
+    EXPECT_EQ(told, QStringLiteral(
+                        "Otro usuario está modificando el mismo registro de la tabla TIPO_EXAMEN y no lo "
+                        "liberó a tiempo, o lo acaba de cambiar. Sus cambios siguen en pantalla: intente "
+                        "grabar de nuevo en un momento."));
     EXPECT_EQ(exams.ds.changeCount(), 1);
     EXPECT_EQ(exams.ds.text(QStringLiteral("TIEX_NOM")), QStringLiteral("MIO"));
 

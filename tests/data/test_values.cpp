@@ -17,8 +17,8 @@ TEST(Decimal, ParsesAndPrintsExactly) {
         qint64 units;
         const char* printed;
     } cases[] = {
-        {"123.45", 2, 12345, "123.45"}, {"-0.5", 2, -50, "-0.50"},   {"7", 3, 7000, "7.000"},
-        {"1.239", 2, 123, "1.23"},      {"+10.1", 1, 101, "10.1"},   {"0", 0, 0, "0"},
+        {"123.45", 2, 12345, "123.45"}, {"-0.5", 2, -50, "-0.50"}, {"7", 3, 7000, "7.000"},
+        {"1.239", 2, 123, "1.23"},      {"+10.1", 1, 101, "10.1"}, {"0", 0, 0, "0"},
     };
     for (const Case& c : cases) {
         const Decimal d = Decimal::parse(QString::fromLatin1(c.text), c.scale);
@@ -44,9 +44,9 @@ TEST(Value, ConvertsBetweenKinds) {
 
 TEST(PackedRow, RoundTripsEveryStorage) {
     const std::vector<ColumnFormat> formats = {
-        {Storage::Int64, 0, false}, {Storage::Int64, 2, false}, {Storage::Double, 0, false},
-        {Storage::Text, 0, false},  {Storage::Date, 0, false},  {Storage::Time, 0, false},
-        {Storage::Timestamp, 0, false}, {Storage::Bytes, 0, true}, {Storage::Text, 0, false}};
+        {Storage::Int64, 0, false},     {Storage::Int64, 2, false}, {Storage::Double, 0, false},
+        {Storage::Text, 0, false},      {Storage::Date, 0, false},  {Storage::Time, 0, false},
+        {Storage::Timestamp, 0, false}, {Storage::Bytes, 0, true},  {Storage::Text, 0, false}};
     const std::vector<Value> values = {Value(qint64(-7)),
                                        Value(Decimal{12345, 2}),
                                        Value(2.5),
@@ -75,22 +75,24 @@ TEST(SqlText, QuotesEveryInnerQuote) {
 TEST(QueryObject, NamedParametersBecomePositional) {
     QStringList names;
     const QString sql = QueryObject::positional(
-        QStringLiteral("SELECT ':NO' FROM T WHERE A = :ID AND B = :b_2 -- :C\n AND /* :D */ C='x'':y'"), &names);
+        QStringLiteral("SELECT ':NO' FROM T WHERE A = :ID AND B = :b_2 -- :C\n AND /* :D */ C='x'':y'"),
+        &names);
     EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("b_2")}));
-    EXPECT_EQ(sql, QStringLiteral("SELECT ':NO' FROM T WHERE A = ? AND B = ? -- :C\n AND /* :D */ C='x'':y'"));
-    EXPECT_EQ(QueryObject::mainTable(QStringLiteral("select * from terceros t where x=1")), QStringLiteral("TERCEROS"));
+    EXPECT_EQ(sql,
+              QStringLiteral("SELECT ':NO' FROM T WHERE A = ? AND B = ? -- :C\n AND /* :D */ C='x'':y'"));
+    EXPECT_EQ(QueryObject::mainTable(QStringLiteral("select * from terceros t where x=1")),
+              QStringLiteral("TERCEROS"));
     EXPECT_EQ(QueryObject::mainTable(QStringLiteral("execute procedure p")), QString());
 }
 
 TEST(ScriptRunner, SplitsOnTheCurrentTerminator) {
-    const QString script = QStringLiteral(
-        "create table a (x int); -- a comment; with a semicolon\n"
-        "insert into a values (1);/* block ; comment */\n"
-        "SET TERM ^ ;\n"
-        "create procedure p as begin insert into a values (2); end^\n"
-        "SET TERM ; ^\n"
-        "insert into a values ('it''s; fine');\n"
-        "commit;");
+    const QString script = QStringLiteral("create table a (x int); -- a comment; with a semicolon\n"
+                                          "insert into a values (1);/* block ; comment */\n"
+                                          "SET TERM ^ ;\n"
+                                          "create procedure p as begin insert into a values (2); end^\n"
+                                          "SET TERM ; ^\n"
+                                          "insert into a values ('it''s; fine');\n"
+                                          "commit;");
     const QStringList s = ScriptRunner::split(script);
     ASSERT_EQ(s.size(), 5);
     EXPECT_EQ(s[0], QStringLiteral("create table a (x int)"));
@@ -100,15 +102,25 @@ TEST(ScriptRunner, SplitsOnTheCurrentTerminator) {
 }
 
 namespace {
-DbError dbError(std::vector<long> codes, QStringList args = {}, const QString& text = QStringLiteral("raw text")) {
+DbError dbError(std::vector<long> codes, QStringList args = {},
+                const QString& text = QStringLiteral("raw text")) {
     const long first = codes.front();
     DbError::Kind kind = DbError::Kind::Other;
     switch (first) {
-    case 335544472: kind = DbError::Kind::LoginRefused; break;
-    case 335544344: kind = DbError::Kind::FileNotFound; break;
-    case 335544665: kind = DbError::Kind::PrimaryKey; break;
-    case 335544466: kind = DbError::Kind::ForeignKey; break;
-    default: break;
+    case 335544472:
+        kind = DbError::Kind::LoginRefused;
+        break;
+    case 335544344:
+        kind = DbError::Kind::FileNotFound;
+        break;
+    case 335544665:
+        kind = DbError::Kind::PrimaryKey;
+        break;
+    case 335544466:
+        kind = DbError::Kind::ForeignKey;
+        break;
+    default:
+        break;
     }
     return DbError(kind, std::move(codes), std::move(args), text);
 }
@@ -117,8 +129,8 @@ DbError dbError(std::vector<long> codes, QStringList args = {}, const QString& t
 TEST(ErrorTranslator, MapsUnhandledDatabaseErrors) {
     EXPECT_EQ(ErrorTranslator::unhandledMessage(dbError({335544472})),
               QStringLiteral("El nombre de Usuario o la clave son incorrectas."));
-    EXPECT_EQ(ErrorTranslator::unhandledMessage(
-                  dbError({335544344, 335544734}, {QStringLiteral("open"), QStringLiteral("/x/datos/general.fdb")})),
+    EXPECT_EQ(ErrorTranslator::unhandledMessage(dbError(
+                  {335544344, 335544734}, {QStringLiteral("open"), QStringLiteral("/x/datos/general.fdb")})),
               QStringLiteral("No se encontró el archivo o la ruta /x/datos/general.fdb"));
     EXPECT_EQ(ErrorTranslator::unhandledMessage(std::runtime_error("boom")),
               QStringLiteral("Se presento el siguiente error: boom"));
@@ -130,9 +142,10 @@ TEST(ErrorTranslator, MapsKeyViolationsWhileSaving) {
     const auto namer = [](const QString& c) { return c; };
     EXPECT_EQ(ErrorTranslator::providerMessage(dbError({335544665}), QStringLiteral("Terceros"), namer),
               QStringLiteral("Ya existe el registro en la tabla Terceros"));
-    EXPECT_EQ(ErrorTranslator::providerMessage(dbError({335544466}), QStringLiteral("Terceros"), namer),
-              QStringLiteral("Está borrando o insertando un registro en la tabla Terceros que tiene una relación "
-                             "con otra tabla."));
+    EXPECT_EQ(
+        ErrorTranslator::providerMessage(dbError({335544466}), QStringLiteral("Terceros"), namer),
+        QStringLiteral("Está borrando o insertando un registro en la tabla Terceros que tiene una relación "
+                       "con otra tabla."));
     EXPECT_EQ(ErrorTranslator::providerMessage(dbError({335544999}, {}, QStringLiteral("other")),
                                                QStringLiteral("Terceros"), namer),
               QStringLiteral("other"));

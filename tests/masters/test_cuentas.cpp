@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+
 #include <functional>
 
 namespace {
@@ -64,7 +65,8 @@ protected:
         return lista;
     }
     void moverA(Tfcuentas& lista, const QString& codigo) {
-        ASSERT_TRUE(lista.CCuentas->locate({QStringLiteral("CUEN_COD")}, {Value(codigo)})) << codigo.toStdString();
+        ASSERT_TRUE(lista.CCuentas->locate({QStringLiteral("CUEN_COD")}, {Value(codigo)}))
+            << codigo.toStdString();
     }
 
     TestMdiHost host;
@@ -75,8 +77,9 @@ protected:
 // Every answer of the database check: what the user sees and what the caller
 // is told.
 TEST_F(Cuentas, TheAccountCheckExplainsEveryRefusal) {
-    dm.ejecutar(QStringLiteral("insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
-                               "cuen_tipo) values ('11100501', 'BANCO AUXILIAR', 'N', 'N', 'N', 'N')"));
+    dm.ejecutar(
+        QStringLiteral("insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
+                       "cuen_tipo) values ('11100501', 'BANCO AUXILIAR', 'N', 'N', 'N', 'N')"));
     struct Caso {
         const char* codigo;
         bool respuesta;
@@ -105,7 +108,8 @@ TEST_F(Cuentas, AMissingAccountIsOfferedForCreation) {
     EXPECT_FALSE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
     EXPECT_TRUE(nuevas.isEmpty());
     EXPECT_TRUE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
-    EXPECT_EQ(dialogs.questions, QStringList(2, QStringLiteral("La cuenta especificada no existe. Desea Crearla?")));
+    EXPECT_EQ(dialogs.questions,
+              QStringList(2, QStringLiteral("La cuenta especificada no existe. Desea Crearla?")));
     EXPECT_EQ(nuevas, QStringList{QStringLiteral("110599")});
     EXPECT_EQ(duenos, QList<ScreenBase*>{nullptr});
     EXPECT_EQ(count(QStringLiteral("select count(*) from cuentas where cuen_cod = '110599'")), 0);
@@ -115,7 +119,8 @@ TEST_F(Cuentas, AMissingAccountIsOfferedForCreation) {
 // check says the account is missing, and new and modify are disabled.
 TEST_F(Cuentas, WithoutTheAccountScreensNothingOffersThem) {
     pantallas::olvidar_todas();
-    pantallas::registrar(QStringLiteral("Fcuentas"), [](ScreenBase* owner) { (new Tfcuentas(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fcuentas"),
+                         [](ScreenBase* owner) { (new Tfcuentas(owner))->showAsChild(); });
     EXPECT_FALSE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta especificada no existe.")});
@@ -134,12 +139,14 @@ TEST_F(Cuentas, WithoutTheAccountScreensNothingOffersThem) {
 TEST_F(Cuentas, ThePickerReturnsTheCodeOnEnterOrDoubleClickAndNothingOnEsc) {
     QString posicion;
     bool elegida = false;
-    EXPECT_EQ(elegir(QStringLiteral("1305"), [](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); },
-                     &elegida, &posicion),
+    EXPECT_EQ(elegir(
+                  QStringLiteral("1305"), [](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); },
+                  &elegida, &posicion),
               QStringLiteral("1305")); // the group comes before its sub-accounts
     EXPECT_TRUE(elegida);
-    EXPECT_EQ(elegir(QStringLiteral("13050"), [](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); },
-                     &elegida, &posicion),
+    EXPECT_EQ(elegir(
+                  QStringLiteral("13050"), [](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); },
+                  &elegida, &posicion),
               QStringLiteral("130505"));
     EXPECT_EQ(posicion, QStringLiteral("130505"));
     EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
@@ -148,7 +155,8 @@ TEST_F(Cuentas, ThePickerReturnsTheCodeOnEnterOrDoubleClickAndNothingOnEsc) {
 
     EXPECT_EQ(elegir(QStringLiteral("2365"),
                      [](Tfcuentas& l) {
-                         ASSERT_TRUE(l.CCuentas->locate({QStringLiteral("CUEN_COD")}, {Value(QStringLiteral("236515"))}));
+                         ASSERT_TRUE(l.CCuentas->locate({QStringLiteral("CUEN_COD")},
+                                                        {Value(QStringLiteral("236515"))}));
                          const QModelIndex i = l.DBGrid1->gridModel()->index(l.CCuentas->recNo(), 0);
                          l.DBGrid1->scrollTo(i);
                          // as the window system delivers it: press, release, double click
@@ -159,8 +167,9 @@ TEST_F(Cuentas, ThePickerReturnsTheCodeOnEnterOrDoubleClickAndNothingOnEsc) {
               QStringLiteral("236515"));
 
     handOver().codigo_cuenta = QStringLiteral("anterior");
-    EXPECT_EQ(elegir(QStringLiteral("1105"), [](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Escape); },
-                     &elegida),
+    EXPECT_EQ(elegir(
+                  QStringLiteral("1105"), [](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Escape); },
+                  &elegida),
               QStringLiteral("sin tocar"));
     EXPECT_FALSE(elegida);
     EXPECT_EQ(handOver().codigo_cuenta.value(), QStringLiteral("anterior"));
@@ -226,15 +235,17 @@ TEST_F(Cuentas, SearchesByCodeOrNameWithTheTextQuoted) {
 // Delete refuses an account with movements and names it; otherwise it asks
 // first and deletes only on yes.
 TEST_F(Cuentas, DeleteIsRefusedForAnAccountWithMovements) {
-    dm.ejecutar(QStringLiteral("insert into comprobante_detalle (tido_cod, pref_pre, code_numero, code_item, cuen_cod, "
-                               "code_debito) values (99, '0000', 7, 1, '130505', 1000)"));
+    dm.ejecutar(QStringLiteral(
+        "insert into comprobante_detalle (tido_cod, pref_pre, code_numero, code_item, cuen_cod, "
+        "code_debito) values (99, '0000', 7, 1, '130505', 1000)"));
     Tfcuentas* lista = mantenimiento();
     ASSERT_TRUE(lista);
     show(lista);
     moverA(*lista, QStringLiteral("130505"));
     QTest::keyClick(lista->DBGrid1, Qt::Key_F3);
-    EXPECT_EQ(dialogs.informations,
-              QStringList{QStringLiteral("La cuenta '130505' ya tiene movimientos y no puede ser eliminada.")});
+    EXPECT_EQ(
+        dialogs.informations,
+        QStringList{QStringLiteral("La cuenta '130505' ya tiene movimientos y no puede ser eliminada.")});
     EXPECT_TRUE(dialogs.questions.isEmpty());
 
     dialogs.answers = {false, true};
@@ -272,7 +283,8 @@ TEST_F(Cuentas, MaintenanceOpensNewAndModifyAndRefreshesOnActivation) {
     EXPECT_EQ(duenos, QList<ScreenBase*>{lista});
 
     // the find dialog: the next account showing the text, round to the first
-    dialogs.textAnswers = {QStringLiteral("proveedores"), QStringLiteral("PROVEEDORES"), QStringLiteral("NO HAY")};
+    dialogs.textAnswers = {QStringLiteral("proveedores"), QStringLiteral("PROVEEDORES"),
+                           QStringLiteral("NO HAY")};
     for (const char* codigo : {"22", "220505", "220505"}) {
         QTest::keyClick(lista->DBGrid1, Qt::Key_F, Qt::ControlModifier);
         EXPECT_EQ(lista->CCuentas->text(QStringLiteral("CUEN_COD")), QString::fromLatin1(codigo));
@@ -283,8 +295,9 @@ TEST_F(Cuentas, MaintenanceOpensNewAndModifyAndRefreshesOnActivation) {
     QTest::keyClick(lista->DBGrid1, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(lista->CCuentas->text(QStringLiteral("CUEN_COD")), QStringLiteral("22"));
 
-    dm.ejecutar(QStringLiteral("insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
-                               "cuen_tipo) values ('236599', 'OTRA', 'N', 'N', 'N', 'N')"));
+    dm.ejecutar(
+        QStringLiteral("insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
+                       "cuen_tipo) values ('236599', 'OTRA', 'N', 'N', 'N', 'N')"));
     moverA(*lista, QStringLiteral("236515"));
     lista->releer();
     EXPECT_EQ(lista->CCuentas->text(QStringLiteral("CUEN_COD")), QStringLiteral("236515"));

@@ -13,16 +13,19 @@ class FichaPaciente : public CompanyTest {
 protected:
     void SetUp() override {
         CompanyTest::SetUp();
-        pantallas::registrar(QStringLiteral("Fciudades"), [this](ScreenBase*) { abiertas << QStringLiteral("Fciudades"); });
-        pantallas::registrar(QStringLiteral("Fpaises"), [this](ScreenBase*) { abiertas << QStringLiteral("Fpaises"); });
+        pantallas::registrar(QStringLiteral("Fciudades"),
+                             [this](ScreenBase*) { abiertas << QStringLiteral("Fciudades"); });
+        pantallas::registrar(QStringLiteral("Fpaises"),
+                             [this](ScreenBase*) { abiertas << QStringLiteral("Fpaises"); });
     }
 
     // Shows a screen as the active window, as the user would meet it.
     template <class S> S* mostrar(S* s) { return show(s); }
     // Changes a setting of the third party screens (before the screen opens).
     void ajustar(const QString& propiedad, const QString& valor) {
-        dm.ejecutar(QStringLiteral("update configuracion set conf_valor = '%1' where conf_modulo = 'CONTABILIDAD' and "
-                                   "conf_categoria = 'TERCEROS' and conf_propiedad = '%2'")
+        dm.ejecutar(QStringLiteral(
+                        "update configuracion set conf_valor = '%1' where conf_modulo = 'CONTABILIDAD' and "
+                        "conf_categoria = 'TERCEROS' and conf_propiedad = '%2'")
                         .arg(valor, propiedad));
         dm.cargue_configuracion();
     }

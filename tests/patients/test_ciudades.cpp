@@ -5,15 +5,15 @@
 #include "data/dm.h"
 #include "patients/ciudades.h"
 #include "patients/dmter.h"
-#include "ui/RecordNavigator.h"
 #include "patients/paises.h"
 #include "patients/registro_busqueda.h"
 #include "tests/support/CompanyTest.h"
+#include "tests/support/TestMdiHost.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 #include "ui/GridServices.h"
-#include "tests/support/TestMdiHost.h"
 #include "ui/Pantallas.h"
+#include "ui/RecordNavigator.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,8 +43,7 @@ protected:
         host.closeAll();
         CompanyTest::TearDown();
     }
-    template <typename T>
-    T* abrir(const QString& name) {
+    template <typename T> T* abrir(const QString& name) {
         EXPECT_TRUE(pantallas::abrir(name, ficha));
         QApplication::processEvents();
         for (QMdiSubWindow* w : host.mdiArea()->subWindowList())
@@ -66,12 +66,13 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static void marcar(DataGrid* g, int row, const QString& field, bool on) {
-        g->gridModel()->setData(g->gridModel()->index(row, g->columnOf(field)), on ? Qt::Checked : Qt::Unchecked,
-                                Qt::CheckStateRole);
+        g->gridModel()->setData(g->gridModel()->index(row, g->columnOf(field)),
+                                on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
     QString ciudades() {
-        const Value v = dm.valor(QStringLiteral("select list(ciud_cod || '=' || coalesce(ciud_nom, '') || '/' || "
-                                          "coalesce(ciud_activa, '-'), ';') from (select * from ciudades order by ciud_cod)"));
+        const Value v = dm.valor(QStringLiteral(
+            "select list(ciud_cod || '=' || coalesce(ciud_nom, '') || '/' || "
+            "coalesce(ciud_activa, '-'), ';') from (select * from ciudades order by ciud_cod)"));
         return v.toString();
     }
 
@@ -88,7 +89,7 @@ TEST_F(CodeTables, CitiesListEveryCityAndOpenAsTheEntryScreensChild) {
     EXPECT_EQ(s->subWindow()->size(), QSize(372, 265));
     const QSize c = host.clientSize();
     EXPECT_EQ(s->subWindow()->pos(), QPoint(int(std::ceil((c.width() - 372 - 125) / 2.0)),
-                                           int(std::ceil((c.height() - 265 - 120) / 2.0))));
+                                            int(std::ceil((c.height() - 265 - 120) / 2.0))));
     // inactive ones too, ordered by name
     EXPECT_EQ(s->filas->recordCount(), count(QStringLiteral("select count(*) from ciudades")));
     EXPECT_GT(count(QStringLiteral("select count(*) from ciudades where ciud_activa = 'N'")), 0);
@@ -146,11 +147,16 @@ TEST_F(CodeTables, ANewCityLeftUntickedIsStoredInactive) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99999' and ciud_nom = 'VILLA NUEVA' "
-                                   "and ciud_activa is null")),
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from ciudades where ciud_cod = '99999' and ciud_nom = 'VILLA NUEVA' "
+                  "and ciud_activa is null")),
               1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99998' and ciud_activa = 'S'")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from ciudades where ciud_cod = '05001' and ciud_activa = 'N'")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99998' and ciud_activa = 'S'")),
+        1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from ciudades where ciud_cod = '05001' and ciud_activa = 'N'")),
+        1);
     // the cities the third party screens offer: the active ones, as their
     // pickers read the same rows and keep those marked "S"
     ClientDataSet ofrecidas(QStringLiteral("CCiudades"));
@@ -163,7 +169,8 @@ TEST_F(CodeTables, ANewCityLeftUntickedIsStoredInactive) {
     ofrecidas.fetchAll();
     QStringList codigos;
     for (int r = 0; r < ofrecidas.recordCount(); ++r)
-        codigos << ofrecidas.valueAt(r, ofrecidas.fieldIndex(QStringLiteral("CIUD_COD"))).toString().trimmed();
+        codigos
+            << ofrecidas.valueAt(r, ofrecidas.fieldIndex(QStringLiteral("CIUD_COD"))).toString().trimmed();
     EXPECT_TRUE(codigos.contains(QStringLiteral("99998")));
     EXPECT_FALSE(codigos.contains(QStringLiteral("99999")));
     EXPECT_FALSE(codigos.contains(QStringLiteral("05001")));
@@ -222,8 +229,10 @@ TEST_F(CodeTables, CountriesNeedCodeAndName) {
     teclear(s->DBGrid1, rows, QStringLiteral("PAIS_ID"), QStringLiteral("999"));
     EXPECT_FALSE(s->SBGrabarClick());
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Los campos "))) << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(dialogs.errors[0].endsWith(QStringLiteral(" son obligatorios."))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Los campos ")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].endsWith(QStringLiteral(" son obligatorios.")))
+        << dialogs.errors[0].toStdString();
     EXPECT_TRUE(s->isVisible());
     // named, it is stored
     teclear(s->DBGrid1, rows, QStringLiteral("PAIS_NOM"), QStringLiteral("ATLANTIDA"));
@@ -231,5 +240,7 @@ TEST_F(CodeTables, CountriesNeedCodeAndName) {
     EXPECT_TRUE(s->SBGrabarClick());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from paises where pais_id = '999' and pais_nom = 'ATLANTIDA'")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from paises where pais_id = '999' and pais_nom = 'ATLANTIDA'")),
+        1);
 }

@@ -7,11 +7,20 @@ TEST(CheckDigit, ModulusElevenOverFifteenWeights) {
         const char* nit;
         int dv;
     } cases[] = {
-        {"12345", 8}, {"4", 1}, {"0", 0}, {"11", 1}, {"", 0},
+        {"12345", 8},
+        {"4", 1},
+        {"0", 0},
+        {"11", 1},
+        {"", 0},
         // identifications of real companies with their published check digits
-        {"890903938", 8}, {"890900608", 9}, {"899999068", 1}, {"800197268", 4}, {"860034313", 7},
+        {"890903938", 8},
+        {"890900608", 9},
+        {"899999068", 1},
+        {"800197268", 4},
+        {"860034313", 7},
         // fifteen digits: the leftmost one weighs 71
-        {"100000000000000", 6}, {"999999999999999", 2},
+        {"100000000000000", 6},
+        {"999999999999999", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Tfdmter::dv(QString::fromLatin1(c.nit)), c.dv) << c.nit;
@@ -22,8 +31,10 @@ TEST(CheckDigit, ModulusElevenOverFifteenWeights) {
 using ThirdPartyServices = CompanyTest;
 
 TEST_F(ThirdPartyServices, ExistenceAndActiveName) {
-    const QString inactive = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'N'")).toString();
-    const QString active = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
+    const QString inactive =
+        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'N'")).toString();
+    const QString active =
+        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
     ASSERT_FALSE(inactive.isEmpty());
     EXPECT_TRUE(ter.existe_nit(inactive));
     EXPECT_EQ(ter.nom_tercero(inactive), QString());

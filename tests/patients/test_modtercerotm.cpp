@@ -19,7 +19,9 @@ protected:
         return modificar = mostrar(new Tfmodtercerotm);
     }
     QString columna(const QString& nit, const char* col) {
-        return valor(QStringLiteral("select %1 from terceros where terc_nit = '%2'").arg(QLatin1String(col), nit)).toString();
+        return valor(QStringLiteral("select %1 from terceros where terc_nit = '%2'")
+                         .arg(QLatin1String(col), nit))
+            .toString();
     }
     QPointer<Tfmodtercerotm> modificar;
 };
@@ -62,7 +64,9 @@ TEST_F(ModificarPaciente, SavesSignedByTheUserAndStaysInEdit) {
     EXPECT_TRUE(modificar->SBGrabarClick());
     EXPECT_TRUE(modificar->SBGrabarClick());
     EXPECT_EQ(columna(nit, "terc_tel"), QStringLiteral("6019998877"));
-    EXPECT_EQ(cuantos(QStringLiteral("select count(*) from clientes where terc_nit = '52345678' and clie_estado = 'A'")), 1);
+    EXPECT_EQ(cuantos(QStringLiteral(
+                  "select count(*) from clientes where terc_nit = '52345678' and clie_estado = 'A'")),
+              1);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }
 
@@ -82,7 +86,8 @@ TEST_F(ModificarPaciente, AnniversaryCanBeEmptiedAndTypedAgain) {
     QTest::keyClicks(modificar->DBFechaAniv, QStringLiteral("07201976"));
     QTest::keyClick(modificar->DBFechaAniv, Qt::Key_Return);
     EXPECT_TRUE(modificar->SBGrabarClick());
-    EXPECT_EQ(valor(QStringLiteral("select terc_aniv from terceros where terc_nit = '79456123'")).toDate(), QDate(1976, 7, 20));
+    EXPECT_EQ(valor(QStringLiteral("select terc_aniv from terceros where terc_nit = '79456123'")).toDate(),
+              QDate(1976, 7, 20));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }
 
@@ -95,7 +100,8 @@ TEST_F(ModificarPaciente, WithoutOptionTenNothingIsSaved) {
     QTest::keyClick(modificar->DBEditNom, Qt::Key_F2);
     EXPECT_FALSE(modificar->SBGrabarClick());
     EXPECT_EQ(columna(QStringLiteral("79456123"), "terc_dir"), QStringLiteral("CALLE 100 # 19-45"));
-    EXPECT_TRUE(valor(QStringLiteral("select terc_usuario from terceros where terc_nit = '79456123'")).isNull());
+    EXPECT_TRUE(
+        valor(QStringLiteral("select terc_usuario from terceros where terc_nit = '79456123'")).isNull());
     QTest::keyClick(modificar->DBEditNom, Qt::Key_Escape); // still leaves
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(modificar.isNull());

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
 #include <cstring>
 
 namespace {
@@ -17,7 +18,9 @@ protected:
     Tfnvotercerotm* abrir() { return nuevo = mostrar(new Tfnvotercerotm); }
     QString campo(const char* nombre) const { return nuevo->CTerceros->text(QString::fromLatin1(nombre)); }
     QString columna(const QString& nit, const char* col) {
-        return valor(QStringLiteral("select %1 from terceros where terc_nit = '%2'").arg(QLatin1String(col), nit)).toString();
+        return valor(QStringLiteral("select %1 from terceros where terc_nit = '%2'")
+                         .arg(QLatin1String(col), nit))
+            .toString();
     }
     void grabar() { QTest::keyClick(nuevo->DBEditNom, Qt::Key_F2); }
     QPointer<Tfnvotercerotm> nuevo;
@@ -39,7 +42,8 @@ TEST_F(NuevoPaciente, NewRecordStartsWithItsDefaultsAndOffersActiveCitiesOnly) {
     EXPECT_EQ(campo("CIUD_COD"), QStringLiteral("11001"));
     EXPECT_EQ(campo("TERC_CIU"), QStringLiteral("BOGOTA D.C."));
     EXPECT_EQ(nuevo->DBLookupCiudad->currentText(), QStringLiteral("BOGOTA D.C."));
-    for (QLineEdit* e : {nuevo->DBEditApellido1, nuevo->DBEditApellido2, nuevo->DBEditNombre1, nuevo->DBEditNombre2})
+    for (QLineEdit* e :
+         {nuevo->DBEditApellido1, nuevo->DBEditApellido2, nuevo->DBEditNombre1, nuevo->DBEditNombre2})
         EXPECT_FALSE(e->isEnabled());
     EXPECT_TRUE(nuevo->DBEditDv->isReadOnly()); // the demo company does not let it be typed
     EXPECT_TRUE(nuevo->DBEditNit->hasFocus());
@@ -51,7 +55,8 @@ TEST_F(NuevoPaciente, NewRecordStartsWithItsDefaultsAndOffersActiveCitiesOnly) {
     QStringList ordenados = tipos;
     ordenados.sort();
     EXPECT_EQ(tipos, ordenados);
-    EXPECT_EQ(nuevo->DBLookupCiudad->count(), cuantos(QStringLiteral("select count(*) from ciudades where ciud_activa = 'S'")));
+    EXPECT_EQ(nuevo->DBLookupCiudad->count(),
+              cuantos(QStringLiteral("select count(*) from ciudades where ciud_activa = 'S'")));
     EXPECT_LT(nuevo->DBLookupCiudad->findData(QStringLiteral("94001")), 0); // inactive: not offered
     EXPECT_LT(nuevo->DBLookupCiudad->findData(QStringLiteral("95001")), 0);
 
@@ -65,7 +70,8 @@ TEST_F(NuevoPaciente, NewRecordStartsWithItsDefaultsAndOffersActiveCitiesOnly) {
     nuevo->SBCiudades->click();
     nuevo->SBPaises->click();
     EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fciudades"), QStringLiteral("Fpaises")}));
-    dm.ejecutar(QStringLiteral("insert into ciudades (ciud_cod, ciud_nom, ciud_activa, pais_id) values ('99773', 'ZIPAQUIRA NUEVA', 'S', '169')"));
+    dm.ejecutar(QStringLiteral("insert into ciudades (ciud_cod, ciud_nom, ciud_activa, pais_id) values "
+                               "('99773', 'ZIPAQUIRA NUEVA', 'S', '169')"));
     QWidget otra;
     otra.show();
     otra.activateWindow();
@@ -91,12 +97,14 @@ TEST_F(NuevoPaciente, SuggestedCityThatIsNotOfferedIsLeftOut) {
 TEST_F(NuevoPaciente, TakenIdentificationIsEmptiedAndMissingDataStopsTheSave) {
     abrir();
     const qint64 antes = cuantos(QStringLiteral("select count(*) from terceros"));
-    const QString inactivo = valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'N'")).toString();
+    const QString inactivo =
+        valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'N'")).toString();
     ASSERT_FALSE(inactivo.isEmpty());
     for (const QString& nit : {QStringLiteral("52345678"), inactivo}) {
         dialogs.informations.clear();
         escribir(nuevo->DBEditNit, nit);
-        EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("El Nit ya está Registrado.")}) << nit.toStdString();
+        EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("El Nit ya está Registrado.")})
+            << nit.toStdString();
         EXPECT_TRUE(nuevo->DBEditNit->text().isEmpty());
         EXPECT_TRUE(nuevo->CTerceros->isNull(QStringLiteral("TERC_NIT")));
         EXPECT_TRUE(nuevo->DBEditDv->text().isEmpty());
@@ -106,7 +114,8 @@ TEST_F(NuevoPaciente, TakenIdentificationIsEmptiedAndMissingDataStopsTheSave) {
     escribir(nuevo->DBEditNom, QStringLiteral("LABORATORIO SIN NIT"));
     dialogs.informations.clear();
     grabar();
-    EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("Falta ingresar el NIT o identificación del tercero.")});
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("Falta ingresar el NIT o identificación del tercero.")});
     escribir(nuevo->DBEditNit, QStringLiteral("900555000"));
     escribir(nuevo->DBEditNom, QString());
     dialogs.informations.clear();
@@ -147,13 +156,14 @@ TEST_F(NuevoPaciente, HandedOverIdentificationIsTakenOnceAndChecked) {
         const char* nit;
         const char* mostrado; // identification shown afterwards
         const char* dv;
-        const char* mensaje;  // what the user is told, if anything
+        const char* mensaje; // what the user is told, if anything
     } casos[] = {
         {"900777", "900777", "6", nullptr},
         {"52345678", "", "", "El Nit ya está Registrado."},
         {"1234567890123456", "1234567890123456", "",
          "La identificación tiene más de quince dígitos; no se puede calcular el dígito de verificación."},
-        {"HC-2041", "HC-2041", "", "La identificación debe tener solo dígitos para calcular el dígito de verificación."},
+        {"HC-2041", "HC-2041", "",
+         "La identificación debe tener solo dígitos para calcular el dígito de verificación."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nit);
@@ -171,8 +181,9 @@ TEST_F(NuevoPaciente, HandedOverIdentificationIsTakenOnceAndChecked) {
             escribir(nuevo->DBEditNom, QStringLiteral("PACIENTE DE TOMA"));
             dialogs.informations.clear();
             grabar();
-            EXPECT_EQ(dialogs.informations,
-                      QStringList{QStringLiteral("La identificación debe tener solo dígitos, máximo quince.")});
+            EXPECT_EQ(
+                dialogs.informations,
+                QStringList{QStringLiteral("La identificación debe tener solo dígitos, máximo quince.")});
             EXPECT_EQ(nuevo->DBEditNom->text(), QStringLiteral("PACIENTE DE TOMA"));
             EXPECT_EQ(nuevo->DBEditNit->text(), QString::fromUtf8(c.mostrado));
         }
@@ -185,14 +196,16 @@ TEST_F(NuevoPaciente, HandedOverIdentificationIsTakenOnceAndChecked) {
 TEST_F(NuevoPaciente, TypeRuleEnablesOrEmptiesTheNameParts) {
     abrir();
     elegir(nuevo->DBLookupTipoid, QStringLiteral("C"));
-    for (QLineEdit* e : {nuevo->DBEditApellido1, nuevo->DBEditApellido2, nuevo->DBEditNombre1, nuevo->DBEditNombre2})
+    for (QLineEdit* e :
+         {nuevo->DBEditApellido1, nuevo->DBEditApellido2, nuevo->DBEditNombre1, nuevo->DBEditNombre2})
         EXPECT_TRUE(e->isEnabled());
     EXPECT_TRUE(nuevo->DBEditApellido1->hasFocus());
     escribir(nuevo->DBEditApellido1, QStringLiteral("PEREZ"));
     escribir(nuevo->DBEditNombre2, QStringLiteral("ANA"));
     elegir(nuevo->DBLookupTipoid, QStringLiteral("J"));
     EXPECT_TRUE(nuevo->DBEditNom->hasFocus());
-    for (QLineEdit* e : {nuevo->DBEditApellido1, nuevo->DBEditApellido2, nuevo->DBEditNombre1, nuevo->DBEditNombre2}) {
+    for (QLineEdit* e :
+         {nuevo->DBEditApellido1, nuevo->DBEditApellido2, nuevo->DBEditNombre1, nuevo->DBEditNombre2}) {
         EXPECT_FALSE(e->isEnabled());
         EXPECT_TRUE(e->text().isEmpty());
     }
@@ -254,7 +267,7 @@ TEST_F(NuevoPaciente, SaveStoresTheRecordWithItsRolesAndStartsTheNext) {
     QTest::keyClick(nuevo->DBFechaAniv, Qt::Key_Return);
     nuevo->DBMemoObs->setFocus();
     QTest::keyClicks(nuevo->DBMemoObs, QStringLiteral("Convenio 2024"));
-    QTest::keyClick(nuevo->DBMemoObs, Qt::Key_Return); // moves on, no new line
+    QTest::keyClick(nuevo->DBMemoObs, Qt::Key_Return);                  // moves on, no new line
     QTest::keyClick(nuevo->DBEditNom, Qt::Key_F2, Qt::ControlModifier); // not a save
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from terceros where terc_nit = '900555111'")), 0);
     grabar();
@@ -268,8 +281,10 @@ TEST_F(NuevoPaciente, SaveStoresTheRecordWithItsRolesAndStartsTheNext) {
     EXPECT_EQ(columna(nit, "terc_estado"), QStringLiteral("S"));
     EXPECT_EQ(columna(nit, "terc_clie") + columna(nit, "terc_prov"), QStringLiteral("NN"));
     EXPECT_EQ(columna(nit, "terc_obs"), QStringLiteral("Convenio 2024"));
-    EXPECT_TRUE(valor(QStringLiteral("select terc_aniv from terceros where terc_nit = '900555111'")).isNull());
-    EXPECT_TRUE(valor(QStringLiteral("select terc_usuario from terceros where terc_nit = '900555111'")).isNull());
+    EXPECT_TRUE(
+        valor(QStringLiteral("select terc_aniv from terceros where terc_nit = '900555111'")).isNull());
+    EXPECT_TRUE(
+        valor(QStringLiteral("select terc_usuario from terceros where terc_nit = '900555111'")).isNull());
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from clientes where terc_nit = '900555111'")) +
                   cuantos(QStringLiteral("select count(*) from proveedores where terc_nit = '900555111'")),
               0);
@@ -293,12 +308,18 @@ TEST_F(NuevoPaciente, SaveStoresTheRecordWithItsRolesAndStartsTheNext) {
     nuevo->CTerceros->setValue(QStringLiteral("TERC_CLIE"), Value(QStringLiteral("S")));
     nuevo->CTerceros->setValue(QStringLiteral("TERC_PROV"), Value(QStringLiteral("S")));
     grabar();
-    EXPECT_EQ(valor(QStringLiteral("select terc_aniv from terceros where terc_nit = '900555222'")).toDate(), QDate(1980, 3, 14));
-    EXPECT_EQ(valor(QStringLiteral("select clie_cod || '|' || clie_estado from clientes where terc_nit = '900555222'")).toString(),
-              QStringLiteral("900555222|A"));
-    EXPECT_EQ(valor(QStringLiteral("select grpr_cod || '|' || prov_simplificado from proveedores where terc_nit = '900555222'"))
+    EXPECT_EQ(valor(QStringLiteral("select terc_aniv from terceros where terc_nit = '900555222'")).toDate(),
+              QDate(1980, 3, 14));
+    EXPECT_EQ(valor(QStringLiteral(
+                        "select clie_cod || '|' || clie_estado from clientes where terc_nit = '900555222'"))
                   .toString(),
-              QStringLiteral("01|N"));
+              QStringLiteral("900555222|A"));
+    EXPECT_EQ(
+        valor(
+            QStringLiteral(
+                "select grpr_cod || '|' || prov_simplificado from proveedores where terc_nit = '900555222'"))
+            .toString(),
+        QStringLiteral("01|N"));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(dialogs.informations.isEmpty()) << dialogs.informations.join(QLatin1Char('|')).toStdString();
 }
@@ -319,9 +340,11 @@ TEST_F(NuevoPaciente, IdentificationWithLettersWhenTheCompanyAllowsThem) {
     nuevo->CTerceros->setValue(QStringLiteral("TERC_PROV"), Value(QStringLiteral("S")));
     grabar();
     EXPECT_EQ(columna(QStringLiteral("O''Brien-7"), "terc_dv"), QStringLiteral("5"));
-    EXPECT_EQ(valor(QStringLiteral("select clie_cod from clientes where terc_nit = 'O''Brien-7'")).toString(), nit);
-    EXPECT_EQ(valor(QStringLiteral("select grpr_cod from proveedores where terc_nit = 'O''Brien-7'")).toString(),
-              QStringLiteral("G'1"));
+    EXPECT_EQ(valor(QStringLiteral("select clie_cod from clientes where terc_nit = 'O''Brien-7'")).toString(),
+              nit);
+    EXPECT_EQ(
+        valor(QStringLiteral("select grpr_cod from proveedores where terc_nit = 'O''Brien-7'")).toString(),
+        QStringLiteral("G'1"));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }
 
@@ -333,10 +356,12 @@ TEST_F(NuevoPaciente, SaveRefusedByTheDatabaseKeepsWhatWasTyped) {
     escribir(nuevo->DBEditNombre1, QStringLiteral("MARTA"));
     escribir(nuevo->DBEditDir, QStringLiteral("CRA 9 # 9-99"));
     // meanwhile another desk registers the same identification
-    dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('900444333', 'OTRA TAQUILLA')"));
+    dm.ejecutar(
+        QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('900444333', 'OTRA TAQUILLA')"));
     EXPECT_FALSE(nuevo->SBGrabarClick());
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Ya existe el registro en la tabla"))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Ya existe el registro en la tabla")))
+        << dialogs.errors[0].toStdString();
     EXPECT_NE(nuevo->CTerceros->state(), ClientDataSet::State::Browse);
     EXPECT_EQ(nuevo->DBEditNit->text(), QStringLiteral("900444333"));
     EXPECT_EQ(nuevo->DBEditApellido1->text(), QStringLiteral("LOPEZ"));
@@ -365,7 +390,9 @@ TEST_F(NuevoPaciente, ARoleThatFailsTakesTheRecordBackWithIt) {
     EXPECT_FALSE(nuevo->SBGrabarClick());
     EXPECT_EQ(dialogs.errors.size(), 1);
     for (const char* tabla : {"terceros", "clientes", "proveedores"})
-        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'").arg(QLatin1String(tabla))), 0)
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'")
+                              .arg(QLatin1String(tabla))),
+                  0)
             << tabla;
     EXPECT_NE(nuevo->CTerceros->state(), ClientDataSet::State::Browse);
     EXPECT_EQ(nuevo->DBEditNom->text(), QStringLiteral("PROVEEDOR A MEDIAS"));
@@ -374,7 +401,9 @@ TEST_F(NuevoPaciente, ARoleThatFailsTakesTheRecordBackWithIt) {
     ajustar(QStringLiteral("CODIGO DE GRUPO PROVEEDORES"), QStringLiteral("01"));
     EXPECT_TRUE(nuevo->SBGrabarClick());
     for (const char* tabla : {"terceros", "clientes", "proveedores"})
-        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'").arg(QLatin1String(tabla))), 1)
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from %1 where terc_nit = '900777888'")
+                              .arg(QLatin1String(tabla))),
+                  1)
             << tabla;
 }
 
@@ -398,8 +427,8 @@ TEST_F(NuevoPaciente, SameNameAndBirthDateAsAnotherActivePatientAsksBeforeSaving
     dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom, terc_aniv, terc_estado) "
                                "values ('61000001', 'NUÑEZ PEÑA LUZ', date '1990-01-02', 'N')"));
     abrir();
-    const QString pregunta = QStringLiteral(
-        "Ya existe un paciente con el mismo nombre y fecha de nacimiento (CC 52345678). ¿Grabar de todos modos?");
+    const QString pregunta = QStringLiteral("Ya existe un paciente con el mismo nombre y fecha de nacimiento "
+                                            "(CC 52345678). ¿Grabar de todos modos?");
     const struct {
         const char* nombre;
         const char* nacido; // as typed, mmddyyyy
@@ -431,7 +460,8 @@ TEST_F(NuevoPaciente, SameNameAndBirthDateAsAnotherActivePatientAsksBeforeSaving
         dialogs.answers.clear();
         EXPECT_EQ(dialogs.questions, c.pregunta ? QStringList{pregunta} : QStringList{});
         const bool grabado = !c.pregunta || c.si;
-        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from terceros where terc_nit = '%1'").arg(nit)), grabado ? 1 : 0);
+        EXPECT_EQ(cuantos(QStringLiteral("select count(*) from terceros where terc_nit = '%1'").arg(nit)),
+                  grabado ? 1 : 0);
         if (!grabado) {
             // nothing typed is lost; the next attempt starts clean
             EXPECT_EQ(nuevo->DBEditNom->text(), nombre);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
 #include <functional>
 
 namespace {
@@ -56,13 +57,17 @@ protected:
         });
     }
     static void pasarA(Tfcuentas& l, const QString& codigo) {
-        ASSERT_TRUE(l.CCuentas->locate({QStringLiteral("CUEN_COD")}, {Value(codigo)})) << codigo.toStdString();
+        ASSERT_TRUE(l.CCuentas->locate({QStringLiteral("CUEN_COD")}, {Value(codigo)}))
+            << codigo.toStdString();
     }
     QString fila(const QString& nit, const QString& columnas) {
-        return rows(QStringLiteral("select %1 from terceros where terc_nit = '%2'").arg(columnas, nit)).value(0);
+        return rows(QStringLiteral("select %1 from terceros where terc_nit = '%2'").arg(columnas, nit))
+            .value(0);
     }
     // The focus is there once the screen is active again after the account list.
-    static bool conFoco(QWidget* w) { return QTest::qWaitFor([w] { return w->hasFocus(); }, 3000); }
+    static bool conFoco(QWidget* w) {
+        return QTest::qWaitFor([w] { return w->hasFocus(); }, 3000);
+    }
     void sinErrores() {
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     }
@@ -76,10 +81,12 @@ protected:
 // roles as columns, "Nombre" current on activation, NIT / name / contact
 // searches, and the general entry screens from F5 and F4.
 TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
-    EXPECT_EQ(Tfterceros::kSentenciaBase,
-              QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
-                             "TERC_EMPL, TERC_ESTADO from terceros  "));
-    dm.ejecutar(QStringLiteral("update terceros set terc_contacto = 'PEDRO O''NEIL' where terc_nit = '860512345'"));
+    EXPECT_EQ(
+        Tfterceros::kSentenciaBase,
+        QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
+                       "TERC_EMPL, TERC_ESTADO from terceros  "));
+    dm.ejecutar(
+        QStringLiteral("update terceros set terc_contacto = 'PEDRO O''NEIL' where terc_nit = '860512345'"));
     TestMdiHost host;
     handOver().solo_consulta = true;
     ASSERT_TRUE(pantallas::abrir(QStringLiteral("Fterceros")));
@@ -90,14 +97,16 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
     QStringList opciones, titulos;
     for (QAbstractButton* b : s->RGBuscar->buttons())
         opciones << b->text();
-    EXPECT_EQ(opciones, (QStringList{QStringLiteral("&NIT"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto")}));
+    EXPECT_EQ(opciones,
+              (QStringList{QStringLiteral("&NIT"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto")}));
     EXPECT_TRUE(s->RGBuscar->button(Tftercerostm::Nombre)->isChecked());
     for (const GridColumn& c : s->DBGridEh1->columns())
         if (c.visible)
             titulos << c.title;
-    EXPECT_EQ(titulos, (QStringList{QStringLiteral("NIT"), QStringLiteral("Nombre"), QStringLiteral("Contacto"),
-                                    QStringLiteral("Ciudad"), QStringLiteral("Teléfonos"), QStringLiteral("Cli"),
-                                    QStringLiteral("Prv"), QStringLiteral("Emp"), QStringLiteral("Activo")}));
+    EXPECT_EQ(titulos,
+              (QStringList{QStringLiteral("NIT"), QStringLiteral("Nombre"), QStringLiteral("Contacto"),
+                           QStringLiteral("Ciudad"), QStringLiteral("Teléfonos"), QStringLiteral("Cli"),
+                           QStringLiteral("Prv"), QStringLiteral("Emp"), QStringLiteral("Activo")}));
     EXPECT_EQ(s->CTerceros->commandText(), Tfterceros::kSentenciaBase + QStringLiteral("order by terc_nom"));
     EXPECT_EQ(s->CTerceros->recordCount(), cuantos(QStringLiteral("select count(*) from terceros")));
     EXPECT_EQ(s->DBGridEh1->currentIndex().column(), 1); // "Nombre"
@@ -119,13 +128,17 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
             nits << s->CTerceros->valueAt(r, s->CTerceros->fieldIndex(QStringLiteral("TERC_NIT"))).toString();
         return nits;
     };
-    EXPECT_EQ(buscar(Tftercerostm::Identificacion, QStringLiteral("8605")), QStringList{QStringLiteral("860512345")});
-    EXPECT_TRUE(s->CTerceros->commandText().endsWith(QStringLiteral("where upper(terc_nit) like upper('%8605%') order by terc_nit")));
-    EXPECT_EQ(buscar(Tftercerostm::Contacto, QStringLiteral("o'neil")), QStringList{QStringLiteral("860512345")});
+    EXPECT_EQ(buscar(Tftercerostm::Identificacion, QStringLiteral("8605")),
+              QStringList{QStringLiteral("860512345")});
+    EXPECT_TRUE(s->CTerceros->commandText().endsWith(
+        QStringLiteral("where upper(terc_nit) like upper('%8605%') order by terc_nit")));
+    EXPECT_EQ(buscar(Tftercerostm::Contacto, QStringLiteral("o'neil")),
+              QStringList{QStringLiteral("860512345")});
     // several words by name, the word index helping: the same rows as the plain search
     const QStringList porNombre = buscar(Tftercerostm::Nombre, QStringLiteral("demo s.a"));
-    EXPECT_EQ(porNombre.size(), cuantos(QStringLiteral("select count(*) from terceros where upper(terc_nom) like "
-                                                       "'%DEMO%' and upper(terc_nom) like '%S.A%'")));
+    EXPECT_EQ(porNombre.size(),
+              cuantos(QStringLiteral("select count(*) from terceros where upper(terc_nom) like "
+                                     "'%DEMO%' and upper(terc_nom) like '%S.A%'")));
     EXPECT_TRUE(porNombre.contains(QStringLiteral("830654321")));
     sinErrores();
 
@@ -200,7 +213,8 @@ TEST_F(Terceros, NewThirdPartySavesItsRolesAndAccounts) {
     EXPECT_EQ(n->DBEditCtaVenta->text(), QStringLiteral("519530"));
     // an account that may not take movements is explained and emptied; the user stays on it
     escribir(n->DBEditCtaRtiva, QStringLiteral("1105"));
-    EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta es de nivel inferior al mínimo afectable.")});
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("La cuenta es de nivel inferior al mínimo afectable.")});
     EXPECT_TRUE(n->DBEditCtaRtiva->text().isEmpty());
     EXPECT_TRUE(conFoco(n->DBEditCtaRtiva));
     n->CKExento->setFocus();
@@ -211,14 +225,17 @@ TEST_F(Terceros, NewThirdPartySavesItsRolesAndAccounts) {
     EXPECT_TRUE(n->GBUbicacion->isVisible());
 
     QTest::keyClick(n->DBEditDir, Qt::Key_F2);
-    EXPECT_EQ(fila(QStringLiteral("900777001"),
-                   QStringLiteral("terc_nom, terc_clie, terc_prov, terc_empl, terc_conductor, terc_exento, "
-                                  "terc_ctacliente, terc_ctartfte, terc_ctaventa, terc_ctartiva, terc_ctartica, "
-                                  "terc_aniv, terc_usuario")),
-              QStringLiteral("SUMINISTROS O'HARA LTDA|S|S|N|S|S|130505|236515|519530||||"));
+    EXPECT_EQ(
+        fila(QStringLiteral("900777001"),
+             QStringLiteral("terc_nom, terc_clie, terc_prov, terc_empl, terc_conductor, terc_exento, "
+                            "terc_ctacliente, terc_ctartfte, terc_ctaventa, terc_ctartiva, terc_ctartica, "
+                            "terc_aniv, terc_usuario")),
+        QStringLiteral("SUMINISTROS O'HARA LTDA|S|S|N|S|S|130505|236515|519530||||"));
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from clientes where terc_nit = '900777001'")), 1);
-    EXPECT_EQ(fila(QStringLiteral("900777001"), QStringLiteral("(select grpr_cod from proveedores p where p.terc_nit = terceros.terc_nit)")),
-              QStringLiteral("01"));
+    EXPECT_EQ(
+        fila(QStringLiteral("900777001"),
+             QStringLiteral("(select grpr_cod from proveedores p where p.terc_nit = terceros.terc_nit)")),
+        QStringLiteral("01"));
     // the next one starts clean
     EXPECT_EQ(n->CTerceros->state(), ClientDataSet::State::Insert);
     EXPECT_TRUE(n->DBEditCtaCliente->text().isEmpty());
@@ -245,7 +262,8 @@ TEST_F(Terceros, RefusedAccountsAndSavesLoseNothing) {
     n->SBContinuar->click();
     QTest::keyClick(n->DBEditDir, Qt::Key_F2);
     EXPECT_EQ(dialogs.informations,
-              QStringList{QStringLiteral("Falta elegir la cuenta de Retención ICA: escriba el código o búsquela con ?.")});
+              QStringList{QStringLiteral(
+                  "Falta elegir la cuenta de Retención ICA: escriba el código o búsquela con ?.")});
     EXPECT_TRUE(n->PContabilidad->isVisible());
     EXPECT_TRUE(conFoco(n->DBEditCtaRtica));
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from terceros where terc_nit = '900777002'")), 0);
@@ -261,11 +279,13 @@ TEST_F(Terceros, RefusedAccountsAndSavesLoseNothing) {
 
     // another desk registers the same identification meanwhile
     escribir(n->DBEditCtaRtica, QStringLiteral("236540"));
-    dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('900777002', 'OTRA TAQUILLA')"));
+    dm.ejecutar(
+        QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('900777002', 'OTRA TAQUILLA')"));
     dialogs.informations.clear();
     QTest::keyClick(n->DBEditCtaRtica, Qt::Key_F2);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Ya existe el registro en la tabla"))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Ya existe el registro en la tabla")))
+        << dialogs.errors[0].toStdString();
     EXPECT_EQ(n->DBEditNit->text(), QStringLiteral("900777002"));
     EXPECT_TRUE(n->CKAcreedor->isChecked());
     EXPECT_EQ(n->DBEditCtaRtica->text(), QStringLiteral("236540"));
@@ -298,7 +318,8 @@ TEST_F(Terceros, ModifySavesRolesAndAccounts) {
     m->DBEditCtaCliente->setText(QStringLiteral("2205"));
     QTest::mouseDClick(m->DBEditCtaCliente, Qt::LeftButton);
     EXPECT_EQ(posicion, QStringLiteral("2205"));
-    EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta es de nivel inferior al mínimo afectable.")});
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("La cuenta es de nivel inferior al mínimo afectable.")});
     EXPECT_TRUE(m->DBEditCtaCliente->text().isEmpty()); // the group picked is checked in turn
     enLaLista([](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }, &posicion);
     m->DBEditCtaCliente->setText(QStringLiteral("220505"));
@@ -306,9 +327,10 @@ TEST_F(Terceros, ModifySavesRolesAndAccounts) {
     EXPECT_EQ(m->DBEditCtaCliente->text(), QStringLiteral("220505"));
 
     QTest::keyClick(m->DBEditCtaCliente, Qt::Key_F2);
-    EXPECT_EQ(fila(QStringLiteral("860512345"), QStringLiteral("terc_clie, terc_prov, terc_empl, terc_ctacliente, "
-                                                               "terc_ctaventa, terc_usuario")),
-              QStringLiteral("S|S|S|220505|416520|RECEPCION"));
+    EXPECT_EQ(
+        fila(QStringLiteral("860512345"), QStringLiteral("terc_clie, terc_prov, terc_empl, terc_ctacliente, "
+                                                         "terc_ctaventa, terc_usuario")),
+        QStringLiteral("S|S|S|220505|416520|RECEPCION"));
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from clientes where terc_nit = '860512345'")), 1);
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from proveedores where terc_nit = '860512345'")), 1);
     EXPECT_EQ(m->CTerceros->state(), ClientDataSet::State::Edit);
@@ -330,7 +352,8 @@ TEST_F(Terceros, AMissingAccountIsCreatedFromThePanel) {
     EXPECT_TRUE(n->DBEditCtaCliente->text().isEmpty());
     EXPECT_EQ(host.childCount(), 0);
     escribir(n->DBEditCtaCliente, QStringLiteral("130510"));
-    EXPECT_EQ(dialogs.questions, QStringList(2, QStringLiteral("La cuenta especificada no existe. Desea Crearla?")));
+    EXPECT_EQ(dialogs.questions,
+              QStringList(2, QStringLiteral("La cuenta especificada no existe. Desea Crearla?")));
     EXPECT_EQ(n->DBEditCtaCliente->text(), QStringLiteral("130510"));
     auto* cuenta = host.child<Tfnvacuenta>(0);
     ASSERT_NE(cuenta, nullptr);
@@ -339,7 +362,8 @@ TEST_F(Terceros, AMissingAccountIsCreatedFromThePanel) {
 
     // the account is created there, and the third party saved with it
     escribir(cuenta->DBEditNom, QStringLiteral("CLIENTES CONSULTORIA"));
-    ASSERT_TRUE(cuenta->SBGrabarClick()) << (dialogs.informations + dialogs.errors).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(cuenta->SBGrabarClick())
+        << (dialogs.informations + dialogs.errors).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(cuantos(QStringLiteral("select count(*) from cuentas where cuen_cod = '130510'")), 1);
     ASSERT_TRUE(n->SBGrabarClick());
     EXPECT_EQ(fila(QStringLiteral("900777003"), QStringLiteral("terc_ctacliente")), QStringLiteral("130510"));

@@ -9,10 +9,10 @@
 #include "patients/registro_busqueda.h"
 #include "patients/tercerostm.h"
 #include "tests/support/CompanyTest.h"
+#include "tests/support/TestMdiHost.h"
 #include "ui/DataGrid.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridModel.h"
-#include "tests/support/TestMdiHost.h"
 #include "ui/Pantallas.h"
 
 #include <QAbstractButton>
@@ -26,15 +26,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <tuple>
 
 namespace {
 
-const QString kBase = QStringLiteral(
-    "select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, TERC_EMPL, TERC_ESTADO, "
-    "HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)");
+const QString kBase =
+    QStringLiteral("select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
+                   "TERC_EMPL, TERC_ESTADO, "
+                   "HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)");
 
 class PatientSearch : public CompanyTest {
 protected:
@@ -42,8 +44,10 @@ protected:
         CompanyTest::SetUp();
         registrar_busqueda_pacientes();
         pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase* owner) { nuevos << owner; });
-        pantallas::registrar(QStringLiteral("Fmodtercerotm"),
-                             [this](ScreenBase* owner) { modificados << handOver().nit_modificar.value(); duenos << owner; });
+        pantallas::registrar(QStringLiteral("Fmodtercerotm"), [this](ScreenBase* owner) {
+            modificados << handOver().nit_modificar.value();
+            duenos << owner;
+        });
     }
     void TearDown() override {
         host.closeAll();
@@ -55,8 +59,8 @@ protected:
         dm.session.handOver.solo_consulta = mantenimiento;
         EXPECT_TRUE(pantallas::abrir(QStringLiteral("Ftercerostm")));
         QApplication::processEvents();
-        auto* s = qobject_cast<Tftercerostm*>(host.mdiArea()->activeSubWindow() ? host.mdiArea()->activeSubWindow()->widget()
-                                                                            : nullptr);
+        auto* s = qobject_cast<Tftercerostm*>(
+            host.mdiArea()->activeSubWindow() ? host.mdiArea()->activeSubWindow()->widget() : nullptr);
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -88,24 +92,32 @@ TEST(PatientSearchStatement, WordsClausesAndOrder) {
               kBase + QStringLiteral(" where upper(terc_nom) like upper('%garcia%') and upper(terc_nom) like "
                                      "upper('%lu%') order by terc_nom"));
     // empty text: every row, ordered by the column, with no blank after the base
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Contacto, QString(), true), kBase + QStringLiteral("order by terc_contacto"));
+    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Contacto, QString(), true),
+              kBase + QStringLiteral("order by terc_contacto"));
     // from a value on
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Historia, QStringLiteral("12 3"), false),
-              kBase + QStringLiteral(" where upper(hicl_id) >= upper('12') and upper(hicl_id) >= upper('3') order by hicl_id"));
+    EXPECT_EQ(
+        S::sentencia_busqueda(kBase, S::Historia, QStringLiteral("12 3"), false),
+        kBase +
+            QStringLiteral(
+                " where upper(hicl_id) >= upper('12') and upper(hicl_id) >= upper('3') order by hicl_id"));
     // the identification exists in both tables: the third party's is meant
     EXPECT_EQ(S::sentencia_busqueda(kBase, S::Identificacion, QStringLiteral("52"), true),
               kBase + QStringLiteral(" where upper(T.terc_nit) like upper('%52%') order by terc_nit"));
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Identificacion, QString(), true), kBase + QStringLiteral("order by terc_nit"));
+    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Identificacion, QString(), true),
+              kBase + QStringLiteral("order by terc_nit"));
     // five words: the fifth gives no clause
     const QString five = S::sentencia_busqueda(kBase, S::Nombre, QStringLiteral("a b c d e"), true);
-    EXPECT_EQ(five, kBase + QStringLiteral(" where upper(terc_nom) like upper('%a%') and upper(terc_nom) like upper('%b%') "
-                                           "and upper(terc_nom) like upper('%c%') and upper(terc_nom) like upper('%d%') "
-                                           "order by terc_nom"));
+    EXPECT_EQ(five,
+              kBase + QStringLiteral(
+                          " where upper(terc_nom) like upper('%a%') and upper(terc_nom) like upper('%b%') "
+                          "and upper(terc_nom) like upper('%c%') and upper(terc_nom) like upper('%d%') "
+                          "order by terc_nom"));
     // two leading blanks: an empty first word keeps its clause, the empty
     // second gives none, the text is the third word
     EXPECT_EQ(S::sentencia_busqueda(kBase, S::Nombre, QStringLiteral("  ana"), true),
-              kBase + QStringLiteral(" where upper(terc_nom) like upper('%%') and upper(terc_nom) like upper('%ana%') "
-                                     "order by terc_nom"));
+              kBase + QStringLiteral(
+                          " where upper(terc_nom) like upper('%%') and upper(terc_nom) like upper('%ana%') "
+                          "order by terc_nom"));
     // a quote goes in doubled
     EXPECT_EQ(S::sentencia_busqueda(kBase, S::Nombre, QStringLiteral("o'neill"), false),
               kBase + QStringLiteral(" where upper(terc_nom) >= upper('o''neill') order by terc_nom"));
@@ -126,7 +138,8 @@ TEST_F(PatientSearch, SelectionModePicksAnActivePatientAndHandsItBack) {
     EXPECT_TRUE(s->DBGridEh1->isColumnHidden(s->DBGridEh1->columnOf(QStringLiteral("TERC_ESTADO"))));
     // placed as the first cascaded list window
     EXPECT_EQ(s->subWindow()->geometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(s->subWindow()->size(), QSize(host.clientSize().width() - 130, host.clientSize().height() - 120));
+    EXPECT_EQ(s->subWindow()->size(),
+              QSize(host.clientSize().width() - 130, host.clientSize().height() - 120));
     // activation: the grid has the focus, in the "ID" column
     EXPECT_EQ(s->DBGridEh1->currentIndex().column(), 1);
 
@@ -179,7 +192,8 @@ TEST_F(PatientSearch, MaintenanceModeListsInactivePatientsInRed) {
     EXPECT_FALSE(s->SBSelec->isVisibleTo(s));
     const int activo = s->DBGridEh1->columnOf(QStringLiteral("TERC_ESTADO"));
     EXPECT_FALSE(s->DBGridEh1->isColumnHidden(activo));
-    EXPECT_EQ(s->DBGridEh1->gridModel()->headerData(activo, Qt::Horizontal).toString(), QStringLiteral("Activo"));
+    EXPECT_EQ(s->DBGridEh1->gridModel()->headerData(activo, Qt::Horizontal).toString(),
+              QStringLiteral("Activo"));
     const QStringList nits = column(s->CTerceros, QStringLiteral("TERC_NIT"));
     const int inactivo = int(nits.indexOf(QStringLiteral("51876234")));
     const int activoRow = int(nits.indexOf(QStringLiteral("52345678")));
@@ -188,13 +202,16 @@ TEST_F(PatientSearch, MaintenanceModeListsInactivePatientsInRed) {
         EXPECT_EQ(s->DBGridEh1->cellStyle(inactivo, c).text, QColor(Qt::red)) << c;
         EXPECT_NE(s->DBGridEh1->cellStyle(activoRow, c).text, QColor(Qt::red)) << c;
     }
-    EXPECT_EQ(s->DBGridEh1->gridModel()->index(inactivo, activo).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
-    EXPECT_EQ(s->DBGridEh1->gridModel()->index(activoRow, activo).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(s->DBGridEh1->gridModel()->index(inactivo, activo).data(Qt::CheckStateRole).toInt(),
+              Qt::Unchecked);
+    EXPECT_EQ(s->DBGridEh1->gridModel()->index(activoRow, activo).data(Qt::CheckStateRole).toInt(),
+              Qt::Checked);
     // the column titles, in order
     QStringList titles;
     for (int c = 0; c < s->DBGridEh1->gridModel()->columnCount(); ++c)
         titles << s->DBGridEh1->gridModel()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titles, (QStringList{"CC/Historia", "ID", "Nombre", "Contacto", "Ciudad", "Teléfonos", "Activo"}));
+    EXPECT_EQ(titles,
+              (QStringList{"CC/Historia", "ID", "Nombre", "Contacto", "Ciudad", "Teléfonos", "Activo"}));
 
     // Enter in the grid still picks the row in maintenance mode
     buscar(s, Tftercerostm::Nombre, QStringLiteral("AGUDELO"));
@@ -218,7 +235,8 @@ TEST_F(PatientSearch, SearchUsesFourWordsAndQuotesTheText) {
     EXPECT_FALSE(s->CTerceros->commandText().contains(QStringLiteral("zzzz")));
     EXPECT_TRUE(s->isVisible()); // Enter in the box searched, it did not pick
     const QStringList names = column(s->CTerceros, QStringLiteral("TERC_NOM"));
-    EXPECT_EQ(names.size(), count(QStringLiteral("select count(*) from terceros where upper(terc_nom) like '%MARIA%'")));
+    EXPECT_EQ(names.size(),
+              count(QStringLiteral("select count(*) from terceros where upper(terc_nom) like '%MARIA%'")));
     EXPECT_GE(names.size(), 3);
     for (const QString& n : names)
         EXPECT_TRUE(n.contains(QStringLiteral("MARIA"))) << n.toStdString();
@@ -230,14 +248,17 @@ TEST_F(PatientSearch, SearchUsesFourWordsAndQuotesTheText) {
     EXPECT_TRUE(s->CTerceros->active());
     EXPECT_EQ(s->CTerceros->recordCount(), 0);
     // ... and it finds a patient whose name has one
-    dm.ejecutar(QStringLiteral("update terceros set terc_nom = 'O''NEILL PEREZ JOHN' where terc_nit = '80234567'"));
+    dm.ejecutar(
+        QStringLiteral("update terceros set terc_nom = 'O''NEILL PEREZ JOHN' where terc_nit = '80234567'"));
     buscar(s, Tftercerostm::Nombre, QStringLiteral("o'neill"));
     EXPECT_EQ(column(s->CTerceros, QStringLiteral("TERC_NIT")), QStringList{QStringLiteral("80234567")});
     buscar(s, Tftercerostm::Nombre, QStringLiteral("o'neill"), false); // from that name on
-    EXPECT_EQ(column(s->CTerceros, QStringLiteral("TERC_NOM")).value(0), QStringLiteral("O'NEILL PEREZ JOHN"));
+    EXPECT_EQ(column(s->CTerceros, QStringLiteral("TERC_NOM")).value(0),
+              QStringLiteral("O'NEILL PEREZ JOHN"));
 
     // by record number and by identification (present in both tables)
-    const QString hicl = dm.valor(QStringLiteral("select hicl_id from registro where terc_nit = '41567890'")).toString();
+    const QString hicl =
+        dm.valor(QStringLiteral("select hicl_id from registro where terc_nit = '41567890'")).toString();
     buscar(s, Tftercerostm::Historia, hicl);
     EXPECT_TRUE(column(s->CTerceros, QStringLiteral("TERC_NIT")).contains(QStringLiteral("41567890")));
     buscar(s, Tftercerostm::Identificacion, QStringLiteral("4156789"));
@@ -247,7 +268,8 @@ TEST_F(PatientSearch, SearchUsesFourWordsAndQuotesTheText) {
     buscar(s, Tftercerostm::Contacto, QString());
     EXPECT_EQ(s->CTerceros->commandText(), kBase + QStringLiteral("order by terc_contacto"));
     buscar(s, Tftercerostm::Contacto, QStringLiteral("  "));
-    EXPECT_EQ(s->CTerceros->recordCount(), count(QStringLiteral("select count(*) from terceros where terc_contacto <> ''")));
+    EXPECT_EQ(s->CTerceros->recordCount(),
+              count(QStringLiteral("select count(*) from terceros where terc_contacto <> ''")));
     // an empty search text lists every row
     buscar(s, Tftercerostm::Nombre, QString());
     EXPECT_EQ(s->CTerceros->recordCount(), count(QStringLiteral("select count(*) from terceros")));
@@ -271,16 +293,19 @@ TEST_F(PatientSearch, FilterRowTakesEnterAndShiftF12GoesToTheSearchBox) {
 }
 
 TEST_F(PatientSearch, NewNeedsOptionTen) {
-    dm.ejecutar(QStringLiteral("update acceso_usuario set acus_si = 'N' where user_cod = 'RECEPCION' and acus_opcion = 10"));
+    dm.ejecutar(QStringLiteral(
+        "update acceso_usuario set acus_si = 'N' where user_cod = 'RECEPCION' and acus_opcion = 10"));
     Tftercerostm* s = abrir(true);
     s->DBGridEh1->setFocus();
     QTest::keyClick(s->DBGridEh1, Qt::Key_F5);
-    EXPECT_EQ(dialogs.informations,
-              QStringList{QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.")});
+    EXPECT_EQ(
+        dialogs.informations,
+        QStringList{QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.")});
     EXPECT_TRUE(nuevos.isEmpty());
     EXPECT_TRUE(s->isVisible()); // stays open
 
-    dm.ejecutar(QStringLiteral("update acceso_usuario set acus_si = 'S' where user_cod = 'RECEPCION' and acus_opcion = 10"));
+    dm.ejecutar(QStringLiteral(
+        "update acceso_usuario set acus_si = 'S' where user_cod = 'RECEPCION' and acus_opcion = 10"));
     QTest::keyClick(s->DBGridEh1, Qt::Key_F5);
     EXPECT_EQ(nuevos, QList<ScreenBase*>{s}); // opened, owned by the search
     EXPECT_EQ(dialogs.informations.size(), 1);
@@ -292,8 +317,9 @@ TEST_F(PatientSearch, DeleteRefusedWithoutOptionTwelveClosesTheSearch) {
     const qint64 before = count(QStringLiteral("select count(*) from terceros"));
     s->DBGridEh1->setFocus();
     QTest::keyClick(s->DBGridEh1, Qt::Key_F3);
-    EXPECT_EQ(dialogs.informations,
-              QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});
+    EXPECT_EQ(
+        dialogs.informations,
+        QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});
     EXPECT_TRUE(dialogs.questions.isEmpty());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
@@ -331,7 +357,8 @@ TEST_F(PatientSearch, AdministratorDeletesAPatientWithoutSamplesButNotOneWithSam
     dialogs.answers = {true};
     s->SBBorrarClick();
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Se presento el siguiente error: "))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Se presento el siguiente error: ")))
+        << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("FOREIGN KEY"))) << dialogs.errors[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from terceros where terc_nit = '52345678'")), 1);
     EXPECT_EQ(column(s->CTerceros, QStringLiteral("TERC_NIT")), nits);
@@ -391,11 +418,11 @@ end)"));
         S::Columna columna;
         QString texto;
     } busquedas[] = {
-        {S::Nombre, QStringLiteral("garcia lu")}, {S::Nombre, QStringLiteral("ximena")},
-        {S::Nombre, QStringLiteral("ANA")},       {S::Nombre, QStringLiteral("muñoz ángela")},
-        {S::Nombre, QStringLiteral("o'b")},       {S::Nombre, QStringLiteral("ÉR  an")},
-        {S::Nombre, QStringLiteral("s ana a")},   {S::Nombre, QStringLiteral("z_p")},
-        {S::Nombre, QStringLiteral("ninguno")},   {S::Contacto, QStringLiteral("1")},
+        {S::Nombre, QStringLiteral("garcia lu")},    {S::Nombre, QStringLiteral("ximena")},
+        {S::Nombre, QStringLiteral("ANA")},          {S::Nombre, QStringLiteral("muñoz ángela")},
+        {S::Nombre, QStringLiteral("o'b")},          {S::Nombre, QStringLiteral("ÉR  an")},
+        {S::Nombre, QStringLiteral("s ana a")},      {S::Nombre, QStringLiteral("z_p")},
+        {S::Nombre, QStringLiteral("ninguno")},      {S::Contacto, QStringLiteral("1")},
         {S::Contacto, QStringLiteral("contacto 2")},
     };
     // rows whose ordering value ties keep their place as a group, not within it
@@ -432,7 +459,8 @@ end)"));
         indexadas += lista != directa;
         const int columnaOrden = b.columna == S::Nombre ? 1 : 2;
         const QStringList esperadas = filas(directa);
-        EXPECT_EQ(enOrden(filas(lista), columnaOrden), enOrden(esperadas, columnaOrden)) << lista.toStdString();
+        EXPECT_EQ(enOrden(filas(lista), columnaOrden), enOrden(esperadas, columnaOrden))
+            << lista.toStdString();
         if (b.texto != QLatin1String("ninguno")) {
             EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
         }
@@ -450,7 +478,8 @@ TEST_F(PatientSearch, FilterRowFiltersTheListedRows) {
     Tftercerostm* s = abrir(true);
     const int todos = s->CTerceros->recordCount();
     s->ckfiltro->setChecked(true);
-    const QString palabra = column(s->CTerceros, QStringLiteral("TERC_NOM")).first().section(QLatin1Char(' '), 0, 0).toLower();
+    const QString palabra =
+        column(s->CTerceros, QStringLiteral("TERC_NOM")).first().section(QLatin1Char(' '), 0, 0).toLower();
     QTest::keyClicks(s->DBGridEh1->filterEditor(s->DBGridEh1->columnOf(QStringLiteral("TERC_NOM"))), palabra);
     auto filtrada = [&] {
         const QStringList nombres = column(s->CTerceros, QStringLiteral("TERC_NOM"));

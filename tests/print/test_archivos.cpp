@@ -19,15 +19,15 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
-ReportOp text(double x, double y, const QString& value, const QString& font = QStringLiteral("Arial"), double size = 10)
-{
+ReportOp text(double x, double y, const QString& value, const QString& font = QStringLiteral("Arial"),
+              double size = 10) {
     ReportOp op;
     op.kind = ReportOp::Kind::Text;
     op.x1 = x;
@@ -38,8 +38,7 @@ ReportOp text(double x, double y, const QString& value, const QString& font = QS
     return op;
 }
 
-ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2, double width = 2)
-{
+ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2, double width = 2) {
     ReportOp op;
     op.kind = kind;
     op.x1 = x1;
@@ -50,8 +49,7 @@ ReportOp shape(ReportOp::Kind kind, double x1, double y1, double x2, double y2, 
     return op;
 }
 
-QImage logo()
-{
+QImage logo() {
     QImage image(40, 20, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -59,8 +57,7 @@ QImage logo()
     return image;
 }
 
-ReportOp bitmap(double x, double y, const QImage& image)
-{
+ReportOp bitmap(double x, double y, const QImage& image) {
     ReportOp op;
     op.kind = ReportOp::Kind::Bitmap;
     op.x1 = x;
@@ -75,8 +72,7 @@ const QString braces = QStringLiteral("Llave {uno} \\ barra 10% €");
 const QString secondPage = QStringLiteral("Segunda página: Ángela Muñoz");
 
 // Two labels' worth of a job on a 4 x 3 inch page.
-ReportDocument sampleJob()
-{
+ReportDocument sampleJob() {
     ReportDocument document;
     document.setPageSize(QSizeF(4, 3));
     document.setTitle(QStringLiteral("MUESTRA 79 & \"ñ\""));
@@ -96,9 +92,9 @@ ReportDocument sampleJob()
 
 // An office suite converts the file; its own profile keeps parallel runs apart.
 QString convertWithOffice(const QString& file, const QString& target, const QString& inputFilter,
-                          const QString& outDir)
-{
-    const QString profile = QDir(outDir).filePath(QStringLiteral("perfil_%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+                          const QString& outDir) {
+    const QString profile =
+        QDir(outDir).filePath(QStringLiteral("perfil_%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
     QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
                           QStringLiteral("--headless")};
     if (!inputFilter.isEmpty())
@@ -112,8 +108,7 @@ QString convertWithOffice(const QString& file, const QString& target, const QStr
     return QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + extension);
 }
 
-QString readUtf8(const QString& fileName)
-{
+QString readUtf8(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -122,8 +117,7 @@ QString readUtf8(const QString& fileName)
 
 class OfficeReader : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             GTEST_SKIP() << "soffice no está instalado";
         ASSERT_TRUE(dir.isValid());
@@ -131,26 +125,28 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(OfficeReader, HtmlPagesAreReadBackWithEveryText)
-{
+TEST_F(OfficeReader, HtmlPagesAreReadBackWithEveryText) {
     const QString file = dir.filePath(QStringLiteral("rotulo.html"));
     HtmlRenderer().write(sampleJob(), file);
 
     const QString html = readUtf8(file);
     EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE html>")));
     EXPECT_TRUE(html.contains(QLatin1String("<meta charset=\"utf-8\">")));
-    EXPECT_TRUE(html.contains(QStringLiteral("Exámenes &quot;Sangre&quot; &amp; &lt;Orina&gt; &#39;ok&#39;")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("Exámenes &quot;Sangre&quot; &amp; &lt;Orina&gt; &#39;ok&#39;")));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>MUESTRA 79 &amp; &quot;ñ&quot;</title>")));
     EXPECT_EQ(html.count(QLatin1String("class=\"pagina\" style=\"width:4in;height:3in\"")), 2);
     EXPECT_EQ(html.count(QLatin1String("src=\"data:image/png;base64,")), 1);
     // The 40 x 20 picture at its own 3780 dots per metre, placed at its own corner.
     EXPECT_TRUE(html.contains(QLatin1String("left:2.5in;top:0.3in;width:0.4166in;height:0.2083in")));
-    EXPECT_TRUE(html.contains(QLatin1String("<rect x=\"14.4\" y=\"14.4\" width=\"259.2\" height=\"187.2\" fill=\"none\"")));
-    EXPECT_TRUE(html.contains(QLatin1String("<rect x=\"216\" y=\"144\" width=\"3.6\" height=\"36\" fill=\"#000\"/>")));
+    EXPECT_TRUE(html.contains(
+        QLatin1String("<rect x=\"14.4\" y=\"14.4\" width=\"259.2\" height=\"187.2\" fill=\"none\"")));
+    EXPECT_TRUE(html.contains(
+        QLatin1String("<rect x=\"216\" y=\"144\" width=\"3.6\" height=\"36\" fill=\"#000\"/>")));
     EXPECT_TRUE(html.contains(QLatin1String("<line x1=\"252\" y1=\"36\" x2=\"36\" y2=\"180\"")));
 
-    const QString txt = convertWithOffice(file, QStringLiteral("txt:Text"), QStringLiteral("HTML (StarWriter)"),
-                                          dir.path());
+    const QString txt =
+        convertWithOffice(file, QStringLiteral("txt:Text"), QStringLiteral("HTML (StarWriter)"), dir.path());
     const QString read = readUtf8(txt);
     ASSERT_FALSE(read.isEmpty()) << "la suite ofimática no leyó el archivo";
     for (const QString& expected : {firstName, quoted, braces, secondPage})
@@ -158,8 +154,7 @@ TEST_F(OfficeReader, HtmlPagesAreReadBackWithEveryText)
     EXPECT_LT(read.indexOf(braces), read.indexOf(secondPage));
 }
 
-TEST_F(OfficeReader, RtfKeepsTextsPagesAndPositions)
-{
+TEST_F(OfficeReader, RtfKeepsTextsPagesAndPositions) {
     const QString file = dir.filePath(QStringLiteral("rotulo.rtf"));
     RtfRenderer().write(sampleJob(), file);
 
@@ -184,7 +179,8 @@ TEST_F(OfficeReader, RtfKeepsTextsPagesAndPositions)
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
     const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+        << infoText.toStdString();
     EXPECT_TRUE(infoText.contains(QLatin1String("288 x 216 pts"))) << infoText.toStdString();
 
     QProcess boxes;
@@ -198,9 +194,12 @@ TEST_F(OfficeReader, RtfKeepsTextsPagesAndPositions)
         const QRegularExpression word(QStringLiteral(">([^<]+)</word>"));
         for (const QRegularExpressionMatch& m : word.globalMatch(pages.at(page)))
             words << m.captured(1);
-        return words.join(QLatin1Char(' ')).replace(QLatin1String("&quot;"), QLatin1String("\""))
-            .replace(QLatin1String("&apos;"), QLatin1String("'")).replace(QLatin1String("&lt;"), QLatin1String("<"))
-            .replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        return words.join(QLatin1Char(' '))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
     };
     EXPECT_EQ(wordsOf(1), firstName + QLatin1Char(' ') + quoted + QLatin1Char(' ') + braces);
     EXPECT_EQ(wordsOf(2), secondPage);
@@ -212,11 +211,13 @@ TEST_F(OfficeReader, RtfKeepsTextsPagesAndPositions)
         int page;
         double x, baseline, size;
     };
-    for (const Where& w : {Where{QStringLiteral("José"), 1, 36, 43.2, 12}, Where{QStringLiteral("Exámenes"), 1, 36, 79.2, 10},
-                           Where{QStringLiteral("Llave"), 1, 36, 158.4, 9}, Where{QStringLiteral("Segunda"), 2, 72, 72, 10}}) {
-        const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
-                                                     "yMax=\"[0-9.]+\">%1</word>")
-                                          .arg(QRegularExpression::escape(w.word)));
+    for (const Where& w :
+         {Where{QStringLiteral("José"), 1, 36, 43.2, 12}, Where{QStringLiteral("Exámenes"), 1, 36, 79.2, 10},
+          Where{QStringLiteral("Llave"), 1, 36, 158.4, 9}, Where{QStringLiteral("Segunda"), 2, 72, 72, 10}}) {
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                           "yMax=\"[0-9.]+\">%1</word>")
+                .arg(QRegularExpression::escape(w.word)));
         const QRegularExpressionMatch m = word.match(pages.at(w.page));
         ASSERT_TRUE(m.hasMatch()) << w.word.toStdString() << " en la página " << w.page;
         EXPECT_NEAR(m.captured(1).toDouble(), w.x, 1.5) << w.word.toStdString();
@@ -226,8 +227,9 @@ TEST_F(OfficeReader, RtfKeepsTextsPagesAndPositions)
     // The drawings, at 72 dots per inch: ink where the box, the bar and the falling line
     // of page 2 are, none in between.
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), pdf,
-                                              dir.filePath(QStringLiteral("pagina"))});
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), pdf,
+                  dir.filePath(QStringLiteral("pagina"))});
     ASSERT_TRUE(raster.waitForFinished(60000));
     const QImage page1(dir.filePath(QStringLiteral("pagina-1.pgm")));
     const QImage page2(dir.filePath(QStringLiteral("pagina-2.pgm")));
@@ -240,29 +242,28 @@ TEST_F(OfficeReader, RtfKeepsTextsPagesAndPositions)
                 darkest = qMin(darkest, qGray(page.pixel(int(xInches * 72) + dx, int(yInches * 72) + dy)));
         return darkest < 128;
     };
-    EXPECT_TRUE(ink(page1, 0.2, 2.0));    // box, left side
-    EXPECT_TRUE(ink(page1, 3.8, 1.0));    // box, right side
-    EXPECT_TRUE(ink(page1, 2.0, 2.8));    // box, bottom
-    EXPECT_TRUE(ink(page1, 2.0, 1.5));    // the line across
-    EXPECT_TRUE(ink(page1, 3.02, 2.25));  // the bar
+    EXPECT_TRUE(ink(page1, 0.2, 2.0));   // box, left side
+    EXPECT_TRUE(ink(page1, 3.8, 1.0));   // box, right side
+    EXPECT_TRUE(ink(page1, 2.0, 2.8));   // box, bottom
+    EXPECT_TRUE(ink(page1, 2.0, 1.5));   // the line across
+    EXPECT_TRUE(ink(page1, 3.02, 2.25)); // the bar
     EXPECT_FALSE(ink(page1, 2.0, 1.8));
-    EXPECT_TRUE(ink(page2, 2.0, 1.5));    // from (3.5, 0.5) down to (0.5, 2.5)
+    EXPECT_TRUE(ink(page2, 2.0, 1.5)); // from (3.5, 0.5) down to (0.5, 2.5)
     EXPECT_TRUE(ink(page2, 3.0, 5.0 / 6.0));
     EXPECT_FALSE(ink(page2, 1.0, 5.0 / 6.0));
 }
 
-TEST(TextFile, TextsLandOnTheGridOfTenColumnsAndSixLinesPerInch)
-{
+TEST(TextFile, TextsLandOnTheGridOfTenColumnsAndSixLinesPerInch) {
     ReportDocument document;
     document.setPageSize(QSizeF(4, 2));
     document.addPage();
-    document.add(shape(ReportOp::Kind::Rect, 0, 0, 4, 2));  // drawings are left out
-    document.add(text(0.3, 0.5, QStringLiteral("Hola")));        // column 3, line 3
-    document.add(text(1.0, 0.5, QStringLiteral("Mundo   ")));    // trailing blanks trimmed
-    document.add(text(0.44, 0.58, QStringLiteral("XY")));        // rounds to column 4, line 3: over "ol"
-    document.add(text(0.0, 0.0, QStringLiteral("Ñandú")));       // one column per character
-    document.add(text(2.26, 1.25, QStringLiteral("fin")));       // 22.6 -> 23, 7.5 -> 8
-    document.add(text(-0.5, -0.2, QStringLiteral("<")));         // off the corner: pulled to 0,0
+    document.add(shape(ReportOp::Kind::Rect, 0, 0, 4, 2));    // drawings are left out
+    document.add(text(0.3, 0.5, QStringLiteral("Hola")));     // column 3, line 3
+    document.add(text(1.0, 0.5, QStringLiteral("Mundo   "))); // trailing blanks trimmed
+    document.add(text(0.44, 0.58, QStringLiteral("XY")));     // rounds to column 4, line 3: over "ol"
+    document.add(text(0.0, 0.0, QStringLiteral("Ñandú")));    // one column per character
+    document.add(text(2.26, 1.25, QStringLiteral("fin")));    // 22.6 -> 23, 7.5 -> 8
+    document.add(text(-0.5, -0.2, QStringLiteral("<")));      // off the corner: pulled to 0,0
     document.addPage();
     document.addPage();
     document.add(text(0.1, 1 / 6.0, QStringLiteral("tercera\tpágina")));
@@ -291,8 +292,7 @@ TEST(TextFile, TextsLandOnTheGridOfTenColumnsAndSixLinesPerInch)
 
 // Every kind of operation and picture the engine records, with values that would not
 // survive a lossy format.
-ReportDocument everything()
-{
+ReportDocument everything() {
     ReportDocument document = sampleJob();
     document.setPageSize(QSizeF(4.0123456789, 2.5));
     ReportOp dashed = shape(ReportOp::Kind::Line, 0.1, 0.2, 1.0 / 3.0, 0.7, 0.25);
@@ -317,12 +317,11 @@ ReportDocument everything()
         document.add(op);
     }
     document.add(bitmap(0, 0, QImage()));
-    document.addPage();  // an empty last page
+    document.addPage(); // an empty last page
     return document;
 }
 
-TEST(SnapshotFile, ReadsBackTheSameJob)
-{
+TEST(SnapshotFile, ReadsBackTheSameJob) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("rotulo.ndr"));
     const ReportDocument original = everything();
@@ -338,8 +337,7 @@ TEST(SnapshotFile, ReadsBackTheSameJob)
     EXPECT_TRUE(SnapshotFile::read(file) == empty);
 }
 
-TEST(SnapshotFile, RefusesFilesItCannotTrust)
-{
+TEST(SnapshotFile, RefusesFilesItCannotTrust) {
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("bueno.ndr"));
     SnapshotFile::write(everything(), good);
@@ -348,7 +346,7 @@ TEST(SnapshotFile, RefusesFilesItCannotTrust)
     const QByteArray bytes = goodFile.readAll();
 
     QByteArray newer = bytes;
-    newer[5] = char(newer[5] + 1);  // the version number follows the four bytes of the mark
+    newer[5] = char(newer[5] + 1); // the version number follows the four bytes of the mark
     QByteArray trailing = bytes;
     trailing.append("x");
 
@@ -384,8 +382,7 @@ TEST(SnapshotFile, RefusesFilesItCannotTrust)
     EXPECT_THROW(SnapshotFile::read(dir.filePath(QStringLiteral("no-existe.ndr"))), PrintError);
 }
 
-TEST(SnapshotFile, RefusesValuesNoOutputCanDraw)
-{
+TEST(SnapshotFile, RefusesValuesNoOutputCanDraw) {
     // what a few changed bytes can turn a number into: every output would choke on it
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("raro.ndr"));
@@ -422,8 +419,7 @@ TEST(SnapshotFile, RefusesValuesNoOutputCanDraw)
     }
 }
 
-TEST(FileOutputs, AnUnwritableFileIsAPrintError)
-{
+TEST(FileOutputs, AnUnwritableFileIsAPrintError) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("no/existe/rotulo"));
     const ReportDocument job = sampleJob();

@@ -2,10 +2,10 @@
 #include "print/PdfRenderer.h"
 #include "print/PostScriptWriter.h"
 #include "print/PrintError.h"
-#include "print/SnapshotFile.h"
 #include "print/ReportCanvas.h"
 #include "print/ReportRenderers.h"
 #include "print/ReportSystem.h"
+#include "print/SnapshotFile.h"
 #include "printui/PreviewPage.h"
 #include "printui/PreviewWindow.h"
 #include "printui/PrintWindows.h"
@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,8 +38,7 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun run(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
-{
+ToolRun run(const QString& program, const QStringList& arguments, int timeoutMs = 60000) {
     QProcess process;
     process.start(program, arguments);
     ToolRun result;
@@ -54,8 +54,7 @@ ToolRun run(const QString& program, const QStringList& arguments, int timeoutMs 
 }
 
 // "CODE-39:12345678" lines of zbarimg, without the prefix.
-QStringList decodeCode39(const QString& png)
-{
+QStringList decodeCode39(const QString& png) {
     const ToolRun r = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
     QStringList codes;
     for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -66,8 +65,7 @@ QStringList decodeCode39(const QString& png)
 
 // Plain Code 39 as read by a scanner set to full ASCII: the pairs $X, %X, /X and +X stand for
 // the characters plain Code 39 lacks (zbarimg reads the pairs as they are).
-QString fullAscii(const QString& plain)
-{
+QString fullAscii(const QString& plain) {
     QString text;
     for (qsizetype i = 0; i < plain.size(); ++i) {
         const QChar shift = plain.at(i);
@@ -84,44 +82,44 @@ QString fullAscii(const QString& plain)
         else if (shift == QLatin1Char('/'))
             text += letter == 25 ? QChar(':') : QChar('!' + letter);
         else
-            text += QString::fromLatin1("\x1b\x1c\x1d\x1e\x1f;<=>?[\\]^_{|}~\x7f\0@`\x7f\x7f\x7f", 26).at(letter);
+            text +=
+                QString::fromLatin1("\x1b\x1c\x1d\x1e\x1f;<=>?[\\]^_{|}~\x7f\0@`\x7f\x7f\x7f", 26).at(letter);
     }
     return text;
 }
 
-QString rasterisePdf(const QString& pdf, int dpi)
-{
+QString rasterisePdf(const QString& pdf, int dpi) {
     const QString prefix = pdf + QStringLiteral("-") + QString::number(dpi);
     // No anti-aliasing, as a thermal label printer puts its dots.
-    const ToolRun r = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-aa"),
-                                                   QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
-                                                   QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
+    const ToolRun r = run(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-aa"),
+                           QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                           QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     return prefix + QStringLiteral(".png");
 }
 
-QString rasterisePostScript(const QString& ps, int dpi)
-{
+QString rasterisePostScript(const QString& ps, int dpi) {
     const QString png = ps + QStringLiteral("-") + QString::number(dpi) + QStringLiteral(".png");
-    const ToolRun r = run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                             QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
-                                             QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sOutputFile=") + png, ps});
+    const ToolRun r = run(QStringLiteral("gs"),
+                          {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                           QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
+                           QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sOutputFile=") + png, ps});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     return png;
 }
 
-QString postScriptText(const QString& ps)
-{
-    const ToolRun r = run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                             QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=txtwrite"),
-                                             QStringLiteral("-sOutputFile=-"), ps});
+QString postScriptText(const QString& ps) {
+    const ToolRun r =
+        run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                   QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=txtwrite"),
+                                   QStringLiteral("-sOutputFile=-"), ps});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     return r.out;
 }
 
 // Bounding box of the dark pixels of a page image.
-QRect darkBounds(const QImage& image)
-{
+QRect darkBounds(const QImage& image) {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -130,8 +128,7 @@ QRect darkBounds(const QImage& image)
     return box;
 }
 
-QString pdfInfo(const QString& pdf, const QString& key)
-{
+QString pdfInfo(const QString& pdf, const QString& key) {
     const ToolRun r = run(QStringLiteral("pdfinfo"), {pdf});
     for (const QString& line : r.out.split(QLatin1Char('\n')))
         if (line.startsWith(key + QLatin1Char(':')))
@@ -155,8 +152,7 @@ private:
     std::function<void(const ReportDocument&)> callback_;
 };
 
-ReportDocument labelDocument(const QString& code, double x = 0.04)
-{
+ReportDocument labelDocument(const QString& code, double x = 0.04) {
     ReportDocument document;
     document.setPageSize(QSizeF(2.0, 1.0));
     ReportCanvas canvas(document);
@@ -166,14 +162,13 @@ ReportDocument labelDocument(const QString& code, double x = 0.04)
 
 } // namespace
 
-TEST(ReportCanvas, RecordsWithTheFontAndPenInForce)
-{
+TEST(ReportCanvas, RecordsWithTheFontAndPenInForce) {
     ReportDocument document;
     ReportCanvas canvas(document);
     EXPECT_EQ(document.pageCount(), 1) << "the first page is open from the start";
 
     canvas.printText(1, 1, QStringLiteral("a"));
-    canvas.setFont(QStringLiteral("Courier New"), 0);   // size 0: name and size stay
+    canvas.setFont(QStringLiteral("Courier New"), 0); // size 0: name and size stay
     canvas.printText(1, 2, QStringLiteral("b"));
     canvas.setFont(QStringLiteral("Times New Roman"), -3);
     canvas.printText(1, 3, QStringLiteral("c"));
@@ -182,7 +177,7 @@ TEST(ReportCanvas, RecordsWithTheFontAndPenInForce)
     canvas.setPen(Qt::SolidLine, 2);
     canvas.moveTo(0.5, 0.5);
     canvas.lineTo(1.5, 0.5);
-    canvas.lineTo(1.5, 1.0);   // continues from the end of the last line
+    canvas.lineTo(1.5, 1.0); // continues from the end of the last line
     canvas.rectangle(0.1, 0.2, 0.3, 0.4);
     canvas.newPage();
     canvas.resetDefaults();
@@ -197,8 +192,10 @@ TEST(ReportCanvas, RecordsWithTheFontAndPenInForce)
     EXPECT_EQ((QList<double>{one[0].fontSize, one[1].fontSize, one[2].fontSize, one[3].fontSize}),
               (QList<double>{10, 10, 10, 8}));
     EXPECT_EQ(one[4].kind, ReportOp::Kind::Line);
-    EXPECT_EQ((QList<double>{one[4].x1, one[4].y1, one[4].x2, one[4].y2}), (QList<double>{0.5, 0.5, 1.5, 0.5}));
-    EXPECT_EQ((QList<double>{one[5].x1, one[5].y1, one[5].x2, one[5].y2}), (QList<double>{1.5, 0.5, 1.5, 1.0}));
+    EXPECT_EQ((QList<double>{one[4].x1, one[4].y1, one[4].x2, one[4].y2}),
+              (QList<double>{0.5, 0.5, 1.5, 0.5}));
+    EXPECT_EQ((QList<double>{one[5].x1, one[5].y1, one[5].x2, one[5].y2}),
+              (QList<double>{1.5, 0.5, 1.5, 1.0}));
     EXPECT_EQ(one[6].kind, ReportOp::Kind::Rect);
     for (int i = 4; i < 7; ++i) {
         EXPECT_EQ(one[i].penWidth, 2);
@@ -211,8 +208,7 @@ TEST(ReportCanvas, RecordsWithTheFontAndPenInForce)
     EXPECT_EQ(two[1].fontSize, 10);
 }
 
-TEST(ReportCanvas, NewPageFirstLeavesAnEmptyFirstPage)
-{
+TEST(ReportCanvas, NewPageFirstLeavesAnEmptyFirstPage) {
     ReportDocument document;
     ReportCanvas canvas(document);
     canvas.newPage();
@@ -222,8 +218,7 @@ TEST(ReportCanvas, NewPageFirstLeavesAnEmptyFirstPage)
     EXPECT_EQ(document.page(1).size(), 1);
 }
 
-TEST(BarcodeCode39, BarsStandOnTheBaselineFromX)
-{
+TEST(BarcodeCode39, BarsStandOnTheBaselineFromX) {
     ReportDocument document = labelDocument(QStringLiteral("12345678"), 0.04);
     const ReportDocument::Page& page = document.page(0);
     ASSERT_FALSE(page.isEmpty());
@@ -249,34 +244,38 @@ TEST(BarcodeCode39, BarsStandOnTheBaselineFromX)
 
 // Plain Code 39 where it carries the text, full-ASCII Code 39 for other ASCII texts, and
 // nothing at all for texts with characters beyond ASCII.
-TEST(BarcodeCode39, ChoosesTheEncodingTheTextNeeds)
-{
+TEST(BarcodeCode39, ChoosesTheEncodingTheTextNeeds) {
     using Encoding = BarcodeCode39::Encoding;
     struct Case {
         QString text;
         Encoding encoding;
     };
     const Case cases[] = {
-        {QStringLiteral("1234 AB-./$+%"), Encoding::Plain}, {QStringLiteral("*80123456*"), Encoding::Plain},
-        {QStringLiteral("abc"), Encoding::FullAscii},       {QStringLiteral("12_34"), Encoding::FullAscii},
-        {QStringLiteral("12*34"), Encoding::FullAscii},     {QStringLiteral("a#@!~\\\t"), Encoding::FullAscii},
-        {QString(), Encoding::None},                        {QStringLiteral("**"), Encoding::None},
-        {QStringLiteral("Ñ1"), Encoding::None},             {QStringLiteral("peña"), Encoding::None},
+        {QStringLiteral("1234 AB-./$+%"), Encoding::Plain},
+        {QStringLiteral("*80123456*"), Encoding::Plain},
+        {QStringLiteral("abc"), Encoding::FullAscii},
+        {QStringLiteral("12_34"), Encoding::FullAscii},
+        {QStringLiteral("12*34"), Encoding::FullAscii},
+        {QStringLiteral("a#@!~\\\t"), Encoding::FullAscii},
+        {QString(), Encoding::None},
+        {QStringLiteral("**"), Encoding::None},
+        {QStringLiteral("Ñ1"), Encoding::None},
+        {QStringLiteral("peña"), Encoding::None},
         {QStringLiteral("日本"), Encoding::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BarcodeCode39::encodingOf(c.text), c.encoding) << qPrintable(c.text);
         ReportDocument document;
         ReportCanvas canvas(document);
-        EXPECT_EQ(BarcodeCode39::draw(canvas, 0, 1, c.text, 10), c.encoding != Encoding::None) << qPrintable(c.text);
+        EXPECT_EQ(BarcodeCode39::draw(canvas, 0, 1, c.text, 10), c.encoding != Encoding::None)
+            << qPrintable(c.text);
         EXPECT_EQ(document.page(0).isEmpty(), c.encoding == Encoding::None) << qPrintable(c.text);
     }
 }
 
 // Texts plain Code 39 cannot carry, printed on a 203 dpi label printer, read back as typed by
 // a scanner set to full ASCII (zbarimg reads the symbol's characters, fullAscii() their pairs).
-TEST(BarcodeCode39, FullAsciiScansAsTyped)
-{
+TEST(BarcodeCode39, FullAsciiScansAsTyped) {
     QTemporaryDir dir;
     int n = 0;
     for (const QString& code : {QStringLiteral("ab-12c"), QStringLiteral("Pe_1*"), QStringLiteral("x#7@")}) {
@@ -292,8 +291,7 @@ TEST(BarcodeCode39, FullAsciiScansAsTyped)
 
 // The bar code as printed: a PDF rasterised at label-printer resolutions and the printer
 // language file run through Ghostscript, read back by a bar-code scanner.
-TEST(BarcodeCode39, ScansFromPdfAndPostScript)
-{
+TEST(BarcodeCode39, ScansFromPdfAndPostScript) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const QString& code : {QStringLiteral("12345678"), QStringLiteral("1023456789")}) {
@@ -318,8 +316,7 @@ TEST(BarcodeCode39, ScansFromPdfAndPostScript)
 
 // A bitmap at scale 1 keeps its own resolution, 96 dpi when the file gives none; the same
 // size comes out of every output.
-TEST(ReportPainter, BitmapAtScaleOneKeepsItsResolution)
-{
+TEST(ReportPainter, BitmapAtScaleOneKeepsItsResolution) {
     QTemporaryDir dir;
     struct Case {
         int width, height, dotsPerMeter;
@@ -348,8 +345,7 @@ TEST(ReportPainter, BitmapAtScaleOneKeepsItsResolution)
     }
 }
 
-TEST(PdfRenderer, PageSizeTitleAndPages)
-{
+TEST(PdfRenderer, PageSizeTitleAndPages) {
     QTemporaryDir dir;
     ReportDocument document;
     document.setPageSize(QSizeF(2.0, 1.0));
@@ -369,7 +365,8 @@ TEST(PdfRenderer, PageSizeTitleAndPages)
     EXPECT_TRUE(text.out.contains(QStringLiteral("Paciente Peña"))) << qPrintable(text.out);
     EXPECT_TRUE(text.out.contains(QStringLiteral("Segunda")));
 
-    EXPECT_EQ(ReportRenderers::standard().find(QStringLiteral("pdf"))->displayName(), QStringLiteral("Adobe Acrobat (PDF)"));
+    EXPECT_EQ(ReportRenderers::standard().find(QStringLiteral("pdf"))->displayName(),
+              QStringLiteral("Adobe Acrobat (PDF)"));
     EXPECT_EQ(PdfRenderer().firstExtension(), QStringLiteral(".pdf"));
     try {
         PdfRenderer().write(document, dir.filePath(QStringLiteral("no/such/folder/doc.pdf")));
@@ -379,8 +376,7 @@ TEST(PdfRenderer, PageSizeTitleAndPages)
     }
 }
 
-TEST(PostScriptWriter, IsAPrinterProgramGhostscriptRuns)
-{
+TEST(PostScriptWriter, IsAPrinterProgramGhostscriptRuns) {
     QTemporaryDir dir;
     ReportDocument document;
     document.setPageSize(QSizeF(2.0, 1.0));
@@ -418,8 +414,7 @@ TEST(PostScriptWriter, IsAPrinterProgramGhostscriptRuns)
     EXPECT_NEAR(box.right(), 195, 2);
 }
 
-TEST(ReportSystem, CancelledSetupOutputsNothing)
-{
+TEST(ReportSystem, CancelledSetupOutputsNothing) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("nada.pdf"));
     ReportSystem system;
@@ -438,8 +433,7 @@ TEST(ReportSystem, CancelledSetupOutputsNothing)
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
-TEST(ReportSystem, FileOutputsFollowTheSettings)
-{
+TEST(ReportSystem, FileOutputsFollowTheSettings) {
     QTemporaryDir dir;
     auto prepare = [](ReportSystem& system) {
         system.onBeforePrint = [](ReportSystem& s) {
@@ -453,17 +447,19 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
         };
     };
 
-    {   // a renderer
+    { // a renderer
         ReportSystem system;
         prepare(system);
         system.settings().destination = ReportSettings::Destination::File;
         system.settings().fileFormat = QStringLiteral("pdf");
         system.settings().outputFileName = dir.filePath(QStringLiteral("rotulo.pdf"));
         ASSERT_TRUE(system.execute());
-        EXPECT_EQ(pdfInfo(system.settings().outputFileName, QStringLiteral("Page size")), QStringLiteral("162 x 90 pts"));
-        EXPECT_EQ(pdfInfo(system.settings().outputFileName, QStringLiteral("Title")), QStringLiteral("MUESTRA 42"));
+        EXPECT_EQ(pdfInfo(system.settings().outputFileName, QStringLiteral("Page size")),
+                  QStringLiteral("162 x 90 pts"));
+        EXPECT_EQ(pdfInfo(system.settings().outputFileName, QStringLiteral("Title")),
+                  QStringLiteral("MUESTRA 42"));
     }
-    {   // raw printer output
+    { // raw printer output
         ReportSystem system;
         prepare(system);
         system.settings().destination = ReportSettings::Destination::File;
@@ -472,21 +468,21 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
         ASSERT_TRUE(system.execute());
         EXPECT_TRUE(postScriptText(system.settings().outputFileName).contains(QStringLiteral("Etiqueta")));
     }
-    {   // the preview gets the recorded job
+    { // the preview gets the recorded job
         ReportSystem system;
         prepare(system);
         system.settings().destination = ReportSettings::Destination::Preview;
         int shown = 0;
-        system.renderers().add(std::make_unique<CallbackRenderer>(QStringLiteral("preview"),
-                                                                  [&](const ReportDocument& document) {
-            ++shown;
-            EXPECT_EQ(document.title(), QStringLiteral("MUESTRA 42"));
-            EXPECT_EQ(document.pageCount(), 1);
-        }));
+        system.renderers().add(std::make_unique<CallbackRenderer>(
+            QStringLiteral("preview"), [&](const ReportDocument& document) {
+                ++shown;
+                EXPECT_EQ(document.title(), QStringLiteral("MUESTRA 42"));
+                EXPECT_EQ(document.pageCount(), 1);
+            }));
         ASSERT_TRUE(system.execute());
         EXPECT_EQ(shown, 1);
     }
-    {   // no file name
+    { // no file name
         ReportSystem system;
         prepare(system);
         system.settings().destination = ReportSettings::Destination::File;
@@ -503,8 +499,7 @@ TEST(ReportSystem, FileOutputsFollowTheSettings)
 
 // Every output is a renderer chosen by its short name: the engine's own in a fixed order,
 // the preview added by the print windows, one of the same name replacing the other in place.
-TEST(ReportRenderers, EveryOutputIsRegisteredByItsShortName)
-{
+TEST(ReportRenderers, EveryOutputIsRegisteredByItsShortName) {
     ReportRenderers renderers = ReportRenderers::standard();
     QStringList names, filters;
     for (const auto& r : renderers.all())
@@ -520,7 +515,8 @@ TEST(ReportRenderers, EveryOutputIsRegisteredByItsShortName)
     EXPECT_EQ(renderers.find(QStringLiteral("preview")), nullptr);
     EXPECT_EQ(renderers.find(QString()), nullptr);
 
-    renderers.add(std::make_unique<CallbackRenderer>(QStringLiteral("preview"), [](const ReportDocument&) {}));
+    renderers.add(
+        std::make_unique<CallbackRenderer>(QStringLiteral("preview"), [](const ReportDocument&) {}));
     renderers.add(std::make_unique<CallbackRenderer>(QStringLiteral("ndr"), [](const ReportDocument&) {}));
     names.clear();
     for (const auto& r : renderers.all())
@@ -531,21 +527,22 @@ TEST(ReportRenderers, EveryOutputIsRegisteredByItsShortName)
     ReportSystem system;
     printui::attach(system);
     ASSERT_NE(system.renderers().find(QStringLiteral("preview")), nullptr);
-    EXPECT_EQ(system.renderers().find(QStringLiteral("preview"))->displayName(), QStringLiteral("Vista preliminar"));
+    EXPECT_EQ(system.renderers().find(QStringLiteral("preview"))->displayName(),
+              QStringLiteral("Vista preliminar"));
     EXPECT_EQ(system.renderers().files().size(), 6u) << "the preview writes no file";
 }
 
 // Each file output reached through the run by its name, the engine's snapshot and raw printer
 // output included; a name nothing is registered under is refused with a message.
-TEST(ReportSystem, FileOutputsAreReachedByName)
-{
+TEST(ReportSystem, FileOutputsAreReachedByName) {
     QTemporaryDir dir;
     struct Case {
         const char* format;
         QByteArray holds;
     };
-    for (const Case& c : {Case{"ndr", {}}, Case{"prn", "%!PS-Adobe-3.0"}, Case{"pdf", "%PDF-"},
-                          Case{"html", "<!DOCTYPE html>"}, Case{"rtf", "{\\rtf1"}, Case{"txt", "\n Etiqueta"}}) {
+    for (const Case& c :
+         {Case{"ndr", {}}, Case{"prn", "%!PS-Adobe-3.0"}, Case{"pdf", "%PDF-"},
+          Case{"html", "<!DOCTYPE html>"}, Case{"rtf", "{\\rtf1"}, Case{"txt", "\n Etiqueta"}}) {
         ReportSystem system;
         system.settings().destination = ReportSettings::Destination::File;
         system.settings().fileFormat = QString::fromLatin1(c.format);
@@ -570,15 +567,14 @@ TEST(ReportSystem, FileOutputsAreReachedByName)
         system.execute();
         ADD_FAILURE() << "no error for an output nothing is registered under";
     } catch (const PrintError& error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("El formato elegido para el archivo %1 no está disponible.").arg(system.settings().outputFileName));
+        EXPECT_EQ(error.message(), QStringLiteral("El formato elegido para el archivo %1 no está disponible.")
+                                       .arg(system.settings().outputFileName));
     }
 }
 
 // Without the print windows the engine opens none: no status window on a long job, and the
 // preview is an output this run does not have.
-TEST(ReportSystem, OpensNoWindowOfItsOwn)
-{
+TEST(ReportSystem, OpensNoWindowOfItsOwn) {
     QTemporaryDir dir;
     ReportSystem system;
     int visible = 0;
@@ -601,12 +597,12 @@ TEST(ReportSystem, OpensNoWindowOfItsOwn)
     EXPECT_EQ(visible, 0);
 }
 
-TEST(ReportSystem, StatusWindowFollowsLongJobs)
-{
+TEST(ReportSystem, StatusWindowFollowsLongJobs) {
     ReportSystem system;
     printui::attach(system);
     system.settings().destination = ReportSettings::Destination::Preview;
-    system.renderers().add(std::make_unique<CallbackRenderer>(QStringLiteral("preview"), [](const ReportDocument&) {}));
+    system.renderers().add(
+        std::make_unique<CallbackRenderer>(QStringLiteral("preview"), [](const ReportDocument&) {}));
     QString seen;
     system.onPrint = [&](ReportCanvas& canvas) {
         for (int i = 0; i < 5; ++i)
@@ -622,8 +618,7 @@ TEST(ReportSystem, StatusWindowFollowsLongJobs)
         EXPECT_FALSE(widget->isVisible() && widget->windowTitle() == QStringLiteral("Estado"));
 }
 
-TEST(ReportSystem, SelectPrinterOutOfRangeMeansTheDefaultPrinter)
-{
+TEST(ReportSystem, SelectPrinterOutOfRangeMeansTheDefaultPrinter) {
     ReportSystem system;
     system.settings().printerName = QStringLiteral("Otra");
     system.selectPrinter(-1);
@@ -634,8 +629,7 @@ TEST(ReportSystem, SelectPrinterOutOfRangeMeansTheDefaultPrinter)
 }
 
 // The job printed on a real CUPS queue whose backend writes PDFs.
-TEST(ReportSystem, PrinterDestinationReachesTheQueue)
-{
+TEST(ReportSystem, PrinterDestinationReachesTheQueue) {
     const QString queue = qEnvironmentVariable("TM_CUPS_QUEUE");
     const QString outDir = qEnvironmentVariable("TM_CUPS_PDF_DIR");
     if (queue.isEmpty() || outDir.isEmpty())
@@ -674,7 +668,7 @@ TEST(ReportSystem, PrinterDestinationReachesTheQueue)
                 arrived = QDir(outDir).filePath(name);
     }
     ASSERT_FALSE(arrived.isEmpty()) << "no PDF titled " << qPrintable(title) << " from the queue within 30 s";
-    QThread::msleep(500);   // the backend may still be closing the file
+    QThread::msleep(500); // the backend may still be closing the file
     // The queue's PDF carries the label's size and a bar code that scans.
     EXPECT_EQ(pdfInfo(arrived, QStringLiteral("Page size")), QStringLiteral("144 x 72 pts"));
     QTemporaryDir dir;
@@ -684,8 +678,7 @@ TEST(ReportSystem, PrinterDestinationReachesTheQueue)
     QFile::remove(arrived);
 }
 
-TEST(PreviewWindow, ShowsThePagesAndClosesOnEsc)
-{
+TEST(PreviewWindow, ShowsThePagesAndClosesOnEsc) {
     ReportDocument document;
     document.setPageSize(QSizeF(2.0, 1.0));
     ReportCanvas canvas(document);
@@ -710,7 +703,7 @@ TEST(PreviewWindow, ShowsThePagesAndClosesOnEsc)
         window->nextPage();
         afterNext = window->pageText();
         QTest::keyClick(window, Qt::Key_End);
-        window->nextPage();   // stays on the last page
+        window->nextPage(); // stays on the last page
         afterLast = window->pageText();
         // The last page's box drawn on white paper at the page's real size.
         if (auto* page = window->findChild<PreviewPage*>()) {

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
     dm.Zentavo.open();
     dm.cargue_configuracion();
     QStringList saved;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { saved << fdm->session.handOver.id_muestra.value(); });
-    const QString nit = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
+    pantallas::registrar(QStringLiteral("Fimprmuestra"),
+                         [&](ScreenBase*) { saved << fdm->session.handOver.id_muestra.value(); });
+    const QString nit =
+        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
     auto* screen = new Tftomamuest;
     screen->show();
     const int count = QString::fromLocal8Bit(argv[4]).toInt();

@@ -9,9 +9,9 @@
 #include "samples/tipoexamen.h"
 #include "samples/tomamuest.h"
 #include "tests/samples/muestras_fixture.h"
+#include "tests/support/TestMdiHost.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
-#include "tests/support/TestMdiHost.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
 #include <cmath>
 
 namespace {
@@ -37,12 +38,14 @@ protected:
     // A patient and one sample of theirs with the given exam type for tube 1
     // (0: none); returns the sample number.
     qint64 addSample(const QString& nit, const QString& name, int exam) {
-        if (dm.valor(QStringLiteral("select count(*) from terceros where terc_nit = '%1'").arg(nit)).toInt() == 0)
+        if (dm.valor(QStringLiteral("select count(*) from terceros where terc_nit = '%1'").arg(nit))
+                .toInt() == 0)
             dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('%1', %2)")
                             .arg(nit, sqltext::quoted(name)));
         const qint64 id = dm.valor(QStringLiteral("execute procedure cambie_id_tomamues")).toInt();
-        dm.ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues) "
-                                   "values (%1, '%2', %3, %4, 1)")
+        dm.ejecutar(QStringLiteral(
+                        "insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues) "
+                        "values (%1, '%2', %3, %4, 1)")
                         .arg(id)
                         .arg(nit, sqltext::quoted(name))
                         .arg(exam));
@@ -90,8 +93,8 @@ TEST_F(SampleSearch, OpeningListsEverySampleWithATubeOneExamNewestFirst) {
     open();
     EXPECT_TRUE(screen->RBPaciente->isChecked());
     EXPECT_TRUE(screen->ckPosicion->isChecked());
-    const QStringList expected =
-        rows(QStringLiteral("select toma_id from toma_muestra where toma_examen is not null order by toma_id desc"));
+    const QStringList expected = rows(QStringLiteral(
+        "select toma_id from toma_muestra where toma_examen is not null order by toma_id desc"));
     ASSERT_EQ(expected.size(), 3);
     EXPECT_EQ(listed(QStringLiteral("TOMA_ID")), expected);
     EXPECT_FALSE(listed(QStringLiteral("TOMA_ID")).contains(QString::number(withoutExam)));
@@ -100,9 +103,9 @@ TEST_F(SampleSearch, OpeningListsEverySampleWithATubeOneExamNewestFirst) {
 
 // The statement as composed from the criteria on the screen.
 TEST_F(SampleSearch, ComposedStatement) {
-    const QString base = QStringLiteral(
-        "select toma_id, toma_fecha, toma_nom, toma_nit, toma_idhis, tiex_nom from toma_muestra m, tipo_examen e "
-        "where m.toma_examen = e.tiex_cod ");
+    const QString base = QStringLiteral("select toma_id, toma_fecha, toma_nom, toma_nit, toma_idhis, "
+                                        "tiex_nom from toma_muestra m, tipo_examen e "
+                                        "where m.toma_examen = e.tiex_cod ");
     struct Case {
         int choice; // 0 Número, 1 Fecha, 2 Paciente
         QString text;
@@ -111,13 +114,22 @@ TEST_F(SampleSearch, ComposedStatement) {
         QString tail;
     } cases[] = {
         {2, {}, true, QStringLiteral("toma_id"), QStringLiteral(" order by toma_id desc, toma_id desc")},
-        {0, QStringLiteral("5234"), true, {},
+        {0,
+         QStringLiteral("5234"),
+         true,
+         {},
          QStringLiteral(" and upper(toma_nit) like upper('%5234%') order by toma_nit desc, toma_id desc")},
-        {1, QStringLiteral("2024-"), false, {},
+        {1,
+         QStringLiteral("2024-"),
+         false,
+         {},
          QStringLiteral(" and upper(toma_fecha) >= upper('2024-') order by toma_fecha desc, toma_id desc")},
         {2, QStringLiteral("O'B"), false, QStringLiteral("TIEX_NOM"),
          QStringLiteral(" and upper(toma_nom) >= upper('O''B') order by TIEX_NOM desc, toma_id desc")},
-        {2, QStringLiteral("d'a%"), true, {},
+        {2,
+         QStringLiteral("d'a%"),
+         true,
+         {},
          QStringLiteral(" and upper(toma_nom) like upper('%d''a%%') order by toma_nom desc, toma_id desc")},
     };
     open();
@@ -149,7 +161,8 @@ TEST_F(SampleSearch, PatientAnywhereOrFromTheTextOnwards) {
     search(QStringLiteral("ana"), false);
     names = listed(QStringLiteral("TOMA_NOM"));
     QStringList expected;
-    for (const QString& n : rows(QStringLiteral("select toma_nom from toma_muestra where toma_examen is not null")))
+    for (const QString& n :
+         rows(QStringLiteral("select toma_nom from toma_muestra where toma_examen is not null")))
         if (n.toUpper() >= QStringLiteral("ANA"))
             expected << n;
     std::sort(expected.begin(), expected.end(), std::greater<>());
@@ -182,8 +195,8 @@ TEST_F(SampleSearch, ByNumberAndByDate) {
         search(c.text, c.anywhere);
         QStringList ids = listed(QStringLiteral("TOMA_ID"));
         ids.sort();
-        QStringList expected =
-            rows(QStringLiteral("select toma_id from toma_muestra where toma_examen is not null and ") + c.where);
+        QStringList expected = rows(
+            QStringLiteral("select toma_id from toma_muestra where toma_examen is not null and ") + c.where);
         expected.sort();
         EXPECT_FALSE(expected.isEmpty()) << c.where.toStdString();
         EXPECT_EQ(ids, expected) << c.text.toStdString();
@@ -214,7 +227,8 @@ TEST_F(SampleSearch, TitleClickKeepsTheSearchAndOnlyChangesTheOrder) {
         now.sort();
         EXPECT_EQ(now, ids) << t.field.toStdString(); // the same samples
         EXPECT_TRUE(screen->query().contains(QStringLiteral("like upper('%ana%')")));
-        EXPECT_TRUE(screen->consulta_directa().endsWith(QStringLiteral(" order by %1 desc, toma_id desc").arg(t.field)));
+        EXPECT_TRUE(screen->consulta_directa().endsWith(
+            QStringLiteral(" order by %1 desc, toma_id desc").arg(t.field)));
     }
 }
 
@@ -276,7 +290,10 @@ end)"));
         {QStringLiteral("toma_nit"), QStringLiteral("800002"), false, {}},
         {QStringLiteral("toma_nit"), QStringLiteral("1"), true, QStringLiteral("TOMA_FECHA")},
         {QStringLiteral("toma_fecha"), QDate::currentDate().toString(QStringLiteral("yyyy-MM")), true, {}},
-        {QStringLiteral("toma_fecha"), QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd")), false, {}},
+        {QStringLiteral("toma_fecha"),
+         QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd")),
+         false,
+         {}},
         {QStringLiteral("toma_fecha"), {}, true, QStringLiteral("TOMA_NOM")},
     };
     const auto seis = [](const QStringList& filas) {
@@ -286,10 +303,10 @@ end)"));
         return out;
     };
     for (const Busqueda& b : busquedas) {
-        const QString directa =
-            Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden, Tfbuscmuestra::Forma::Directa);
-        const QString indexada =
-            Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden, Tfbuscmuestra::Forma::Indexada);
+        const QString directa = Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden,
+                                                         Tfbuscmuestra::Forma::Directa);
+        const QString indexada = Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden,
+                                                          Tfbuscmuestra::Forma::Indexada);
         const QStringList esperadas = rows(directa);
         EXPECT_EQ(seis(rows(indexada)), esperadas) << indexada.toStdString();
         if (!b.texto.startsWith(QLatin1String("zzz"))) {
@@ -304,15 +321,19 @@ TEST_F(SampleSearch, ListShowsHowManyTimesTheLabelsWerePrinted) {
     const QStringList ids = listed(QStringLiteral("TOMA_ID"));
     ASSERT_GE(ids.size(), 2);
     for (int i = 0; i < 3; ++i)
-        dm.ejecutar(QStringLiteral("insert into impresion_rotulos (toma_id, imro_destino, imro_copias) values (%1, 'x', 1)")
-                        .arg(ids[1]));
+        dm.ejecutar(
+            QStringLiteral(
+                "insert into impresion_rotulos (toma_id, imro_destino, imro_copias) values (%1, 'x', 1)")
+                .arg(ids[1]));
     search(QString(), true);
     const QStringList numeros = listed(QStringLiteral("TOMA_ID"));
     const QStringList veces = listed(QStringLiteral("IMPRESIONES"));
     ASSERT_EQ(numeros.size(), veces.size());
     for (qsizetype i = 0; i < numeros.size(); ++i)
-        EXPECT_EQ(veces[i], numeros[i] == ids[1] ? QStringLiteral("3") : QStringLiteral("0")) << numeros[i].toStdString();
-    EXPECT_EQ(screen->DBGrid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Impresiones"));
+        EXPECT_EQ(veces[i], numeros[i] == ids[1] ? QStringLiteral("3") : QStringLiteral("0"))
+            << numeros[i].toStdString();
+    EXPECT_EQ(screen->DBGrid->model()->headerData(6, Qt::Horizontal).toString(),
+              QStringLiteral("Impresiones"));
 }
 
 TEST_F(SampleSearch, RefusedStatementIsReportedAndTheListStaysClosedUntilTheNextSearch) {
@@ -320,7 +341,8 @@ TEST_F(SampleSearch, RefusedStatementIsReportedAndTheListStaysClosedUntilTheNext
     // longer than any text literal the database takes
     search(QString(20000, QLatin1Char('A')), true);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Se presento el siguiente error: "))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Se presento el siguiente error: ")))
+        << dialogs.errors[0].toStdString();
     EXPECT_FALSE(screen->CMuestras->active());
     EXPECT_EQ(screen->DBGrid->model()->rowCount(), 0);
     QTest::keyClick(screen->DBGrid, Qt::Key_F2);
@@ -389,7 +411,8 @@ TEST_F(SampleSearch, OpenedByNameFromSampleTakingAndPlaced) {
     auto* types = host.child<Tftipoexamen>(3);
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(types->subWindow()->geometry(),
-              QRect(int(std::ceil((c.width() - 125 - 380) / 2.0)), int(std::ceil((c.height() - 120 - 350) / 2.0)), 380, 350));
+              QRect(int(std::ceil((c.width() - 125 - 380) / 2.0)),
+                    int(std::ceil((c.height() - 120 - 350) / 2.0)), 380, 350));
     // the sample taking screen takes the search's windows with it
     desk->closeScreen();
     settle();

@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+
 #include <gtest/gtest.h>
 
 TEST(DosEstaciones, EveryRecordStoredOnceWithDistinctNumbers) {
     if (TestDatabases::serverHost().isEmpty())
         GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
-    const QString file = TestDatabases::serverDir() + QStringLiteral("/estaciones_%1.fdb").arg(QCoreApplication::applicationPid());
+    const QString file = TestDatabases::serverDir() +
+                         QStringLiteral("/estaciones_%1.fdb").arg(QCoreApplication::applicationPid());
     const QString path = TestDatabases::serverHost() + QLatin1Char(':') + file;
     QFile::remove(file);
     FbConnection::createDatabase(path, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
@@ -23,7 +25,8 @@ TEST(DosEstaciones, EveryRecordStoredOnceWithDistinctNumbers) {
 
     const int perStation = 500;
     QProcess a, b;
-    const QStringList args{path, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword(), QString::number(perStation)};
+    const QStringList args{path, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword(),
+                           QString::number(perStation)};
     a.start(QStringLiteral(TM_ESTACION), args);
     b.start(QStringLiteral(TM_ESTACION), args);
     ASSERT_TRUE(a.waitForFinished(600000));
@@ -47,7 +50,8 @@ TEST(DosEstaciones, EveryRecordStoredOnceWithDistinctNumbers) {
     dm.Zentavo.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
     const qint64 demo = 3; // samples of the demo data
     EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from toma_muestra")).toInt(), demo + 2 * perStation);
-    EXPECT_EQ(dm.valor(QStringLiteral("select count(distinct toma_id) from toma_muestra")).toInt(), demo + 2 * perStation);
+    EXPECT_EQ(dm.valor(QStringLiteral("select count(distinct toma_id) from toma_muestra")).toInt(),
+              demo + 2 * perStation);
     for (const QString& n : numbers)
         if (dm.valor(QStringLiteral("select count(*) from toma_muestra where toma_id = ") + n).toInt() != 1) {
             ADD_FAILURE() << "sample " << n.toStdString() << " not stored exactly once";

@@ -7,8 +7,8 @@
 #include "samples/dtsetupform.h"
 #include "tests/support/TestDatabases.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,8 +35,7 @@ const Impresoras dosImpresoras{{QStringLiteral("Oficina"), QString(), false},
 
 class SetupForm : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         guardadas = TdtSetupForm::impresoras_instaladas;
         configurar = TdtSetupForm::configurar_impresora;
         instalar(dosImpresoras);
@@ -44,24 +44,20 @@ protected:
             return respuesta;
         };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         form.reset();
         TdtSetupForm::impresoras_instaladas = guardadas;
         TdtSetupForm::configurar_impresora = configurar;
     }
-    void instalar(const Impresoras& lista)
-    {
+    void instalar(const Impresoras& lista) {
         TdtSetupForm::impresoras_instaladas = [lista] { return lista; };
     }
-    TdtSetupForm& abrir()
-    {
+    TdtSetupForm& abrir() {
         form = std::make_unique<TdtSetupForm>(system);
         form->show();
         return *form;
     }
-    void archivo(const QString& nombre, int formato)
-    {
+    void archivo(const QString& nombre, int formato) {
         QTest::mouseClick(form->RBArchivo, Qt::LeftButton);
         form->EArchivo->setText(nombre);
         form->CBFormato->setCurrentIndex(formato);
@@ -76,16 +72,14 @@ protected:
     std::function<QString(const QString&, QWidget*)> configurar;
 };
 
-QStringList itemsOf(const QComboBox* box)
-{
+QStringList itemsOf(const QComboBox* box) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
     return items;
 }
 
-TEST_F(SetupForm, ShowsTheRunsChoicesWithEveryFormat)
-{
+TEST_F(SetupForm, ShowsTheRunsChoicesWithEveryFormat) {
     system.settings().copies = 2;
     TdtSetupForm& f = abrir();
 
@@ -105,11 +99,11 @@ TEST_F(SetupForm, ShowsTheRunsChoicesWithEveryFormat)
     QStringList esperados, filtro;
     for (const ReportRenderer* r : system.renderers().files()) {
         esperados << r->displayName();
-        filtro << r->displayName() + QStringLiteral(" (") + r->filePatterns().replace(QLatin1Char(';'), QLatin1Char(' '))
-                      + QLatin1Char(')');
+        filtro << r->displayName() + QStringLiteral(" (") +
+                      r->filePatterns().replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     }
-    EXPECT_EQ(esperados.mid(0, 2),
-              (QStringList{QStringLiteral("Reporte guardado (NDR)"), QStringLiteral("Salida de impresora (PRN)")}));
+    EXPECT_EQ(esperados.mid(0, 2), (QStringList{QStringLiteral("Reporte guardado (NDR)"),
+                                                QStringLiteral("Salida de impresora (PRN)")}));
     EXPECT_EQ(itemsOf(f.CBFormato), esperados);
     EXPECT_TRUE(esperados.contains(QStringLiteral("Web Page (HTML)")));
     EXPECT_TRUE(filtro.contains(QStringLiteral("Web Page (HTML) (*.html *.htm)")));
@@ -126,8 +120,7 @@ TEST_F(SetupForm, ShowsTheRunsChoicesWithEveryFormat)
     EXPECT_EQ(f.focusWidget(), f.BOK);
 }
 
-TEST_F(SetupForm, PrinterTextFollowsTheChosenPrinter)
-{
+TEST_F(SetupForm, PrinterTextFollowsTheChosenPrinter) {
     struct Case {
         const char* name;
         Impresoras lista;
@@ -138,7 +131,9 @@ TEST_F(SetupForm, PrinterTextFollowsTheChosenPrinter)
         {"predeterminada con puerto", dosImpresoras, QString(), QStringLiteral("Etiquetas en USB001")},
         {"elegida sin puerto", dosImpresoras, QStringLiteral("Oficina"), QStringLiteral("Oficina")},
         {"elegida que ya no está", dosImpresoras, QStringLiteral("Vieja"), QStringLiteral("Vieja")},
-        {"sin predeterminada", {{QStringLiteral("Zebra"), QStringLiteral("Bodega"), false}}, QString(),
+        {"sin predeterminada",
+         {{QStringLiteral("Zebra"), QStringLiteral("Bodega"), false}},
+         QString(),
          QStringLiteral("Zebra en Bodega")},
         {"ninguna instalada", {}, QStringLiteral("Oficina"), QStringLiteral("No hay impresoras instaladas!")},
     };
@@ -149,8 +144,7 @@ TEST_F(SetupForm, PrinterTextFollowsTheChosenPrinter)
     }
 }
 
-TEST_F(SetupForm, WithoutPrintersOnlyThePreviewIsOffered)
-{
+TEST_F(SetupForm, WithoutPrintersOnlyThePreviewIsOffered) {
     instalar({});
     system.settings().copies = 4;
     TdtSetupForm& f = abrir();
@@ -173,8 +167,7 @@ TEST_F(SetupForm, WithoutPrintersOnlyThePreviewIsOffered)
     EXPECT_FALSE(g.RBPreliminar->isChecked());
 }
 
-TEST_F(SetupForm, FileNeedsANameBeforeOk)
-{
+TEST_F(SetupForm, FileNeedsANameBeforeOk) {
     TdtSetupForm& f = abrir();
     QTest::mouseClick(f.RBArchivo, Qt::LeftButton);
     EXPECT_TRUE(f.EArchivo->isEnabled());
@@ -203,8 +196,7 @@ TEST_F(SetupForm, FileNeedsANameBeforeOk)
 }
 
 // A run starts on the printer chosen for the program with "Configurar impresora...".
-TEST_F(SetupForm, ShowsTheProgramsPrinter)
-{
+TEST_F(SetupForm, ShowsTheProgramsPrinter) {
     PrinterChoice::set(QStringLiteral("Oficina"));
     ReportSystem elegida;
     PrinterChoice::set(QString());
@@ -215,8 +207,7 @@ TEST_F(SetupForm, ShowsTheProgramsPrinter)
     EXPECT_EQ(elegida.settings().printerName, QStringLiteral("Oficina"));
 }
 
-TEST_F(SetupForm, OkNamesTheFileByItsFormat)
-{
+TEST_F(SetupForm, OkNamesTheFileByItsFormat) {
     const auto entrada = [&](const char* nombre) {
         const auto files = system.renderers().files();
         for (size_t i = 0; i < files.size(); ++i)
@@ -263,8 +254,7 @@ TEST_F(SetupForm, OkNamesTheFileByItsFormat)
     EXPECT_TRUE(system.settings().outputFileName.isEmpty());
 }
 
-TEST_F(SetupForm, OkSetsCopiesCollateAndDuplex)
-{
+TEST_F(SetupForm, OkSetsCopiesCollateAndDuplex) {
     struct Case {
         const char* name;
         QString copias;
@@ -298,8 +288,7 @@ TEST_F(SetupForm, OkSetsCopiesCollateAndDuplex)
     }
 }
 
-TEST_F(SetupForm, OptionsTheRunDoesNotAllowStayAsTheyAre)
-{
+TEST_F(SetupForm, OptionsTheRunDoesNotAllowStayAsTheyAre) {
     ReportSettings& s = system.settings();
     s.allowCopies = s.allowCollate = s.allowDuplex = s.allowSetup = s.allowFile = false;
     s.copies = 2;
@@ -318,8 +307,7 @@ TEST_F(SetupForm, OptionsTheRunDoesNotAllowStayAsTheyAre)
     EXPECT_EQ(s.duplex, Duplex::ShortEdge);
 }
 
-TEST_F(SetupForm, CopiesTakeDigitsAndBackspaceOnly)
-{
+TEST_F(SetupForm, CopiesTakeDigitsAndBackspaceOnly) {
     TdtSetupForm& f = abrir();
     QApplication::clipboard()->setText(QStringLiteral("77"));
     f.ECopias->clear();
@@ -327,7 +315,7 @@ TEST_F(SetupForm, CopiesTakeDigitsAndBackspaceOnly)
     QTest::keyClicks(f.ECopias, QStringLiteral("1a2-b 3,4"));
     QKeyEvent acento(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("é"));
     QApplication::sendEvent(f.ECopias, &acento);
-    QTest::keyClick(f.ECopias, Qt::Key_V, Qt::ControlModifier);  // pasting is no way round
+    QTest::keyClick(f.ECopias, Qt::Key_V, Qt::ControlModifier); // pasting is no way round
     EXPECT_EQ(f.ECopias->text(), QStringLiteral("1234"));
     QTest::keyClick(f.ECopias, Qt::Key_Backspace);
     EXPECT_EQ(f.ECopias->text(), QStringLiteral("123"));
@@ -336,8 +324,7 @@ TEST_F(SetupForm, CopiesTakeDigitsAndBackspaceOnly)
     EXPECT_EQ(f.ECopias->text(), QStringLiteral("23"));
 }
 
-TEST_F(SetupForm, BrowseFillsTheNameAndFormat)
-{
+TEST_F(SetupForm, BrowseFillsTheNameAndFormat) {
     TdtSetupForm& f = abrir();
     archivo(QStringLiteral("previo"), 3);
     dialogs.fileNames.push_back(QStringLiteral("/tmp/rotulos/muestra.rtf"));
@@ -356,8 +343,7 @@ TEST_F(SetupForm, BrowseFillsTheNameAndFormat)
     EXPECT_EQ(f.CBFormato->currentIndex(), 4);
 }
 
-TEST_F(SetupForm, SetupChangesThePrinterAndItsText)
-{
+TEST_F(SetupForm, SetupChangesThePrinterAndItsText) {
     TdtSetupForm& f = abrir();
     respuesta = QStringLiteral("Oficina");
     QTest::mouseClick(f.BConfigurar, Qt::LeftButton);
@@ -365,15 +351,14 @@ TEST_F(SetupForm, SetupChangesThePrinterAndItsText)
     EXPECT_EQ(system.settings().printerName, QStringLiteral("Oficina"));
     EXPECT_EQ(f.LImpresora->text(), QStringLiteral("Oficina"));
 
-    respuesta.clear();  // cancelled
+    respuesta.clear(); // cancelled
     QTest::mouseClick(f.BConfigurar, Qt::LeftButton);
     EXPECT_EQ(pedidas.value(1), QStringLiteral("Oficina"));
     EXPECT_EQ(system.settings().printerName, QStringLiteral("Oficina"));
     EXPECT_EQ(f.LImpresora->text(), QStringLiteral("Oficina"));
 }
 
-TEST_F(SetupForm, CancelLeavesTheSettingsAlone)
-{
+TEST_F(SetupForm, CancelLeavesTheSettingsAlone) {
     for (const bool escape : {false, true}) {
         ReportSettings& s = system.settings();
         s.copies = 1;

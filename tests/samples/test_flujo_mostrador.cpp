@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,7 +46,8 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
     QStringList impresas;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) { impresas << fdm->session.handOver.id_muestra.value(); });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"),
+                         [&](ScreenBase*) { impresas << fdm->session.handOver.id_muestra.value(); });
 
     ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest")));
     auto* toma = abierta<Tftomamuest>(QStringLiteral("Ftomamuest"));
@@ -92,10 +94,14 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     ASSERT_TRUE(toma->SBGrabarClick()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(impresas.size(), 1);
     const QString id = impresas.first();
-    EXPECT_EQ(dm.valor(QStringLiteral("select toma_nit from toma_muestra where toma_id = ") + id).toString(), nit);
-    EXPECT_EQ(dm.valor(QStringLiteral("select toma_nromues from toma_muestra where toma_id = ") + id).toInt(), 2);
-    EXPECT_EQ(dm.valor(QStringLiteral("select toma_examen2 from toma_muestra where toma_id = ") + id).toInt(), 2);
-    EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from impr_muestra(") + id + QStringLiteral(")")).toInt(), 2);
+    EXPECT_EQ(dm.valor(QStringLiteral("select toma_nit from toma_muestra where toma_id = ") + id).toString(),
+              nit);
+    EXPECT_EQ(dm.valor(QStringLiteral("select toma_nromues from toma_muestra where toma_id = ") + id).toInt(),
+              2);
+    EXPECT_EQ(dm.valor(QStringLiteral("select toma_examen2 from toma_muestra where toma_id = ") + id).toInt(),
+              2);
+    EXPECT_EQ(
+        dm.valor(QStringLiteral("select count(*) from impr_muestra(") + id + QStringLiteral(")")).toInt(), 2);
     // a new record is ready
     EXPECT_EQ(toma->CTomamuest->state(), ClientDataSet::State::Insert);
     EXPECT_TRUE(toma->DBEditNit->text().isEmpty());

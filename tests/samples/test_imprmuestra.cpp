@@ -1,31 +1,29 @@
 // The label window end to end: real database, real engine, real outputs. Bar codes are read
 // back from rasterised pages with zbarimg, as a scanner on the bench would.
-#include "ui/ScreenBase.h"
+#include "data/StatusBarHost.h"
 #include "muestras_fixture.h"
-
 #include "print/ReportSettings.h"
 #include "print/ReportSystem.h"
 #include "samples/imprmuestra.h"
 #include "samples/registro_muestras.h"
 #include "samples/tomamuest.h"
-#include "data/StatusBarHost.h"
 #include "ui/ScreenBase.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <optional>
-#include <QRegularExpression>
-
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QComboBox>
-#include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -44,15 +42,16 @@ QString run(const QString& program, const QStringList& args, int* exitCode = nul
 QStringList codigos(const QString& pdf, int dpi, const QString& work) {
     const QString prefix = work + QStringLiteral("/r") + QString::number(dpi);
     // no anti-aliasing: whole dots, as a thermal label printer puts them
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-aa"),
-                                     QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
-                                     QStringLiteral("-png"), pdf, prefix});
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                     QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                                     QStringLiteral("no"), QStringLiteral("-png"), pdf, prefix});
     QStringList found;
     QDir d(work);
     QStringList pages = d.entryList({QStringLiteral("r%1*.png").arg(dpi)}, QDir::Files, QDir::Name);
     for (const QString& page : pages) {
-        const QString out = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
-                                                            QStringLiteral("-Scode39.enable"), d.filePath(page)});
+        const QString out =
+            run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                            QStringLiteral("-Scode39.enable"), d.filePath(page)});
         QStringList page_codes = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         page_codes.sort();
         found << page_codes.join(QLatin1Char(','));
@@ -72,7 +71,8 @@ protected:
             return aceptar;
         };
         // the demo sample with three tubes
-        const QStringList r = rows(QStringLiteral("select toma_id, toma_nit from toma_muestra where toma_nromues = 3"));
+        const QStringList r =
+            rows(QStringLiteral("select toma_id, toma_nit from toma_muestra where toma_nromues = 3"));
         ASSERT_FALSE(r.isEmpty());
         muestra = r.first().section(QLatin1Char('|'), 0, 0);
         nit = r.first().section(QLatin1Char('|'), 1, 1);
@@ -133,15 +133,17 @@ TEST_F(ImprmuestraTest, DemoFormatToPdfCarriesBothReadableBarCodesOnEveryLabel) 
         EXPECT_EQ(codigos(pdf, dpi, dir.filePath(QString::number(dpi))), QStringList(3, ambos(nit, muestra)))
             << "at " << dpi << " dpi";
     }
-    const QString texto = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString texto =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("AYUNO")));
     EXPECT_TRUE(texto.contains(QStringLiteral("CC:")));
     EXPECT_FALSE(texto.contains(QLatin1Char('*') + nit)); // bars, not a bar-code font
     EXPECT_EQ(setups, 1);
 
     // a 10-digit identification, the widest the desk sees, still fits with its margins
-    ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues, toma_examen2) "
-                            "values (gen_id(gen_toma_muestra, 1), '1020345678', 'PEREZ GARCIA JULIANA', 1, 2, 2)"));
+    ejecutar(QStringLiteral(
+        "insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues, toma_examen2) "
+        "values (gen_id(gen_toma_muestra, 1), '1020345678', 'PEREZ GARCIA JULIANA', 1, 2, 2)"));
     muestra = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
     const QString pdf10 = dir.filePath(QStringLiteral("rotulos10.pdf"));
     salida = aPdf(pdf10);
@@ -187,7 +189,8 @@ TEST_F(ImprmuestraTest, PrinterMappingSendsTheLabelsToTheMappedQueue) {
     cfg.write(queue.toUtf8());
     cfg.write("\n");
     cfg.close();
-    ejecutar(QStringLiteral("update formatos set form_impre = 'ETIQUETAS' where tido_cod = 99 and pref_pre = '0000'"));
+    ejecutar(QStringLiteral(
+        "update formatos set form_impre = 'ETIQUETAS' where tido_cod = 99 and pref_pre = '0000'"));
 
     const QDir spoolDir(spool);
     const QStringList before = spoolDir.entryList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -261,15 +264,19 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
     EXPECT_EQ(ventanas, 1);
     const QString guardada = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
     EXPECT_EQ(fdm->session.handOver.id_muestra.value(), guardada);
-    EXPECT_EQ(rows(QStringLiteral("select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") + guardada),
+    EXPECT_EQ(rows(QStringLiteral(
+                       "select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") +
+                   guardada),
               QStringList{QStringLiteral("2|1|2")});
     QDir().mkpath(dir.filePath(QStringLiteral("toma")));
     EXPECT_EQ(codigos(pdf, 300, dir.filePath(QStringLiteral("toma"))), QStringList(2, ambos(nit, guardada)));
     EXPECT_TRUE(toma->DBEditNit->text().isEmpty()); // the next record
     EXPECT_EQ(barra.texto, QStringLiteral("Muestra %1 grabada").arg(guardada));
     // the print is on record: who, where to, how many copies
-    EXPECT_EQ(rows(QStringLiteral("select imro_usuario, imro_destino, imro_copias, imro_motivo from impresion_rotulos "
-                                  "where toma_id = ") + guardada),
+    EXPECT_EQ(rows(QStringLiteral(
+                       "select imro_usuario, imro_destino, imro_copias, imro_motivo from impresion_rotulos "
+                       "where toma_id = ") +
+                   guardada),
               QStringList{QStringLiteral("RECEPCION|Archivo %1|1|").arg(pdf)});
     toma->closeScreen();
     dm.setStatusBar(nullptr);
@@ -278,8 +285,10 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
 // A sample saved without any exam has no label rows: nothing is printed, not even a blank
 // label, and the window says why.
 TEST_F(ImprmuestraTest, SampleWithoutExamsPrintsNoBlankLabel) {
-    ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_nromues, toma_examen2) "
-                            "values (gen_id(gen_toma_muestra, 1), '") + nit + QStringLiteral("', 'SIN EXAMEN', 2, 0)"));
+    ejecutar(
+        QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_nromues, toma_examen2) "
+                       "values (gen_id(gen_toma_muestra, 1), '") +
+        nit + QStringLiteral("', 'SIN EXAMEN', 2, 0)"));
     muestra = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
     const QString pdf = dir.filePath(QStringLiteral("vacio.pdf"));
     salida = aPdf(pdf);
@@ -303,26 +312,29 @@ TEST_F(ImprmuestraTest, PrintsAreCountedAndAReprintMayAskForItsReason) {
     const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
     salida = aPdf(pdf);
     const QString registro = QStringLiteral("select imro_usuario, imro_copias, coalesce(imro_motivo, '-') "
-                                            "from impresion_rotulos where toma_id = %1 order by imro_id").arg(muestra);
+                                            "from impresion_rotulos where toma_id = %1 order by imro_id")
+                                 .arg(muestra);
 
     // "NO", as seeded: a reprint asks nothing
     salida.copies = 2;
     imprimir();
     imprimir();
     EXPECT_TRUE(dialogs.textQuestions.isEmpty());
-    EXPECT_EQ(rows(registro), (QStringList{QStringLiteral("RECEPCION|2|-"), QStringLiteral("RECEPCION|2|-")}));
+    EXPECT_EQ(rows(registro),
+              (QStringList{QStringLiteral("RECEPCION|2|-"), QStringLiteral("RECEPCION|2|-")}));
 
-    ejecutar(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_modulo = 'GENERAL' and "
-                            "conf_categoria = 'MUESTRAS' and conf_propiedad = 'REIMPRESION REQUIERE MOTIVO'"));
+    ejecutar(
+        QStringLiteral("update configuracion set conf_valor = 'SI' where conf_modulo = 'GENERAL' and "
+                       "conf_categoria = 'MUESTRAS' and conf_propiedad = 'REIMPRESION REQUIERE MOTIVO'"));
     dm.cargue_configuracion();
     salida.copies = 1;
     const struct {
         QString respuesta;
         bool impreso;
     } casos[] = {
-        {QString(), false},                               // cancelled
-        {QStringLiteral("   "), false},                   // no reason given
-        {QStringLiteral("  rótulo  despegado "), true},   // kept as said, blanks tidied
+        {QString(), false},                             // cancelled
+        {QStringLiteral("   "), false},                 // no reason given
+        {QStringLiteral("  rótulo  despegado "), true}, // kept as said, blanks tidied
     };
     for (const auto& c : casos) {
         QFile::remove(pdf);
@@ -337,8 +349,10 @@ TEST_F(ImprmuestraTest, PrintsAreCountedAndAReprintMayAskForItsReason) {
     EXPECT_EQ(rows(registro).last(), QStringLiteral("RECEPCION|1|rótulo despegado"));
 
     // a sample never printed prints without a reason
-    ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues) "
-                            "values (gen_id(gen_toma_muestra, 1), '") + nit + QStringLiteral("', 'NUEVA', 1, 1)"));
+    ejecutar(
+        QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues) "
+                       "values (gen_id(gen_toma_muestra, 1), '") +
+        nit + QStringLiteral("', 'NUEVA', 1, 1)"));
     muestra = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
     imprimir();
     EXPECT_EQ(dialogs.textQuestions.size(), 3);

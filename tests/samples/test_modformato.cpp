@@ -4,11 +4,11 @@
 #include "common/SqlText.h"
 #include "samples/VistaRotulo.h"
 #include "samples/modformato.h"
-#include "ui/RecordNavigator.h"
 #include "samples/moverforma.h"
 #include "samples/registro_muestras.h"
 #include "tests/samples/muestras_fixture.h"
 #include "ui/DataGrid.h"
+#include "ui/RecordNavigator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +29,8 @@ protected:
         MuestrasTest::SetUp();
         registrar_pantallas_muestras();
         // the label printing window only records the sample it was asked for
-        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
+        pantallas::registrar(QStringLiteral("Fimprmuestra"),
+                             [this](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
         dm.session.handOver.tipo_formato = QStringLiteral("99");
         dm.session.handOver.prefijo_formato = QStringLiteral("0000");
         pantallas::registrar(QStringLiteral("FMoverforma"), [this](ScreenBase* owner) {
@@ -76,12 +77,14 @@ protected:
     }
     void newElement(RecordNavigator* nav) { QTest::mouseClick(nav->insert, Qt::LeftButton); }
     qint64 addSample(const QString& nit, const QString& name) {
-        if (dm.valor(QStringLiteral("select count(*) from terceros where terc_nit = ") + sqltext::quoted(nit)).toInt() == 0)
+        if (dm.valor(QStringLiteral("select count(*) from terceros where terc_nit = ") + sqltext::quoted(nit))
+                .toInt() == 0)
             dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom) values (%1, %2)")
                             .arg(sqltext::quoted(nit), sqltext::quoted(name)));
         const qint64 id = dm.valor(QStringLiteral("execute procedure cambie_id_tomamues")).toInt();
-        dm.ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues) "
-                                   "values (%1, %2, %3, 1, 1)")
+        dm.ejecutar(QStringLiteral(
+                        "insert into toma_muestra (toma_id, toma_nit, toma_nom, toma_examen, toma_nromues) "
+                        "values (%1, %2, %3, 1, 1)")
                         .arg(id)
                         .arg(sqltext::quoted(nit), sqltext::quoted(name)));
         return id;
@@ -91,9 +94,10 @@ protected:
                                    "where tido_cod = 99 and pref_pre = '0000' order by dafo_item"));
     }
     qint64 valueOf(const QString& column, const QString& dato) {
-        return dm.valor(QStringLiteral("select ") + column +
-                        QStringLiteral(" from formato_datos where pref_pre = '0000' and dafo_dato = ") +
-                        sqltext::quoted(dato))
+        return dm
+            .valor(QStringLiteral("select ") + column +
+                   QStringLiteral(" from formato_datos where pref_pre = '0000' and dafo_dato = ") +
+                   sqltext::quoted(dato))
             .toInt();
     }
     QString errors() const { return dialogs.errors.join(QLatin1Char('|')); }
@@ -117,7 +121,8 @@ TEST_F(FormatEditor, MissingFormatIsReportedAndTheScreenCloses) {
           QStringLiteral("delete from formatos")},
          QStringLiteral("Error.No se encuentra el Formato solicitado")},
         {"only other formats",
-         {QStringLiteral("insert into formatos (tido_cod, pref_pre, form_font, form_fsize) values (99, '0001', 'Arial', 8)"),
+         {QStringLiteral("insert into formatos (tido_cod, pref_pre, form_font, form_fsize) values (99, "
+                         "'0001', 'Arial', 8)"),
           QStringLiteral("delete from formato_datos where pref_pre = '0000'"),
           QStringLiteral("delete from formato_lineas where pref_pre = '0000'"),
           QStringLiteral("delete from formatos where pref_pre = '0000'")},
@@ -196,7 +201,8 @@ TEST_F(FormatEditor, NewElementsTakeTheNextRunningNumbersAndTheHeadersFont) {
     }
     const int row = datos()->recNo();
     EXPECT_EQ(screen->DBGridDatos->model()->index(row, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    EXPECT_EQ(screen->DBGridDatos->model()->index(row, 6).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(screen->DBGridDatos->model()->index(row, 6).data(Qt::CheckStateRole).toInt(),
+              int(Qt::Unchecked));
 
     newElement(screen->NavLineas);
     EXPECT_EQ(lineas()->value(QStringLiteral("FOLI_ITEM")).toInt(), 7);
@@ -208,7 +214,8 @@ TEST_F(FormatEditor, NewElementsTakeTheNextRunningNumbersAndTheHeadersFont) {
     settle();
 
     // a format without elements starts both numbers at 1
-    dm.ejecutar(QStringLiteral("insert into formatos (tido_cod, pref_pre, form_font, form_fsize) values (99, '0001', 'Arial', 8)"));
+    dm.ejecutar(QStringLiteral(
+        "insert into formatos (tido_cod, pref_pre, form_font, form_fsize) values (99, '0001', 'Arial', 8)"));
     dm.session.handOver.prefijo_formato = QStringLiteral("0001");
     open();
     ASSERT_TRUE(screen);
@@ -247,7 +254,8 @@ TEST_F(FormatEditor, F2SendsHeaderAndElementsInOneBatchAndCloses) {
     settle();
     EXPECT_TRUE(screen.isNull());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors().toStdString();
-    EXPECT_EQ(dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toInt(), 10);
+    EXPECT_EQ(dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toInt(),
+              10);
     const QStringList stored = elementos();
     EXPECT_EQ(valueOf(QStringLiteral("dafo_posx"), QStringLiteral("NIT")), 175);
     EXPECT_TRUE(stored.contains(QStringLiteral("14|USUARIO REGISTRO||")));
@@ -269,7 +277,8 @@ TEST_F(FormatEditor, RefusedRowIsReportedAndKeptWhileTheRestIsStored) {
     settle();
     ASSERT_FALSE(screen.isNull()); // the refused element stays on screen
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Ya existe el registro en la tabla Formato_datos")});
-    EXPECT_EQ(dm.valor(QStringLiteral("select form_nroitems from formatos where pref_pre = '0000'")).toInt(), 3);
+    EXPECT_EQ(dm.valor(QStringLiteral("select form_nroitems from formatos where pref_pre = '0000'")).toInt(),
+              3);
     EXPECT_EQ(screen->CFormatos->state(), ClientDataSet::State::Edit);
     EXPECT_GE(rowOf(datos(), QStringLiteral("DAFO_DATO"), QStringLiteral("FECHA LETRAS")), 0);
 }
@@ -292,7 +301,8 @@ TEST_F(FormatEditor, LeavingWithoutSavingStoresNothing) {
         settle();
         EXPECT_TRUE(screen.isNull());
         EXPECT_EQ(elementos(), before);
-        EXPECT_EQ(dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toInt(), 8);
+        EXPECT_EQ(dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toInt(),
+                  8);
     }
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors().toStdString();
 }
@@ -303,13 +313,15 @@ TEST_F(FormatEditor, F8PrintsTheNewestSampleWithTheFormatAsEdited) {
     QString fsizeSeenByPrinter;
     pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) {
         printed << fdm->session.handOver.id_muestra.value();
-        fsizeSeenByPrinter = dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toString();
+        fsizeSeenByPrinter =
+            dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toString();
     });
     dm.ejecutar(QStringLiteral("delete from toma_muestra"));
     open();
     ASSERT_TRUE(screen);
     QTest::keyClick(screen->DBGridDatos, Qt::Key_F8);
-    EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("Debe registrar antes al menos una muestra.")});
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("Debe registrar antes al menos una muestra.")});
     EXPECT_TRUE(printed.isEmpty());
 
     addSample(QStringLiteral("800001"), QStringLiteral("PRIMERA"));
@@ -334,8 +346,9 @@ TEST_F(FormatEditor, F8PrintsTheNewestSampleWithTheFormatAsEdited) {
 // ---------------------------------------------------------------- picture panel
 
 TEST_F(FormatEditor, PictureOfAGraphicElementIsLoadedFromABitmapFile) {
-    dm.ejecutar(QStringLiteral("insert into formato_lineas (tido_cod, pref_pre, foli_item, foli_tipo, foli_posx, "
-                               "foli_posy, foli_cadena) values (99, '0000', 7, 'G', 100, 100, 'ZZ')"));
+    dm.ejecutar(
+        QStringLiteral("insert into formato_lineas (tido_cod, pref_pre, foli_item, foli_tipo, foli_posx, "
+                       "foli_posy, foli_cadena) values (99, '0000', 7, 'G', 100, 100, 'ZZ')"));
     QImage picture(20, 10, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const QString bmp = dir.filePath(QStringLiteral("logo.bmp"));
@@ -376,7 +389,9 @@ TEST_F(FormatEditor, PictureOfAGraphicElementIsLoadedFromABitmapFile) {
     QFile f(bmp);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     FbTransaction tx(dm.Zentavo, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, QStringLiteral("select foli_imagen from formato_lineas where foli_item = 7 and pref_pre = '0000'"));
+    FbStatement st(
+        tx,
+        QStringLiteral("select foli_imagen from formato_lineas where foli_item = 7 and pref_pre = '0000'"));
     auto cursor = st.openCursor();
     ASSERT_TRUE(cursor->fetch());
     EXPECT_EQ(cursor->value(0).toBytes(), f.readAll());
@@ -466,9 +481,10 @@ protected:
     }
     // X and Y of the elements of the demo format, by running number.
     QStringList positions() {
-        return rows(QStringLiteral("select 'D' || dafo_item, dafo_posx, dafo_posy from formato_datos where pref_pre = '0000' "
-                                   "union all select 'L' || foli_item, foli_posx, foli_posy from formato_lineas "
-                                   "where pref_pre = '0000' order by 1"));
+        return rows(QStringLiteral(
+            "select 'D' || dafo_item, dafo_posx, dafo_posy from formato_datos where pref_pre = '0000' "
+            "union all select 'L' || foli_item, foli_posx, foli_posy from formato_lineas "
+            "where pref_pre = '0000' order by 1"));
     }
     // The same list with every X (or Y) changed by f.
     QStringList changed(const QStringList& before, int column, const std::function<int(int)>& f) {
@@ -484,8 +500,9 @@ protected:
 
 TEST_F(MoveFormat, ScalingClearsPositionsAndEmptyRangeCoversTheWholeLabel) {
     // one element below the grid's 2000: outside the default range
-    dm.ejecutar(QStringLiteral("insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato, dafo_posx, dafo_posy) "
-                               "values (99, '0000', 14, 'FUERA', 10, 2100)"));
+    dm.ejecutar(QStringLiteral(
+        "insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato, dafo_posx, dafo_posy) "
+        "values (99, '0000', 14, 'FUERA', 10, 2100)"));
     QStringList before = positions();
     openMover();
     EXPECT_TRUE(mover->RBOpcion[0]->isChecked());
@@ -526,7 +543,8 @@ TEST_F(MoveFormat, TextThatIsNotANumberIsReportedAndNothingMoves) {
     settle();
     ASSERT_FALSE(mover.isNull());
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.front().startsWith(QStringLiteral("Se presento el siguiente error: "))) << errors().toStdString();
+    EXPECT_TRUE(dialogs.errors.front().startsWith(QStringLiteral("Se presento el siguiente error: ")))
+        << errors().toStdString();
     EXPECT_TRUE(dialogs.errors.front().contains(QStringLiteral("mil")));
     EXPECT_EQ(positions(), before);
     // Esc leaves without running anything

@@ -8,7 +8,8 @@
 
 namespace {
 
-DatoRotulo dato(const QString& nombre, int x, int y, std::optional<int> fsize = std::nullopt, QString font = {}) {
+DatoRotulo dato(const QString& nombre, int x, int y, std::optional<int> fsize = std::nullopt,
+                QString font = {}) {
     DatoRotulo d;
     d.dato = nombre;
     d.imprime = QStringLiteral("S");
@@ -46,8 +47,8 @@ FilaRotulo fila(const QString& nit, const QString& examen = QStringLiteral("HEMO
 }
 
 // A 3.00 x 2.00 inch page: escala X = 0.002, escala Y = 0.001, exact.
-ReportDocument imprimir(const FormatoRotulo& formato, const QList<FilaRotulo>& filas, const ExtrasRotulo& extras = {},
-                        QSizeF pagina = {3.0, 2.0}) {
+ReportDocument imprimir(const FormatoRotulo& formato, const QList<FilaRotulo>& filas,
+                        const ExtrasRotulo& extras = {}, QSizeF pagina = {3.0, 2.0}) {
     ReportDocument doc;
     doc.setPageSize(pagina);
     ReportCanvas canvas(doc);
@@ -156,11 +157,12 @@ TEST(RotuloMuestra, StartAndLengthCutTheValue) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {3, 4, "CDEF"},      {3, 0, "ABCDEFGH"}, {3, std::nullopt, "ABCDEFGH"}, {7, 5, "GH"},
-        {0, 2, "AB"},        {-4, 3, "ABC"},     {std::nullopt, 3, "ABC"},      {9, 2, ""},
+        {3, 4, "CDEF"}, {3, 0, "ABCDEFGH"}, {3, std::nullopt, "ABCDEFGH"}, {7, 5, "GH"},
+        {0, 2, "AB"},   {-4, 3, "ABC"},     {std::nullopt, 3, "ABC"},      {9, 2, ""},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(RotuloMuestra::corte(QStringLiteral("ABCDEFGH"), c.ini, c.longitud), QLatin1String(c.esperado))
+        EXPECT_EQ(RotuloMuestra::corte(QStringLiteral("ABCDEFGH"), c.ini, c.longitud),
+                  QLatin1String(c.esperado))
             << "ini " << c.ini.value_or(-99) << " long " << c.longitud.value_or(-99);
 }
 
@@ -193,10 +195,10 @@ TEST(RotuloMuestra, FontFallsBackAndSizeZeroKeepsTheFontInForce) {
     f.nroItems = 1;
     f.font = QStringLiteral("Courier");
     f.fsize = std::nullopt;
-    f.datos = {dato(QStringLiteral("NIT"), 0, 0, 0),                                 // first: engine defaults
-               dato(QStringLiteral("NOMBRE"), 0, 0, 12, QStringLiteral("Times")),   // own font
-               dato(QStringLiteral("HISTORIA"), 0, 0, std::nullopt),                // header font, size empty -> 0
-               dato(QStringLiteral("NOMBRE EXAMEN"), 0, 0, 9)};                     // header font name
+    f.datos = {dato(QStringLiteral("NIT"), 0, 0, 0),                              // first: engine defaults
+               dato(QStringLiteral("NOMBRE"), 0, 0, 12, QStringLiteral("Times")), // own font
+               dato(QStringLiteral("HISTORIA"), 0, 0, std::nullopt), // header font, size empty -> 0
+               dato(QStringLiteral("NOMBRE EXAMEN"), 0, 0, 9)};      // header font name
     const ReportDocument doc = imprimir(f, {fila("9")});
 
     const QList<ReportOp> t = textos(doc.page(0));
@@ -234,8 +236,8 @@ TEST(RotuloMuestra, DrawingOrderAndValues) {
     LineaRotulo texto = linea(QStringLiteral("T"), 0, 0, 0, 0);
     texto.cadena = QStringLiteral("CC:");
     f.lineas = {texto, linea(QStringLiteral("L"), 0, 0, 100, 0), linea(QStringLiteral("X"), 0, 0, 9, 9)};
-    f.datos = {dato(QStringLiteral("FECHA"), 0, 0), dato(QStringLiteral("CODIGO EXAMEN"), 0, 0),
-               dato(QStringLiteral("TEXTO FIJO"), 0, 0), dato(QStringLiteral("USUARIO REGISTRO"), 0, 0),
+    f.datos = {dato(QStringLiteral("FECHA"), 0, 0),         dato(QStringLiteral("CODIGO EXAMEN"), 0, 0),
+               dato(QStringLiteral("TEXTO FIJO"), 0, 0),    dato(QStringLiteral("USUARIO REGISTRO"), 0, 0),
                dato(QStringLiteral("HORA REGISTRO"), 0, 0), dato(QStringLiteral("OBSERVACION"), 0, 0)};
     ExtrasRotulo extras;
     extras.textoFijo = QStringLiteral("AYUNO");
@@ -271,8 +273,8 @@ TEST(RotuloMuestra, BarCodeIsDrawnAsBarsNotText) {
     }
     // 12 characters of 5 bars each (start and stop included)
     EXPECT_EQ(barras, 12 * 5);
-    EXPECT_NEAR(abajo, 1000 * 0.001, 1e-6);         // standing on the baseline
-    EXPECT_NEAR(abajo - arriba, 12.0 / 72, 1e-6);   // as tall as the font size
+    EXPECT_NEAR(abajo, 1000 * 0.001, 1e-6);       // standing on the baseline
+    EXPECT_NEAR(abajo - arriba, 12.0 / 72, 1e-6); // as tall as the font size
 }
 
 // An identification plain Code 39 cannot carry still gets its symbol (full ASCII); one with
@@ -285,7 +287,8 @@ TEST(RotuloMuestra, BarCodeOfTextsPlainCode39CannotCarry) {
     doc.setPageSize({3.0, 2.0});
     ReportCanvas canvas(doc);
     canvas.resetDefaults();
-    RotuloMuestra rotulo(f, {fila(QStringLiteral("ab12")), fila(QStringLiteral("PEÑA1")), fila(QStringLiteral("PEÑA1"))}, {});
+    RotuloMuestra rotulo(
+        f, {fila(QStringLiteral("ab12")), fila(QStringLiteral("PEÑA1")), fila(QStringLiteral("PEÑA1"))}, {});
     rotulo.imprime(canvas);
 
     ASSERT_EQ(doc.pageCount(), 1);

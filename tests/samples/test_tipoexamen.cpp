@@ -3,9 +3,9 @@
 // rest is stored, a row without code, and edits dropped by Esc or by closing.
 #include "samples/tipoexamen.h"
 #include "samples/tomamuest.h"
-#include "ui/RecordNavigator.h"
 #include "tests/samples/muestras_fixture.h"
 #include "ui/DataGrid.h"
+#include "ui/RecordNavigator.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -51,7 +51,9 @@ protected:
                 return r;
         return -1;
     }
-    QStringList table() { return rows(QStringLiteral("select tiex_cod, tiex_nom from tipo_examen order by tiex_cod")); }
+    QStringList table() {
+        return rows(QStringLiteral("select tiex_cod, tiex_nom from tipo_examen order by tiex_cod"));
+    }
     QString errors() const { return dialogs.errors.join(QLatin1Char('|')); }
 
     QPointer<Tftipoexamen> screen;
@@ -119,7 +121,8 @@ TEST_F(ExamTypes, RowWithoutCodeIsNotStoredAndKeepsWhatWasTyped) {
     QTest::keyClick(grid()->focusWidget(), Qt::Key_F2);
     settle();
     ASSERT_FALSE(screen.isNull());
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Los campos Código del tipo de exámen,  son obligatorios.")});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("Los campos Código del tipo de exámen,  son obligatorios.")});
     EXPECT_EQ(table(), before);
     EXPECT_EQ(screen->filas->state(), ClientDataSet::State::Insert);
     EXPECT_EQ(screen->filas->text(QStringLiteral("TIEX_NOM")), QStringLiteral("SIN CODIGO"));

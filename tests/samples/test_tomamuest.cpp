@@ -21,8 +21,10 @@ class SampleDesk : public CompanyTest {
 protected:
     void SetUp() override {
         CompanyTest::SetUp();
-        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](ScreenBase*) { printed << handOver().id_muestra.value(); });
-        pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase*) { newPatientFor << handOver().nit_pendiente.value(); });
+        pantallas::registrar(QStringLiteral("Fimprmuestra"),
+                             [this](ScreenBase*) { printed << handOver().id_muestra.value(); });
+        pantallas::registrar(QStringLiteral("Fnvotercerotm"),
+                             [this](ScreenBase*) { newPatientFor << handOver().nit_pendiente.value(); });
     }
     void open() { screen = show(new Tftomamuest); }
     void typeNit(const QString& nit) {
@@ -49,7 +51,8 @@ protected:
     bool openOnServer() {
         if (TestDatabases::serverHost().isEmpty())
             return false;
-        serverFile = TestDatabases::serverDir() + QStringLiteral("/desk_%1.fdb").arg(QCoreApplication::applicationPid());
+        serverFile = TestDatabases::serverDir() +
+                     QStringLiteral("/desk_%1.fdb").arg(QCoreApplication::applicationPid());
         serverPath = TestDatabases::serverHost() + QLatin1Char(':') + serverFile;
         QFile::remove(serverFile);
         FbConnection::createDatabase(serverPath, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
@@ -65,11 +68,15 @@ protected:
         return true;
     }
     void gfix(const QStringList& args) {
-        QProcess::execute(QStringLiteral("gfix"), args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                                     QStringLiteral("-password"),
-                                                                     TestDatabases::sysdbaPassword(), serverPath});
+        QProcess::execute(QStringLiteral("gfix"),
+                          args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                             QStringLiteral("-password"), TestDatabases::sysdbaPassword(),
+                                             serverPath});
     }
-    void shutDown() { gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")}); }
+    void shutDown() {
+        gfix(
+            {QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")});
+    }
     void bringOnline() { gfix({QStringLiteral("-online")}); }
     void TearDown() override {
         if (!serverFile.isEmpty()) {
@@ -108,17 +115,23 @@ TEST_F(SampleDesk, NewRecordAndRowsShownByTheNumberOfSamples) {
 
 TEST_F(SampleDesk, IdentificationLookup) {
     open();
-    const QString nit = dm.valor(QStringLiteral(
-        "select first 1 t.terc_nit from terceros t join registro r on r.terc_nit = t.terc_nit where t.terc_estado = 'S'")).toString();
+    const QString nit = dm.valor(QStringLiteral("select first 1 t.terc_nit from terceros t join registro r "
+                                                "on r.terc_nit = t.terc_nit where t.terc_estado = 'S'"))
+                            .toString();
     typeNit(nit);
-    EXPECT_EQ(screen->DBEditNom->text(), dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '%1'").arg(nit)).toString());
-    EXPECT_EQ(screen->DBEditIdhis->text(), dm.valor(QStringLiteral("select hicl_id from registro where terc_nit = '%1'").arg(nit)).toString());
+    EXPECT_EQ(
+        screen->DBEditNom->text(),
+        dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '%1'").arg(nit)).toString());
+    EXPECT_EQ(
+        screen->DBEditIdhis->text(),
+        dm.valor(QStringLiteral("select hicl_id from registro where terc_nit = '%1'").arg(nit)).toString());
     EXPECT_TRUE(dialogs.questions.isEmpty());
 
     // unknown: asked once; No clears the identification without asking again
     dialogs.answers = {false};
     typeNit(QStringLiteral("9988776655"));
-    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Identificación no encontrada. Crear paciente?")});
+    EXPECT_EQ(dialogs.questions,
+              QStringList{QStringLiteral("Identificación no encontrada. Crear paciente?")});
     EXPECT_TRUE(screen->CTomamuest->value(QStringLiteral("TOMA_NIT")).isNull());
     EXPECT_TRUE(screen->DBEditNit->text().isEmpty());
 
@@ -133,21 +146,26 @@ TEST_F(SampleDesk, IdentificationLookup) {
 TEST_F(SampleDesk, RefusedSavesConsumeNumbersAndTheLastOneIsStored) {
     open();
     const qint64 before = count();
-    const qint64 first = dm.valor(QStringLiteral("select gen_id(gen_toma_muestra, 0) from rdb$database")).toInt();
+    const qint64 first =
+        dm.valor(QStringLiteral("select gen_id(gen_toma_muestra, 0) from rdb$database")).toInt();
     // no patient: the database refuses, twice
     EXPECT_FALSE(screen->SBGrabarClick());
     EXPECT_FALSE(screen->SBGrabarClick());
     EXPECT_EQ(dialogs.errors.size(), 2);
     EXPECT_NE(screen->CTomamuest->state(), ClientDataSet::State::Browse); // still editing, values kept
-    const QString nit = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
+    const QString nit =
+        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
     typeNit(nit);
     chooseExam(0, 1);
     EXPECT_TRUE(screen->SBGrabarClick());
     EXPECT_EQ(count(), before + 1);
     EXPECT_EQ(printed, QStringList{QString::number(first + 3)});
     EXPECT_EQ(count(QStringLiteral("where toma_id = %1 and toma_examen = 1").arg(first + 3)), 1);
-    EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from auditoria where tido_cod = 99 and audi_oper = 'I' and audi_iddoc = %1")
-                           .arg(first + 3)).toInt(), 1);
+    EXPECT_EQ(dm.valor(QStringLiteral("select count(*) from auditoria where tido_cod = 99 and audi_oper = "
+                                      "'I' and audi_iddoc = %1")
+                           .arg(first + 3))
+                  .toInt(),
+              1);
     // a new record is ready
     EXPECT_EQ(screen->CTomamuest->state(), ClientDataSet::State::Insert);
     EXPECT_TRUE(screen->DBEditNit->text().isEmpty());
@@ -158,7 +176,8 @@ TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
     if (!openOnServer())
         GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
     const qint64 before = count();
-    typeNit(dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString());
+    typeNit(
+        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString());
     chooseExam(0, 1);
     shutDown();
     EXPECT_FALSE(screen->SBGrabarClick());
@@ -177,7 +196,8 @@ TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
 TEST_F(SampleDesk, ASaveCutOffAfterItsNumberIsStoredOnceWhetherOrNotItsCommitLanded) {
     if (!openOnServer())
         GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
-    const QString nit = dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
+    const QString nit =
+        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
     for (const bool landed : {true, false}) {
         SCOPED_TRACE(landed ? "commit landed" : "commit lost");
         printed.clear();
@@ -198,10 +218,12 @@ TEST_F(SampleDesk, ASaveCutOffAfterItsNumberIsStoredOnceWhetherOrNotItsCommitLan
         EXPECT_EQ(screen->DBEditNit->text(), nit); // nothing typed is lost
         bringOnline();
         if (landed) // what the lost commit stored
-            dm.ejecutar(QStringLiteral("insert into toma_muestra (toma_id, toma_nit, toma_fecha, toma_nromues, toma_examen) "
-                                       "values (%1, '%2', current_date, 1, 1)")
-                            .arg(cutOff)
-                            .arg(nit));
+            dm.ejecutar(
+                QStringLiteral(
+                    "insert into toma_muestra (toma_id, toma_nit, toma_fecha, toma_nromues, toma_examen) "
+                    "values (%1, '%2', current_date, 1, 1)")
+                    .arg(cutOff)
+                    .arg(nit));
         EXPECT_TRUE(screen->SBGrabarClick());
         EXPECT_EQ(count(), before + 1);
         ASSERT_EQ(printed.size(), 1);
@@ -216,8 +238,9 @@ TEST_F(SampleDesk, ASaveCutOffAfterItsNumberIsStoredOnceWhetherOrNotItsCommitLan
 
 TEST_F(SampleDesk, KeysWalkTheWholeTabOrderAndF2Saves) {
     open();
-    const QString nit = dm.valor(QStringLiteral(
-        "select first 1 t.terc_nit from terceros t join registro r on r.terc_nit = t.terc_nit where t.terc_estado = 'S'")).toString();
+    const QString nit = dm.valor(QStringLiteral("select first 1 t.terc_nit from terceros t join registro r "
+                                                "on r.terc_nit = t.terc_nit where t.terc_estado = 'S'"))
+                            .toString();
     const qint64 before = count();
     ASSERT_EQ(QApplication::focusWidget(), screen->DBEditNit);
     QTest::keyClicks(screen->DBEditNit, nit);
@@ -268,15 +291,23 @@ TEST_F(SampleDesk, KeysWalkTheWholeTabOrderAndF2Saves) {
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(count(), before + 1);
     const QStringList expected{
-        QStringList{nit, dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '%1'").arg(nit)).toString(),
-                    dm.valor(QStringLiteral("select hicl_id from registro where terc_nit = '%1'").arg(nit)).toString(),
+        QStringList{nit,
+                    dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '%1'").arg(nit))
+                        .toString(),
+                    dm.valor(QStringLiteral("select hicl_id from registro where terc_nit = '%1'").arg(nit))
+                        .toString(),
                     Value(date).toString(), QStringLiteral("6")}
             .join(QLatin1Char('|')) +
-        QLatin1Char('|') + codes.join(QLatin1Char('|')) + QStringLiteral("|||Ayuno de 8 h")}; // unused tubes are stored empty
-    EXPECT_EQ(rows(QStringLiteral("select toma_nit, toma_nom, toma_idhis, toma_fecha, toma_nromues, toma_examen, toma_examen2, "
-                                  "toma_examen3, toma_examen4, toma_examen5, toma_examen6, toma_examen7, toma_examen8, "
-                                  "toma_obs from toma_muestra where toma_id = ") + printed.first()),
-              expected);
+        QLatin1Char('|') + codes.join(QLatin1Char('|')) +
+        QStringLiteral("|||Ayuno de 8 h")}; // unused tubes are stored empty
+    EXPECT_EQ(
+        rows(
+            QStringLiteral(
+                "select toma_nit, toma_nom, toma_idhis, toma_fecha, toma_nromues, toma_examen, toma_examen2, "
+                "toma_examen3, toma_examen4, toma_examen5, toma_examen6, toma_examen7, toma_examen8, "
+                "toma_obs from toma_muestra where toma_id = ") +
+            printed.first()),
+        expected);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     // a new record, ready for the next patient
     EXPECT_EQ(QApplication::focusWidget(), screen->DBEditNit);
@@ -287,7 +318,10 @@ TEST_F(SampleDesk, ExamPickersShowTheWholeName) {
     open();
     screen->CBNromues->setCurrentText(QStringLiteral("8"));
     QApplication::processEvents();
-    const QString longest = dm.valor(QStringLiteral("select first 1 tiex_nom from tipo_examen order by char_length(tiex_nom) desc")).toString();
+    const QString longest =
+        dm.valor(
+              QStringLiteral("select first 1 tiex_nom from tipo_examen order by char_length(tiex_nom) desc"))
+            .toString();
     for (QComboBox* c : screen->CBExamen) {
         for (const QString& name : {QStringLiteral("HEMOGRAMA COMPLETO"), longest}) {
             c->setCurrentIndex(c->findText(name));
@@ -295,8 +329,10 @@ TEST_F(SampleDesk, ExamPickersShowTheWholeName) {
             QStyleOptionComboBox option;
             option.initFrom(c);
             option.currentText = c->currentText();
-            const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
-            EXPECT_GE(field.width(), c->fontMetrics().horizontalAdvance(name)) << c->objectName().toStdString();
+            const QRect field =
+                c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+            EXPECT_GE(field.width(), c->fontMetrics().horizontalAdvance(name))
+                << c->objectName().toStdString();
             EXPECT_TRUE(c->isVisible());
         }
     }

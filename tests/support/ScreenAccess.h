@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QWidget>
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ inline QString nombreAccesible(QWidget* w) {
 // What the user types into or picks from, as a screen reader sees it.
 inline bool esEditor(QWidget* w) {
     if (qobject_cast<QLineEdit*>(w))
-        return !qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget());
-    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-           qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
+        return !qobject_cast<QComboBox*>(w->parentWidget()) &&
+               !qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+           qobject_cast<QAbstractItemView*>(w);
 }
 
 inline QString sinMnemonico(QString texto) {
@@ -84,7 +87,8 @@ inline QString campoConFoco(QWidget* pantalla) {
     QWidget* foco = QApplication::focusWidget();
     if (foco && qobject_cast<QComboBox*>(foco->parentWidget()))
         foco = foco->parentWidget(); // an editable combo box's edit
-    return foco && pantalla->isAncestorOf(foco) ? foco->objectName() : QStringLiteral("(fuera de la pantalla)");
+    return foco && pantalla->isAncestorOf(foco) ? foco->objectName()
+                                                : QStringLiteral("(fuera de la pantalla)");
 }
 
 // Every editor of `pantalla` the user can reach is announced by a name; the
@@ -93,8 +97,8 @@ inline QString campoConFoco(QWidget* pantalla) {
 inline void revisarEditores(QWidget* pantalla) {
     QList<QWidget*> visibles;
     for (QWidget* w : pantalla->findChildren<QWidget*>())
-        if (w->isVisible() && w->window() == pantalla->window() && (qobject_cast<QLabel*>(w) || esEditor(w) ||
-                                                                     w->focusPolicy() != Qt::NoFocus))
+        if (w->isVisible() && w->window() == pantalla->window() &&
+            (qobject_cast<QLabel*>(w) || esEditor(w) || w->focusPolicy() != Qt::NoFocus))
             visibles << w;
     int editores = 0;
     for (QWidget* w : visibles) {
@@ -114,12 +118,14 @@ inline void revisarEditores(QWidget* pantalla) {
             QAccessibleTableInterface* tabla = i ? i->tableInterface() : nullptr;
             if (!tabla)
                 continue;
-            auto* cabecera = qobject_cast<QTableView*>(vista) ? qobject_cast<QTableView*>(vista)->horizontalHeader()
-                                                                : nullptr;
+            auto* cabecera = qobject_cast<QTableView*>(vista)
+                                 ? qobject_cast<QTableView*>(vista)->horizontalHeader()
+                                 : nullptr;
             for (int c = 0; c < vista->model()->columnCount(); ++c) {
                 if (cabecera && cabecera->isSectionHidden(c))
                     continue;
-                EXPECT_EQ(tabla->columnDescription(c), vista->model()->headerData(c, Qt::Horizontal).toString());
+                EXPECT_EQ(tabla->columnDescription(c),
+                          vista->model()->headerData(c, Qt::Horizontal).toString());
                 EXPECT_FALSE(tabla->columnDescription(c).trimmed().isEmpty()) << "columna " << c;
             }
         }

@@ -4,14 +4,15 @@
 #include "data/Installation.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <unistd.h>
-#include <QDate>
-#include <QFile>
 #include <QStandardPaths>
+
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 // The master copies are built from the bundled scripts once per version of
@@ -23,7 +24,8 @@ QByteArray scriptsHash() {
     // The demo's samples and appointments are dated relative to the day the
     // scripts run, so a copy built yesterday no longer matches today.
     hash.addData(QDate::currentDate().toString(Qt::ISODate).toLatin1());
-    for (const char* name : {"general.sql", "zentavo.sql", "zentavo_seed.sql", "demo_general.sql", "demo_zentavo.sql"})
+    for (const char* name :
+         {"general.sql", "zentavo.sql", "zentavo_seed.sql", "demo_general.sql", "demo_zentavo.sql"})
         hash.addData(Installation::scriptText(QLatin1String(name)));
     return hash.result().toHex().left(12);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+
 #include <memory>
 
 // Databases for tests, made from the project's own scripts. The template and
@@ -10,9 +11,11 @@
 class TestDatabases {
 public:
     // A fresh company database (template + demo rows) in a private folder.
-    static QString freshCompany(const QTemporaryDir& dir, const QString& name = QStringLiteral("zentavo.fdb"));
+    static QString freshCompany(const QTemporaryDir& dir,
+                                const QString& name = QStringLiteral("zentavo.fdb"));
     // A fresh general database with the demo users.
-    static QString freshGeneral(const QTemporaryDir& dir, const QString& name = QStringLiteral("general.fdb"));
+    static QString freshGeneral(const QTemporaryDir& dir,
+                                const QString& name = QStringLiteral("general.fdb"));
     // A complete installation folder (datos/, sop/, cfg files) under dir.
     static QString freshInstallation(const QTemporaryDir& dir);
 

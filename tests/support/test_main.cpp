@@ -1,6 +1,5 @@
-#include "data/FbEnvironment.h"
-
 #include "common/GuardedApplication.h"
+#include "data/FbEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "samples/registro_muestras.h"
 #include "tests/support/CompanyTest.h"
 #include "tests/support/ScreenAccess.h"
-#include "tests/support/TestMdiHost.h"
 #include "tests/support/TestDatabases.h"
+#include "tests/support/TestMdiHost.h"
 #include "ui/MdiHost.h"
 #include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
@@ -37,11 +37,12 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -65,7 +66,9 @@ const Pantalla kPantallas[] = {
     {"Ftipoexamen", "DBGrid1"},
     {"Fbuscmuestra", "DBGrid"},
     {"Fimprmuestra", "EFijo",
-     [](Tfdm& dm, HandOver& h) { h.id_muestra = dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toString(); }},
+     [](Tfdm& dm, HandOver& h) {
+         h.id_muestra = dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toString();
+     }},
     {"Fmodformato", "EDocumento",
      [](Tfdm&, HandOver& h) {
          h.tipo_formato = QStringLiteral("99");

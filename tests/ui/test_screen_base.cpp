@@ -14,18 +14,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSpinBox>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,8 +187,8 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
         {f->pais, QStringLiteral("País")},
         {f->fecha, QStringLiteral("Fecha:")},
         {f->obs, QStringLiteral("Observación:")},
-        {f->tubos, QStringLiteral("Tubos:")},        // the screen's own choice stays
-        {f->lista, QStringLiteral("Ficha")},         // a grid without label: the window's title
+        {f->tubos, QStringLiteral("Tubos:")}, // the screen's own choice stays
+        {f->lista, QStringLiteral("Ficha")},  // a grid without label: the window's title
     };
     for (const auto& [editor, esperado] : nombres)
         EXPECT_EQ(nombre(editor), esperado) << editor->metaObject()->className();
