@@ -66,24 +66,71 @@ QIcon Tfbusccompromhc::icono_prioridad(const QString& codigo) {
 Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fbusccompromhc"));
     setWindowTitle(QStringLiteral("Búsqueda de compromisos"));
-
     CCompromisos = makeDataSet(QStringLiteral("Compromisos"), fdmcrm->QCompromisos);
     CCompromisos->packetRecords = services().registros_paquete;
     CEventos = makeDataSet(QStringLiteral("Eventos"), fdmcrm->TEventos);
     CEventos->provider()->updateTable = QStringLiteral("CRM_EVENTOS");
+    buildLayout();
+    wireSignals();
+    placeCascaded(3, 2);
+    Fecha->setDate(QDate::currentDate());
+    ready();
+    openData();
+}
 
+namespace {
+
+QPlainTextEdit* memo(const QString& name, int height) {
+    auto* m = new QPlainTextEdit;
+    m->setObjectName(name);
+    m->setTabChangesFocus(true);
+    m->setMaximumHeight(height);
+    return m;
+}
+
+} // namespace
+
+void Tfbusccompromhc::buildLayout() {
     auto* main = new QVBoxLayout(this);
-    // --- top bar
+    main->addLayout(buildBar());
+    auto* cuerpo = new QHBoxLayout;
+    cuerpo->addLayout(buildList(), 1);
+    auto* botones = new QVBoxLayout;
+    SBNuevo = campos::boton(QStringLiteral("F5:&Nuevo"), QStringLiteral("SBNuevo"));
+    SBModificar = campos::boton(QStringLiteral("F4:&Modificar"), QStringLiteral("SBModificar"));
+    SBBorrar = campos::boton(QStringLiteral("F3:&Eliminar"), QStringLiteral("SBBorrar"));
+    SpeedButton1 = campos::boton(QStringLiteral("F7:&Cumplido"), QStringLiteral("SpeedButton1"));
+    SBSalir = campos::boton(QStringLiteral("Esc: Salir"), QStringLiteral("SBSalir"));
+    for (QPushButton* b : {SBNuevo, SBModificar, SBBorrar, SpeedButton1, SBSalir})
+        botones->addWidget(b);
+    botones->addStretch();
+    cuerpo->addLayout(botones);
+    main->addLayout(cuerpo, 1);
+
+    // the fulfilment panel, hidden until F7
+    GroupBox2 = new QWidget;
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* panel = new QHBoxLayout(GroupBox2);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(buildEvent(), 1);
+    panel->addWidget(buildNext(), 1);
+    GroupBox2->hide();
+    main->addWidget(GroupBox2);
+
+    eventoBinder_ = new FieldBinder(CEventos, this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+}
+
+QLayout* Tfbusccompromhc::buildBar() {
     auto* barra = new QHBoxLayout;
     LAsesor = new QComboBox;
     LAsesor->setObjectName(QStringLiteral("LAsesor"));
     LAsesor->setEditable(true);
     LAsesor->setInsertPolicy(QComboBox::NoInsert);
     LAsesor->setMinimumWidth(220);
-    Fecha = new QDateEdit;
-    Fecha->setObjectName(QStringLiteral("Fecha"));
-    Fecha->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    Fecha->setCalendarPopup(true);
+    Fecha = campos::fecha(QStringLiteral("Fecha"));
     CkFinalizadas = new QCheckBox(QStringLiteral("Incluir compromisos cumplidos"));
     CkFinalizadas->setObjectName(QStringLiteral("CkFinalizadas"));
     barra->addWidget(form::label(QStringLiteral("Encargado:"), LAsesor));
@@ -92,10 +139,10 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     barra->addWidget(Fecha);
     barra->addWidget(CkFinalizadas);
     barra->addStretch();
-    main->addLayout(barra);
+    return barra;
+}
 
-    // --- the list
-    auto* cuerpo = new QHBoxLayout;
+QLayout* Tfbusccompromhc::buildList() {
     auto* lista = new QVBoxLayout;
     DBGridEh1 = new DataGrid;
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -126,139 +173,70 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
     pie->addWidget(navegador);
     pie->addStretch();
     lista->addLayout(pie);
-    cuerpo->addLayout(lista, 1);
+    return lista;
+}
 
-    auto* botones = new QVBoxLayout;
-    SBNuevo = new QPushButton(QStringLiteral("F5:&Nuevo"));
-    SBNuevo->setObjectName(QStringLiteral("SBNuevo"));
-    SBModificar = new QPushButton(QStringLiteral("F4:&Modificar"));
-    SBModificar->setObjectName(QStringLiteral("SBModificar"));
-    SBBorrar = new QPushButton(QStringLiteral("F3:&Eliminar"));
-    SBBorrar->setObjectName(QStringLiteral("SBBorrar"));
-    SpeedButton1 = new QPushButton(QStringLiteral("F7:&Cumplido"));
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SBSalir = new QPushButton(QStringLiteral("Esc: Salir"));
-    SBSalir->setObjectName(QStringLiteral("SBSalir"));
-    for (QPushButton* b : {SBNuevo, SBModificar, SBBorrar, SpeedButton1, SBSalir}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        botones->addWidget(b);
-    }
-    botones->addStretch();
-    cuerpo->addLayout(botones);
-    main->addLayout(cuerpo, 1);
-
-    // --- the fulfilment panel
-    GroupBox2 = new QWidget;
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* panel = new QHBoxLayout(GroupBox2);
-    panel->setContentsMargins(0, 0, 0, 0);
+QWidget* Tfbusccompromhc::buildEvent() {
     auto* evento = new QGroupBox(QStringLiteral("Evento Cumplido del compromiso"));
     auto* ev = new QGridLayout(evento);
     DBLookupMotivo = new QComboBox;
     DBLookupMotivo->setObjectName(QStringLiteral("DBLookupMotivo"));
-    PngSpeedButton6 = new QToolButton;
-    PngSpeedButton6->setFocusPolicy(Qt::NoFocus);
-    PngSpeedButton6->setObjectName(QStringLiteral("PngSpeedButton6"));
-    PngSpeedButton6->setText(QStringLiteral("…"));
-    PngSpeedButton6->setToolTip(QStringLiteral("Tabla de motivos"));
-    PngSpeedButton6->setAccessibleName(QStringLiteral("Tabla de motivos"));
-    DBMemoTema = new QPlainTextEdit;
-    DBMemoTema->setObjectName(QStringLiteral("DBMemoTema"));
-    DBMemoTema->setTabChangesFocus(true);
-    DBMemoTema->setMaximumHeight(60);
+    PngSpeedButton6 =
+        campos::boton_pequeno(QStringLiteral("PngSpeedButton6"), QStringLiteral("Tabla de motivos"));
+    DBMemoTema = memo(QStringLiteral("DBMemoTema"), 60);
     DBLookupRespuesta = new QComboBox;
     DBLookupRespuesta->setObjectName(QStringLiteral("DBLookupRespuesta"));
-    DBMemoSolucion = new QPlainTextEdit;
-    DBMemoSolucion->setObjectName(QStringLiteral("DBMemoSolucion"));
-    DBMemoSolucion->setTabChangesFocus(true);
-    DBMemoSolucion->setMaximumHeight(80);
+    DBMemoSolucion = memo(QStringLiteral("DBMemoSolucion"), 80);
     DBMemoSolucion->setAccessibleName(QStringLiteral("Solución"));
     ev->addWidget(form::label(QStringLiteral("Motivo contacto:"), DBLookupMotivo), 0, 0);
     ev->addWidget(DBLookupMotivo, 0, 1);
     ev->addWidget(PngSpeedButton6, 0, 2);
     ev->addWidget(form::label(QStringLiteral("Tema:"), DBMemoTema), 1, 0, Qt::AlignTop);
     ev->addWidget(DBMemoTema, 1, 1, 1, 2);
-    ev->addWidget(form::label(QStringLiteral("Respuesta:"), DBLookupRespuesta), 2, 0);
-    ev->addWidget(DBLookupRespuesta, 2, 1, 1, 2);
+    form::field(ev, 2, 0, QStringLiteral("Respuesta:"), DBLookupRespuesta, 2);
     ev->addWidget(DBMemoSolucion, 3, 1, 1, 2);
-    panel->addWidget(evento, 1);
+    return evento;
+}
 
+QWidget* Tfbusccompromhc::buildNext() {
     auto* nuevo = new QGroupBox(QStringLiteral("Nuevo compromiso "));
     auto* nv = new QGridLayout(nuevo);
     cknuevo = new QCheckBox(QStringLiteral("Reagendar "));
     cknuevo->setObjectName(QStringLiteral("cknuevo"));
-    NFec = new QDateEdit;
-    NFec->setObjectName(QStringLiteral("NFec"));
-    NFec->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    NFec->setCalendarPopup(true);
+    NFec = campos::fecha(QStringLiteral("NFec"));
     campos::permitir_vacio(NFec);
-    NHor = new QTimeEdit;
-    NHor->setObjectName(QStringLiteral("NHor"));
-    NHor->setDisplayFormat(QStringLiteral("HH:mm"));
+    NHor = campos::hora(QStringLiteral("NHor"));
     campos::permitir_vacio(NHor);
     asesor = new QComboBox;
     asesor->setObjectName(QStringLiteral("asesor"));
-    ENit = new QLineEdit;
-    ENit->setObjectName(QStringLiteral("ENit"));
-    ENit->setReadOnly(true);
+    ENit = form::line(QStringLiteral("ENit"), true);
     ENit->setAccessibleName(QStringLiteral("Cliente"));
-    Nombre = new QLineEdit;
-    Nombre->setObjectName(QStringLiteral("Nombre"));
-    Nombre->setReadOnly(true);
+    Nombre = form::line(QStringLiteral("Nombre"), true);
     Nombre->setAccessibleName(QStringLiteral("Nombre del cliente"));
-    PngSpeedButton3 = new QToolButton;
-    PngSpeedButton3->setFocusPolicy(Qt::NoFocus);
-    PngSpeedButton3->setObjectName(QStringLiteral("PngSpeedButton3"));
-    PngSpeedButton3->setText(QStringLiteral("…"));
-    PngSpeedButton3->setToolTip(QStringLiteral("Editar cliente"));
-    PngSpeedButton3->setAccessibleName(QStringLiteral("Editar cliente"));
-    Obs = new QLineEdit;
-    Obs->setObjectName(QStringLiteral("Obs"));
+    PngSpeedButton3 =
+        campos::boton_pequeno(QStringLiteral("PngSpeedButton3"), QStringLiteral("Editar cliente"));
+    Obs = form::line(QStringLiteral("Obs"));
     Obs->setMaxLength(255);
     prioridad = new QComboBox;
     prioridad->setObjectName(QStringLiteral("prioridad"));
     for (const auto& [codigo, nombre] : kPrioridades)
         prioridad->addItem(icono_prioridad(codigo), nombre, codigo);
     nv->addWidget(cknuevo, 0, 0, 1, 2);
-    nv->addWidget(form::label(QStringLiteral("Fecha:"), NFec), 1, 0);
-    auto* fh = new QHBoxLayout;
-    fh->addWidget(NFec);
-    fh->addWidget(form::label(QStringLiteral("Hora:"), NHor));
-    fh->addWidget(NHor);
-    nv->addLayout(fh, 1, 1);
-    nv->addWidget(form::label(QStringLiteral("Encargado:"), asesor), 2, 0);
-    nv->addWidget(asesor, 2, 1);
-    auto* cli = new QHBoxLayout;
-    cli->addWidget(ENit);
-    cli->addWidget(Nombre, 1);
-    cli->addWidget(PngSpeedButton3);
-    nv->addWidget(form::label(QStringLiteral("Cliente:"), ENit), 3, 0);
-    nv->addLayout(cli, 3, 1);
-    nv->addWidget(form::label(QStringLiteral("Observación:"), Obs), 4, 0);
-    nv->addWidget(Obs, 4, 1);
-    nv->addWidget(form::label(QStringLiteral("Prioridad:"), prioridad), 5, 0);
-    nv->addWidget(prioridad, 5, 1);
-    auto* gb = new QHBoxLayout;
-    gb->addStretch();
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
-    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
-    SBCancelar = new QPushButton(QStringLiteral("Esc:Cancelar"));
-    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
-    for (QPushButton* b : {SBGrabar, SBCancelar}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        gb->addWidget(b);
-    }
-    nv->addLayout(gb, 6, 0, 1, 2);
-    panel->addWidget(nuevo, 1);
-    GroupBox2->hide();
-    main->addWidget(GroupBox2);
+    auto* fh = form::row({NFec, form::label(QStringLiteral("Hora:"), NHor), NHor});
+    form::field(nv, 1, 0, QStringLiteral("Fecha:"), fh, NFec);
+    auto* cli = form::row({ENit, Nombre, PngSpeedButton3});
+    cli->setStretchFactor(Nombre, 1);
+    form::field(nv, 2, 0, QStringLiteral("Encargado:"), asesor);
+    form::field(nv, 3, 0, QStringLiteral("Cliente:"), cli, ENit);
+    form::field(nv, 4, 0, QStringLiteral("Observación:"), Obs);
+    form::field(nv, 5, 0, QStringLiteral("Prioridad:"), prioridad);
+    SBGrabar = campos::boton(QStringLiteral("F2: Grabar"), QStringLiteral("SBGrabar"));
+    SBCancelar = campos::boton(QStringLiteral("Esc:Cancelar"), QStringLiteral("SBCancelar"));
+    nv->addLayout(form::commands({SBGrabar, SBCancelar}), 6, 0, 1, 2);
+    return nuevo;
+}
 
-    eventoBinder_ = new FieldBinder(CEventos, this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(60000);
-
-    // --- wiring
+void Tfbusccompromhc::wireSignals() {
     connect(LAsesor, &QComboBox::currentTextChanged, this, [this] { compone_query(); });
     connect(Fecha, &QDateEdit::dateChanged, this, [this] { compone_query(); });
     connect(CkFinalizadas, &QCheckBox::toggled, this, [this] { compone_query(); });
@@ -298,11 +276,9 @@ Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
         else
             closeScreen();
     });
+}
 
-    // --- creation, in its order
-    placeCascaded(3, 2);
-    Fecha->setDate(QDate::currentDate());
-    ready();
+void Tfbusccompromhc::openData() {
     const QString alerta = handOver().id_compromiso.take(); // the commitment alert's
     services().protect([this] {
         llenar_listas();

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -92,6 +93,13 @@ protected:
     void FormActivate() override;
 
 private:
+    void buildLayout();
+    QLayout* buildBar();
+    QLayout* buildList();
+    QWidget* buildEvent();
+    QWidget* buildNext();
+    void wireSignals();
+    void openData();
     void llenar_listas();
     void abrir_lista();
     void habilitar_cumplido();

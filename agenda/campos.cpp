@@ -2,12 +2,15 @@
 
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
+#include "ui/FormLayout.h"
 #include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTimeEdit>
+#include <QToolButton>
 
 namespace campos {
 namespace {
@@ -103,6 +106,32 @@ void abrir_busqueda_terceros(ScreenBase* owner) {
     owner->handOver().solo_consulta = false; // selection mode: the pick comes back in nit_pendiente
     const QString general = QStringLiteral("Fterceros");
     pantallas::abrir(pantallas::registrada(general) ? general : QStringLiteral("Ftercerostm"), owner);
+}
+
+QDateEdit* fecha(const QString& name) {
+    QDateEdit* d = form::date(name);
+    d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    return d;
+}
+
+QTimeEdit* hora(const QString& name) {
+    auto* t = new QTimeEdit;
+    t->setObjectName(name);
+    t->setDisplayFormat(QStringLiteral("HH:mm"));
+    return t;
+}
+
+QPushButton* boton(const QString& caption, const QString& name) {
+    QPushButton* b = form::command(caption);
+    b->setObjectName(name);
+    return b;
+}
+
+QToolButton* boton_pequeno(const QString& name, const QString& toolTip, const QString& text) {
+    QToolButton* b = form::smallButton(toolTip, text);
+    b->setObjectName(name);
+    b->setAccessibleName(toolTip);
+    return b;
 }
 
 } // namespace campos

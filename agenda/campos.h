@@ -8,7 +8,9 @@ class ClientDataSet;
 class QComboBox;
 class QueryObject;
 class QDateEdit;
+class QPushButton;
 class QTimeEdit;
+class QToolButton;
 class ScreenBase;
 
 // Date and hour boxes of the agenda that can stand empty: an empty box shows
@@ -25,6 +27,15 @@ bool vacio(const QTimeEdit* edit);
 
 void enlazar(QDateEdit* edit, ClientDataSet* dataset, const QString& field);
 void enlazar(QTimeEdit* edit, ClientDataSet* dataset, const QString& field);
+
+// The agenda's date and hour boxes (month first, as the agenda shows dates).
+QDateEdit* fecha(const QString& name);
+QTimeEdit* hora(const QString& name);
+// A named command button: its key works it, so it takes no focus from the fields.
+QPushButton* boton(const QString& caption, const QString& name);
+// The small named button beside a field that opens another screen, announced by its tool tip.
+QToolButton* boton_pequeno(const QString& name, const QString& toolTip,
+                           const QString& text = QStringLiteral("…"));
 
 // Fills lookup boxes with the rows of a table, read once: the name shown, the number kept.
 void llenar(std::initializer_list<QComboBox*> combos, QueryObject& query, const QString& id,

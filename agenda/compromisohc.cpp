@@ -28,60 +28,51 @@
 Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fcompromisohc"));
     setWindowTitle(QStringLiteral("Nuevo Compromiso"));
-
     CCompromiso = makeDataSet(QStringLiteral("Compromiso"), fdmcrm->TCompromiso);
     CCompromiso->provider()->updateTable = QStringLiteral("CRM_COMPROMISOS");
     CPendientes = makeDataSet(QStringLiteral("Pendientes"), fdmcrm->QCompromisoscli);
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
 
+void Tfcompromisohc::buildLayout() {
     auto* main = new QVBoxLayout(this);
     auto* arriba = new QGridLayout;
     DBLookupTipo = new QComboBox;
     DBLookupTipo->setObjectName(QStringLiteral("DBLookupTipo"));
-    DBDateFecha = new QDateEdit;
-    DBDateFecha->setObjectName(QStringLiteral("DBDateFecha"));
-    DBDateFecha->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    DBDateFecha->setCalendarPopup(true);
-    DBTimeHora = new QTimeEdit;
-    DBTimeHora->setObjectName(QStringLiteral("DBTimeHora"));
-    DBTimeHora->setDisplayFormat(QStringLiteral("HH:mm"));
+    DBDateFecha = campos::fecha(QStringLiteral("DBDateFecha"));
+    DBTimeHora = campos::hora(QStringLiteral("DBTimeHora"));
     DBLookupAsesor = new QComboBox;
     DBLookupAsesor->setObjectName(QStringLiteral("DBLookupAsesor"));
-    arriba->addWidget(form::label(QStringLiteral("Comunicación:"), DBLookupTipo), 0, 0);
-    arriba->addWidget(DBLookupTipo, 0, 1);
-    arriba->addWidget(form::label(QStringLiteral("Fecha:"), DBDateFecha), 0, 2);
-    arriba->addWidget(DBDateFecha, 0, 3);
-    arriba->addWidget(form::label(QStringLiteral("Hora:"), DBTimeHora), 0, 4);
-    arriba->addWidget(DBTimeHora, 0, 5);
-    arriba->addWidget(form::label(QStringLiteral("Encargado:"), DBLookupAsesor), 1, 0);
-    arriba->addWidget(DBLookupAsesor, 1, 1, 1, 5);
+    form::field(arriba, 0, 0, QStringLiteral("Comunicación:"), DBLookupTipo);
+    form::field(arriba, 0, 2, QStringLiteral("Fecha:"), DBDateFecha);
+    form::field(arriba, 0, 4, QStringLiteral("Hora:"), DBTimeHora);
+    form::field(arriba, 1, 0, QStringLiteral("Encargado:"), DBLookupAsesor, 5);
     main->addLayout(arriba);
+    main->addWidget(buildContact());
+    main->addWidget(buildPending(), 1);
+    SBGrabar = campos::boton(QStringLiteral("F2: Grabar"), QStringLiteral("SBGrabar"));
+    SBCancelar = campos::boton(QStringLiteral("ESC:Cancelar"), QStringLiteral("SBCancelar"));
+    main->addLayout(form::commands({SBGrabar, SBCancelar}));
+}
 
+QWidget* Tfcompromisohc::buildContact() {
     auto* contacto = new QGroupBox(QStringLiteral("Contacto"));
     auto* ct = new QGridLayout(contacto);
-    ENit = new QLineEdit;
-    ENit->setObjectName(QStringLiteral("ENit"));
-    NomCli = new QLineEdit;
-    NomCli->setObjectName(QStringLiteral("NomCli"));
-    NomCli->setReadOnly(true);
+    ENit = form::line(QStringLiteral("ENit"));
+    NomCli = form::line(QStringLiteral("NomCli"), true);
     NomCli->setAccessibleName(QStringLiteral("Nombre del cliente"));
-    PngSpeedButton3 = new QToolButton;
-    PngSpeedButton3->setFocusPolicy(Qt::NoFocus);
-    PngSpeedButton3->setObjectName(QStringLiteral("PngSpeedButton3"));
-    PngSpeedButton3->setText(QStringLiteral("…"));
-    PngSpeedButton3->setToolTip(QStringLiteral("Editar cliente"));
-    PngSpeedButton3->setAccessibleName(QStringLiteral("Editar cliente"));
-    PngSpeedButton4 = new QToolButton;
-    PngSpeedButton4->setFocusPolicy(Qt::NoFocus);
-    PngSpeedButton4->setObjectName(QStringLiteral("PngSpeedButton4"));
-    PngSpeedButton4->setText(QStringLiteral("?"));
-    PngSpeedButton4->setToolTip(QStringLiteral("Buscar clientes"));
-    PngSpeedButton4->setAccessibleName(QStringLiteral("Buscar clientes"));
+    PngSpeedButton3 =
+        campos::boton_pequeno(QStringLiteral("PngSpeedButton3"), QStringLiteral("Editar cliente"));
+    PngSpeedButton4 = campos::boton_pequeno(QStringLiteral("PngSpeedButton4"),
+                                            QStringLiteral("Buscar clientes"), QStringLiteral("?"));
     Lanterior = new QComboBox;
     Lanterior->setObjectName(QStringLiteral("Lanterior"));
     Lanterior->view()->setMinimumWidth(600);
     Lanterior->view()->setTextElideMode(Qt::ElideRight);
-    DBEditObs = new QLineEdit;
-    DBEditObs->setObjectName(QStringLiteral("DBEditObs"));
+    DBEditObs = form::line(QStringLiteral("DBEditObs"));
     DBPrioridad = new QComboBox;
     DBPrioridad->setObjectName(QStringLiteral("DBPrioridad"));
     const std::pair<const char*, const char*> prioridades[] = {
@@ -92,27 +83,22 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     LUsuario->setObjectName(QStringLiteral("LUsuario"));
     LFecreg = new QLabel;
     LFecreg->setObjectName(QStringLiteral("LFecreg"));
-    auto* nit = new QHBoxLayout;
-    nit->addWidget(ENit);
-    nit->addWidget(NomCli, 1);
-    nit->addWidget(PngSpeedButton3);
-    nit->addWidget(PngSpeedButton4);
-    ct->addWidget(form::label(QStringLiteral("Contactar a:"), ENit), 0, 0);
-    ct->addLayout(nit, 0, 1);
-    ct->addWidget(form::label(QStringLiteral("Anterior compromiso:"), Lanterior), 1, 0);
-    ct->addWidget(Lanterior, 1, 1);
-    ct->addWidget(form::label(QStringLiteral("Observación:"), DBEditObs), 2, 0);
-    ct->addWidget(DBEditObs, 2, 1);
+    auto* nit = form::row({ENit, NomCli, PngSpeedButton3, PngSpeedButton4});
+    nit->setStretchFactor(NomCli, 1);
+    form::field(ct, 0, 0, QStringLiteral("Contactar a:"), nit, ENit);
+    form::field(ct, 1, 0, QStringLiteral("Anterior compromiso:"), Lanterior);
+    form::field(ct, 2, 0, QStringLiteral("Observación:"), DBEditObs);
     auto* pr = new QHBoxLayout;
     pr->addWidget(DBPrioridad);
     pr->addStretch();
     pr->addWidget(new QLabel(QStringLiteral("Registrador por:")));
     pr->addWidget(LUsuario);
     pr->addWidget(LFecreg);
-    ct->addWidget(form::label(QStringLiteral("Prioridad:"), DBPrioridad), 3, 0);
-    ct->addLayout(pr, 3, 1);
-    main->addWidget(contacto);
+    form::field(ct, 3, 0, QStringLiteral("Prioridad:"), pr, DBPrioridad);
+    return contacto;
+}
 
+QWidget* Tfcompromisohc::buildPending() {
     GroupBox2 = new QGroupBox(QStringLiteral("Compromisos pendientes con el contacto"));
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* pend = new QVBoxLayout(GroupBox2);
@@ -133,32 +119,17 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
     auto* pie = new QHBoxLayout;
     navegador = new RecordNavigator(CPendientes, DBGridPendientes, RecordNavigator::Moves);
     pie->addWidget(navegador);
-    SBRefrescar = new QToolButton;
+    SBRefrescar = form::smallButton(QStringLiteral("Refrescar"), QStringLiteral("↻"));
     SBRefrescar->setObjectName(QStringLiteral("SBRefrescar"));
-    SBRefrescar->setText(QStringLiteral("↻"));
-    SBRefrescar->setToolTip(QStringLiteral("Refrescar"));
-    SBRefrescar->setFocusPolicy(Qt::NoFocus);
     pie->addWidget(SBRefrescar);
     pie->addStretch();
-    PngBitBtn1 = new QPushButton(QStringLiteral("Cumplido"));
-    PngBitBtn1->setObjectName(QStringLiteral("PngBitBtn1"));
-    PngBitBtn1->setFocusPolicy(Qt::NoFocus);
+    PngBitBtn1 = campos::boton(QStringLiteral("Cumplido"), QStringLiteral("PngBitBtn1"));
     pie->addWidget(PngBitBtn1);
     pend->addLayout(pie);
-    main->addWidget(GroupBox2, 1);
+    return GroupBox2;
+}
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
-    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
-    SBCancelar = new QPushButton(QStringLiteral("ESC:Cancelar"));
-    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
-    for (QPushButton* b : {SBGrabar, SBCancelar}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        botones->addWidget(b);
-    }
-    main->addLayout(botones);
-
+void Tfcompromisohc::wireSignals() {
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
     connect(PngSpeedButton3, &QToolButton::clicked, this, [this] { PngSpeedButton3Click(); });
@@ -171,12 +142,11 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
             SBGrabarClick();
     });
     onKey(Qt::Key_Escape, [this] { closeScreen(); });
-
     CCompromiso->afterInsert = [this](ClientDataSet& ds) { valores_nuevos(ds); };
     CCompromiso->onFieldChange = [this](ClientDataSet& ds, const Field& f) { campoCambiado(ds, f); };
+}
 
-    // --- creation, in its order
-    ready();
+void Tfcompromisohc::openData() {
     const bool modifica = handOver().modifica_compromiso.take();
     const QString id = handOver().id_compromiso.take();
     viendo_ = modifica;
@@ -188,18 +158,7 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
         CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(id) : Value(0));
         CCompromiso->open();
     });
-    binder_ = new FieldBinder(CCompromiso, this);
-    if (CCompromiso->active()) {
-        binder_->bind(DBLookupTipo, QStringLiteral("CRCO_TIPO"));
-        campos::enlazar(DBDateFecha, CCompromiso, QStringLiteral("CRCO_FECHA"));
-        campos::enlazar(DBTimeHora, CCompromiso, QStringLiteral("CRCO_HORA"));
-        binder_->bind(DBLookupAsesor, QStringLiteral("CRCO_ASESOR"));
-        binder_->bind(ENit, QStringLiteral("CRCO_NIT"));
-        binder_->bind(DBEditObs, QStringLiteral("CRCO_OBS"));
-        binder_->bind(DBPrioridad, QStringLiteral("CRCO_PRIORIDAD"));
-        connect(CCompromiso, &ClientDataSet::rowChanged, this, [this] { mostrar_registro(); });
-        connect(CCompromiso, &ClientDataSet::stateChanged, this, [this] { mostrar_registro(); });
-    }
+    bindFields();
     if (modifica) {
         SBGrabar->setEnabled(false); // shown, and may be changed on screen, but not saved from here
         if (!CCompromiso->active() || CCompromiso->isEmpty()) {
@@ -224,6 +183,21 @@ Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
         GroupBox2->hide();
     }
     placeCentered(542, alto);
+}
+
+void Tfcompromisohc::bindFields() {
+    binder_ = new FieldBinder(CCompromiso, this);
+    if (!CCompromiso->active())
+        return;
+    binder_->bind(DBLookupTipo, QStringLiteral("CRCO_TIPO"));
+    campos::enlazar(DBDateFecha, CCompromiso, QStringLiteral("CRCO_FECHA"));
+    campos::enlazar(DBTimeHora, CCompromiso, QStringLiteral("CRCO_HORA"));
+    binder_->bind(DBLookupAsesor, QStringLiteral("CRCO_ASESOR"));
+    binder_->bind(ENit, QStringLiteral("CRCO_NIT"));
+    binder_->bind(DBEditObs, QStringLiteral("CRCO_OBS"));
+    binder_->bind(DBPrioridad, QStringLiteral("CRCO_PRIORIDAD"));
+    connect(CCompromiso, &ClientDataSet::rowChanged, this, [this] { mostrar_registro(); });
+    connect(CCompromiso, &ClientDataSet::stateChanged, this, [this] { mostrar_registro(); });
 }
 
 Tfcompromisohc::~Tfcompromisohc() = default;

@@ -67,6 +67,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLayout();
+    QWidget* buildContact();
+    QWidget* buildPending();
+    void wireSignals();
+    void openData();
+    void bindFields();
     void campoCambiado(ClientDataSet& ds, const Field& f);
     void tercero_cambiado(const QString& nit);
     void valores_nuevos(ClientDataSet& ds);

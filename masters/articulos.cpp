@@ -40,31 +40,28 @@ Tfarticulos::Tfarticulos(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Farticulos"));
     setWindowTitle(QStringLiteral("Artículos del inventario"));
     CArticulos = makeDataSet(QStringLiteral("Articulos"), fdmcnt->QArticulos);
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
 
-    // --- search bar
+void Tfarticulos::buildLayout() {
     auto* main = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    auto* grupo = new QGroupBox(QStringLiteral("Buscar por: "));
-    auto* opciones = new QHBoxLayout(grupo);
-    RGBuscar = new QButtonGroup(this);
-    auto* codigo = new QRadioButton(QStringLiteral("Códig&o"));
-    auto* descripcion = new QRadioButton(QStringLiteral("Descri&pción"));
-    RGBuscar->addButton(codigo, Codigo);
-    RGBuscar->addButton(descripcion, Descripcion);
-    opciones->addWidget(codigo);
-    opciones->addWidget(descripcion);
-    codigo->setChecked(true);
-    barra->addWidget(grupo);
-    auto* texto = new QGridLayout;
-    EBuscar = form::line(QStringLiteral("EBuscar"));
-    SpeedButton1 = form::command(QStringLiteral("&Buscar"));
-    form::field(texto, 0, 0, QStringLiteral("Buscar:"), EBuscar);
-    texto->addWidget(SpeedButton1, 0, 2);
-    CkOrden = new QCheckBox(QStringLiteral("Buscar e&n cualquier orden"));
-    CkOrden->setObjectName(QStringLiteral("CkOrden"));
-    texto->addWidget(CkOrden, 1, 1);
-    barra->addLayout(texto, 1);
-    main->addLayout(barra);
+    const form::SearchBar barra =
+        form::searchBar(this, {QStringLiteral("Buscar por: "),
+                               {QStringLiteral("Códig&o"), QStringLiteral("Descri&pción")},
+                               Codigo,
+                               2,
+                               QStringLiteral("Buscar:"),
+                               QStringLiteral("Buscar e&n cualquier orden"),
+                               QStringLiteral("CkOrden")});
+    RGBuscar = barra.choices;
+    EBuscar = barra.edit;
+    SpeedButton1 = barra.button;
+    CkOrden = barra.anywhere;
+    QGridLayout* texto = barra.text;
+    main->addLayout(barra.layout);
 
     // --- the list
     DBGridEh1 = new DataGrid;
@@ -100,7 +97,9 @@ Tfarticulos::Tfarticulos(ScreenBase* owner) : ScreenBase(owner) {
     SBSaldos = form::command(QStringLiteral("F8: Saldos"));
     SBSelec = form::command(QStringLiteral("Enter:Selecciona"));
     main->addLayout(form::commands({SBNuevo, SBModificar, SBBorrar, SBSaldos, SBSelec}));
+}
 
+void Tfarticulos::wireSignals() {
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SBRefrescar, &QToolButton::clicked, this, [this] { releer(); });
     connect(SBNuevo, &QPushButton::clicked, this, [this] { SBNuevoClick(); });
@@ -118,9 +117,9 @@ Tfarticulos::Tfarticulos(ScreenBase* owner) : ScreenBase(owner) {
     onKey(Qt::Key_Escape, [this] { closeScreen(); });
     onKey(
         Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+}
 
-    // --- creation
-    ready();
+void Tfarticulos::openData() {
     DataGrid::setSearchDelay(session().duracion_busqueda);
     CArticulos->setCommandText(kSentenciaBase);
     services().protect([this] { CArticulos->open(); }, CArticulos->provider());

@@ -60,5 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     QString codigoActual() const;
 };

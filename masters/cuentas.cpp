@@ -7,6 +7,7 @@
 #include "data/dm.h"
 #include "masters/seleccion.h"
 #include "ui/DataGrid.h"
+#include "ui/FormLayout.h"
 #include "ui/Pantallas.h"
 
 #include <QButtonGroup>
@@ -42,42 +43,19 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fcuentas"));
     setWindowTitle(QStringLiteral("Mantenimiento de cuentas"));
 
-    PCuentas = new Provider(QStringLiteral("PCuentas"), services().QCuentas, this);
-    CCuentas = new ClientDataSet(QStringLiteral("CCuentas"), this);
-    CCuentas->setProvider(PCuentas);
-    PBorrar = new Provider(QStringLiteral("PBorrar"), services().QBorrar, this);
-    CBorrar = new ClientDataSet(QStringLiteral("CBorrar"), this);
-    CBorrar->setProvider(PBorrar);
+    CCuentas = makeDataSet(QStringLiteral("Cuentas"), services().QCuentas);
+    PCuentas = CCuentas->provider();
+    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
+    PBorrar = CBorrar->provider();
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
 
-    // --- search bar
+void Tfcuentas::buildLayout() {
     auto* main = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    auto* grupo = new QGroupBox(QStringLiteral("Buscar en:"));
-    auto* opciones = new QHBoxLayout(grupo);
-    RGBuscar = new QButtonGroup(this);
-    auto* codigo = new QRadioButton(QStringLiteral("&Código"));
-    auto* nombre = new QRadioButton(QStringLiteral("&Nombre"));
-    RGBuscar->addButton(codigo, Codigo);
-    RGBuscar->addButton(nombre, Nombre);
-    opciones->addWidget(codigo);
-    opciones->addWidget(nombre);
-    nombre->setChecked(true);
-    barra->addWidget(grupo);
-    auto* texto = new QGridLayout;
-    auto* etiqueta = new QLabel(QStringLiteral("Buscar:"));
-    EBuscar = new QLineEdit;
-    EBuscar->setObjectName(QStringLiteral("EBuscar"));
-    etiqueta->setBuddy(EBuscar);
-    texto->addWidget(etiqueta, 0, 0);
-    texto->addWidget(EBuscar, 0, 1);
-    SBBuscar = new QPushButton(QStringLiteral("&Buscar"));
-    SBBuscar->setFocusPolicy(Qt::NoFocus);
-    texto->addWidget(SBBuscar, 0, 2);
-    CkPosicion = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"));
-    CkPosicion->setObjectName(QStringLiteral("CkPosicion"));
-    texto->addWidget(CkPosicion, 1, 1);
-    barra->addLayout(texto, 1);
-    main->addLayout(barra);
+    main->addLayout(buildSearchBar());
 
     // --- the list
     DBGrid1 = new DataGrid;
@@ -108,7 +86,25 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
         botones->addWidget(b);
     }
     main->addLayout(botones);
+}
 
+QLayout* Tfcuentas::buildSearchBar() {
+    const form::SearchBar barra =
+        form::searchBar(this, {QStringLiteral("Buscar en:"),
+                               {QStringLiteral("&Código"), QStringLiteral("&Nombre")},
+                               Nombre,
+                               2,
+                               QStringLiteral("Buscar:"),
+                               QStringLiteral("Buscar e&n cualquier posición"),
+                               QStringLiteral("CkPosicion")});
+    RGBuscar = barra.choices;
+    EBuscar = barra.edit;
+    SBBuscar = barra.button;
+    CkPosicion = barra.anywhere;
+    return barra.layout;
+}
+
+void Tfcuentas::wireSignals() {
     connect(SBBuscar, &QPushButton::clicked, this, [this] { SBBuscarClick(); });
     connect(SBNuevo, &QPushButton::clicked, this, [this] { SBNuevoClick(); });
     connect(SBModificar, &QPushButton::clicked, this, [this] { SBModificarClick(); });
@@ -128,9 +124,9 @@ Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
         Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
     onKey(
         Qt::Key_F, [this] { buscar_texto(); }, Qt::ControlModifier);
+}
 
-    // --- creation, in its order
-    ready();
+void Tfcuentas::openData() {
     selector_ = handOver().seleccion_modal.take();
     DataGrid::setSearchDelay(session().duracion_busqueda);
     CCuentas->setCommandText(kSentenciaBase + QStringLiteral("order by cuen_cod"));

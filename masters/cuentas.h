@@ -11,6 +11,7 @@ class DataGrid;
 class Provider;
 class QButtonGroup;
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -82,6 +83,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLayout();
+    QLayout* buildSearchBar();
+    void wireSignals();
+    void openData();
     QString codigoActual() const;
     // Moves to the first row `coincide` accepts, fetching further packets
     // while none of the loaded rows does. False when there is none.

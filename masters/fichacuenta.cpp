@@ -63,10 +63,46 @@ Tffichacuenta::Tffichacuenta(ScreenBase* owner, const QString& name, const QStri
     setWindowTitle(caption);
     CCuentas = makeDataSet(QStringLiteral("Cuentas"), services().TCuentas);
 
+    buildLayout();
+    wireSignals();
+}
+
+void Tffichacuenta::buildLayout() {
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(6, 4, 6, 6);
     main->setSpacing(4);
 
+    main->addLayout(buildHead());
+    RGTipo = radios(QStringLiteral(" Tipo de cuenta "), "RGTipo", BGTipo,
+                    {QStringLiteral("Nor&mal"), QStringLiteral("&Inventario"), QStringLiteral("C&artera"),
+                     QStringLiteral("&Activo")},
+                    this);
+    main->addWidget(RGTipo);
+    main->addWidget(buildDetail());
+    main->addWidget(buildWithholding());
+    main->addWidget(buildAdjustments());
+    main->addStretch();
+    botones_ = new QHBoxLayout;
+    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
+    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
+    SBCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"));
+    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    SBInventario = new QPushButton(QStringLiteral("Inventario"));
+    SBInventario->setObjectName(QStringLiteral("SBInventario"));
+    for (QPushButton* b : {SBGrabar, SBCancelar, SBInventario})
+        b->setFocusPolicy(Qt::NoFocus);
+    botones_->addStretch();
+    botones_->addWidget(SBGrabar);
+    botones_->addWidget(SBCancelar);
+    main->addLayout(botones_);
+    QWidget* orden[] = {DBEditCod,   DBEditNom,     BGTipo->button(0), DBCkTercero,
+                        DBCkCentro,  DBCkRetencion, DBEditPorc,        DBEditBase,
+                        CkAjustable, DBEditAjuste,  DBEditCorreccion,  BGNaturaleza->button(0)};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i)
+        setTabOrder(orden[i], orden[i + 1]);
+}
+
+QLayout* Tffichacuenta::buildHead() {
     auto* cabeza = new QGridLayout;
     cabeza->setHorizontalSpacing(4);
     DBEditCod = linea("DBEditCod");
@@ -79,14 +115,10 @@ Tffichacuenta::Tffichacuenta(ScreenBase* owner, const QString& name, const QStri
     cabeza->addLayout(filaCodigo_, 0, 1);
     cabeza->addWidget(etiqueta(QStringLiteral("Nombre:")), 1, 0);
     cabeza->addLayout(filaNombre_, 1, 1);
-    main->addLayout(cabeza);
+    return cabeza;
+}
 
-    RGTipo = radios(QStringLiteral(" Tipo de cuenta "), "RGTipo", BGTipo,
-                    {QStringLiteral("Nor&mal"), QStringLiteral("&Inventario"), QStringLiteral("C&artera"),
-                     QStringLiteral("&Activo")},
-                    this);
-    main->addWidget(RGTipo);
-
+QWidget* Tffichacuenta::buildDetail() {
     auto* detalle = new QGroupBox(QStringLiteral(" Detalle de la cuenta "));
     auto* fd = new QHBoxLayout(detalle);
     fd->setContentsMargins(6, 2, 6, 4);
@@ -97,8 +129,10 @@ Tffichacuenta::Tffichacuenta(ScreenBase* owner, const QString& name, const QStri
     fd->addWidget(DBCkTercero);
     fd->addWidget(DBCkCentro);
     fd->addStretch();
-    main->addWidget(detalle);
+    return detalle;
+}
 
+QWidget* Tffichacuenta::buildWithholding() {
     auto* retencion = new QGroupBox(QStringLiteral(" Retención "));
     auto* gr = new QGridLayout(retencion);
     gr->setContentsMargins(6, 2, 6, 4);
@@ -113,8 +147,10 @@ Tffichacuenta::Tffichacuenta(ScreenBase* owner, const QString& name, const QStri
     gr->addWidget(DBEditPorc, 1, 1);
     gr->addWidget(etiqueta(QStringLiteral("Base mínima:")), 1, 2);
     gr->addWidget(DBEditBase, 1, 3);
-    main->addWidget(retencion);
+    return retencion;
+}
 
+QWidget* Tffichacuenta::buildAdjustments() {
     auto* ajustes = new QGroupBox(QStringLiteral(" Ajustes inflación "));
     auto* ga = new QGridLayout(ajustes);
     ga->setContentsMargins(6, 2, 6, 4);
@@ -130,29 +166,10 @@ Tffichacuenta::Tffichacuenta(ScreenBase* owner, const QString& name, const QStri
     ga->addWidget(etiqueta(QStringLiteral("Cta corrección:")), 2, 0);
     ga->addWidget(DBEditCorreccion, 2, 1);
     ga->addWidget(RGNaturaleza, 0, 2, 3, 1);
-    main->addWidget(ajustes);
-    main->addStretch();
+    return ajustes;
+}
 
-    botones_ = new QHBoxLayout;
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
-    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
-    SBCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"));
-    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
-    SBInventario = new QPushButton(QStringLiteral("Inventario"));
-    SBInventario->setObjectName(QStringLiteral("SBInventario"));
-    for (QPushButton* b : {SBGrabar, SBCancelar, SBInventario})
-        b->setFocusPolicy(Qt::NoFocus);
-    botones_->addStretch();
-    botones_->addWidget(SBGrabar);
-    botones_->addWidget(SBCancelar);
-    main->addLayout(botones_);
-
-    QWidget* orden[] = {DBEditCod,   DBEditNom,     BGTipo->button(0), DBCkTercero,
-                        DBCkCentro,  DBCkRetencion, DBEditPorc,        DBEditBase,
-                        CkAjustable, DBEditAjuste,  DBEditCorreccion,  BGNaturaleza->button(0)};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i)
-        setTabOrder(orden[i], orden[i + 1]);
-
+void Tffichacuenta::wireSignals() {
     // The article list waits for its screen.
     SBInventario->setEnabled(pantallas::registrada(QStringLiteral("Farticulos")));
     connect(SBInventario, &QPushButton::clicked, this, [this] { SBInventarioClick(); });

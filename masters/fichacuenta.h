@@ -10,6 +10,7 @@ class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 struct Field;
@@ -84,6 +85,12 @@ protected:
     bool validar_nombre_y_ajustes();
 
 private:
+    void buildLayout();
+    QLayout* buildHead();
+    QWidget* buildDetail();
+    QWidget* buildWithholding();
+    QWidget* buildAdjustments();
+    void wireSignals();
     FieldBinder* binder_ = nullptr;
     QHBoxLayout* filaCodigo_ = nullptr;
     QHBoxLayout* filaNombre_ = nullptr;

@@ -55,30 +55,27 @@ Tfpuc::Tfpuc(ScreenBase* owner) : ScreenBase(owner) {
     setWindowTitle(QStringLiteral("Plan Unico de Cuentas"));
     CPuc = makeDataSet(QStringLiteral("Puc"), services().QPuc);
 
-    // --- search bar
+    buildLayout();
+    wireSignals();
+    ready();
+    openData();
+}
+
+void Tfpuc::buildLayout() {
     auto* main = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    auto* grupo = new QGroupBox(QStringLiteral("Buscar en:"));
-    auto* opciones = new QHBoxLayout(grupo);
-    RGBuscar = new QButtonGroup(this);
-    auto* codigo = new QRadioButton(QStringLiteral("&Código"));
-    auto* nombre = new QRadioButton(QStringLiteral("No&mbre"));
-    RGBuscar->addButton(codigo, Codigo);
-    RGBuscar->addButton(nombre, Nombre);
-    opciones->addWidget(codigo);
-    opciones->addWidget(nombre);
-    nombre->setChecked(true);
-    barra->addWidget(grupo);
-    auto* texto = new QGridLayout;
-    EBuscar = form::line(QStringLiteral("EBuscar"));
-    sbBuscar = form::command(QStringLiteral("&Buscar"));
-    form::field(texto, 0, 0, QStringLiteral("Buscar:"), EBuscar);
-    texto->addWidget(sbBuscar, 0, 2);
-    CkPosicion = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"));
-    CkPosicion->setObjectName(QStringLiteral("CkPosicion"));
-    texto->addWidget(CkPosicion, 1, 1);
-    barra->addLayout(texto, 1);
-    main->addLayout(barra);
+    const form::SearchBar barra =
+        form::searchBar(this, {QStringLiteral("Buscar en:"),
+                               {QStringLiteral("&Código"), QStringLiteral("No&mbre")},
+                               Nombre,
+                               2,
+                               QStringLiteral("Buscar:"),
+                               QStringLiteral("Buscar e&n cualquier posición"),
+                               QStringLiteral("CkPosicion")});
+    RGBuscar = barra.choices;
+    EBuscar = barra.edit;
+    sbBuscar = barra.button;
+    CkPosicion = barra.anywhere;
+    main->addLayout(barra.layout);
 
     // --- the catalogue
     DBGridEh1 = new DataGrid;
@@ -113,7 +110,9 @@ Tfpuc::Tfpuc(ScreenBase* owner) : ScreenBase(owner) {
     for (QPushButton* b : {SpeedButton1, SBSelec, SBSalir})
         pie->addWidget(b);
     main->addLayout(pie);
+}
 
+void Tfpuc::wireSignals() {
     connect(sbBuscar, &QPushButton::clicked, this, [this] { sbBuscarClick(); });
     connect(SBRefrescar, &QToolButton::clicked, this, [this] { sbBuscarClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -125,12 +124,12 @@ Tfpuc::Tfpuc(ScreenBase* owner) : ScreenBase(owner) {
     onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
     onKey(
         Qt::Key_F12, [this] { EBuscar->setFocus(); }, Qt::ShiftModifier);
+}
 
-    // --- creation, in its order
-    ready();
+void Tfpuc::openData() {
     DataGrid::setSearchDelay(session().duracion_busqueda);
     // Opened from the main window there is nobody to hand a row to.
-    SBSelec->setVisible(owner != nullptr);
+    SBSelec->setVisible(owner() != nullptr);
     tipo_ = tipo_puc(services().configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
                                               QStringLiteral("TIPO DE PUC A UTILIZAR")));
     CPuc->setCommandText(sentencia(tipo_, Nombre, false, false, QStringLiteral("puc_cod")));

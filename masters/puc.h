@@ -73,6 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     // Runs the search statement ordered by `orden`.
     void consultar(const QString& orden);
     int tipo_ = 5;

@@ -11,6 +11,7 @@
 #include "patients/dmter.h"
 #include "ui/Accessibility.h"
 #include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
 #include "ui/Pantallas.h"
 
 #include <QCalendarWidget>
@@ -72,40 +73,53 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     Ctipoid = makeDataSet(QStringLiteral("tipoid"), fdmter->Ttipoid);
     CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
-    auto linea = [](const char* objeto) {
-        auto* e = new QLineEdit;
-        e->setObjectName(QString::fromLatin1(objeto));
-        return e;
-    };
-    auto selector = [](const char* objeto) {
-        auto* c = new QComboBox;
-        c->setObjectName(QString::fromLatin1(objeto));
-        c->setMaxVisibleItems(20);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(10);
-        return c;
-    };
+    buildLayout(grabar, cancelar);
+    if (clase_ == Clase::General)
+        construir_general();
+    setTabOrders();
+    wireSignals();
+}
 
+void Tffichatercerotm::buildLayout(const QString& grabar, const QString& cancelar) {
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(6, 4, 6, 6);
     main->setSpacing(3);
 
-    // --- identification
+    main->addWidget(buildIdentification());
+    main->addWidget(buildLocation());
+    main->addWidget(buildObservations(), 1);
+    botones_ = new QHBoxLayout;
+    SBGrabar = new QPushButton(grabar);
+    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
+    SBCancelar = new QPushButton(cancelar);
+    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
+    for (QPushButton* b : {SBGrabar, SBCancelar}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(100);
+    }
+    botones_->addStretch();
+    botones_->addWidget(SBGrabar);
+    botones_->addWidget(SBCancelar);
+
+    main->addLayout(botones_);
+}
+
+QWidget* Tffichatercerotm::buildIdentification() {
     GBIdentificacion = new QGroupBox(QStringLiteral("Identificación "));
     auto* gi = new QGridLayout(GBIdentificacion);
     gi->setContentsMargins(6, 2, 6, 4);
     gi->setHorizontalSpacing(4);
     gi->setVerticalSpacing(2);
-    DBEditNit = linea("DBEditNit");
-    DBEditDv = linea("DBEditDv");
+    DBEditNit = form::line(QStringLiteral("DBEditNit"));
+    DBEditDv = form::line(QStringLiteral("DBEditDv"));
     DBEditDv->setFixedWidth(28);
     DBEditDv->setAlignment(Qt::AlignCenter);
-    DBLookupTipoid = selector("DBLookupTipoid");
-    DBEditApellido1 = linea("DBEditApellido1");
-    DBEditApellido2 = linea("DBEditApellido2");
-    DBEditNombre1 = linea("DBEditNombre1");
-    DBEditNombre2 = linea("DBEditNombre2");
-    DBEditNom = linea("DBEditNom");
+    DBLookupTipoid = form::selector(QStringLiteral("DBLookupTipoid"));
+    DBEditApellido1 = form::line(QStringLiteral("DBEditApellido1"));
+    DBEditApellido2 = form::line(QStringLiteral("DBEditApellido2"));
+    DBEditNombre1 = form::line(QStringLiteral("DBEditNombre1"));
+    DBEditNombre2 = form::line(QStringLiteral("DBEditNombre2"));
+    DBEditNom = form::line(QStringLiteral("DBEditNom"));
     auto* filaDv = new QHBoxLayout;
     filaDv->setSpacing(4);
     filaDv->addWidget(DBEditDv);
@@ -129,22 +143,24 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     gi->addWidget(DBEditNom, 4, 1, 1, 3);
     gi->setColumnStretch(1, 1);
     gi->setColumnStretch(3, 1);
-    main->addWidget(GBIdentificacion);
 
-    // --- location
+    return GBIdentificacion;
+}
+
+QWidget* Tffichatercerotm::buildLocation() {
     GBUbicacion = new QGroupBox(QStringLiteral("Ubicación "));
     auto* gu = new QGridLayout(GBUbicacion);
     gu->setContentsMargins(6, 2, 6, 4);
     gu->setHorizontalSpacing(4);
     gu->setVerticalSpacing(2);
-    DBEditDir = linea("DBEditDir");
-    DBLookupCiudad = selector("DBLookupCiudad");
+    DBEditDir = form::line(QStringLiteral("DBEditDir"));
+    DBLookupCiudad = form::selector(QStringLiteral("DBLookupCiudad"));
     SBCiudades = botonPequeno(QStringLiteral("Ciudades"));
-    DBEditTel = linea("DBEditTel");
-    DBEditFax = linea("DBEditFax");
-    DBEditCel = linea("DBEditCel");
-    DBEditEmail = linea("DBEditEmail");
-    DBEditContacto = linea("DBEditContacto");
+    DBEditTel = form::line(QStringLiteral("DBEditTel"));
+    DBEditFax = form::line(QStringLiteral("DBEditFax"));
+    DBEditCel = form::line(QStringLiteral("DBEditCel"));
+    DBEditEmail = form::line(QStringLiteral("DBEditEmail"));
+    DBEditContacto = form::line(QStringLiteral("DBEditContacto"));
     DBFechaAniv = new QDateEdit;
     DBFechaAniv->setObjectName(QStringLiteral("DBFechaAniv"));
     DBFechaAniv->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
@@ -152,7 +168,7 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     DBFechaAniv->setMinimumDate(kSinFecha);
     DBFechaAniv->setSpecialValueText(QStringLiteral(" "));
     DBFechaAniv->setDate(kSinFecha);
-    DBLookupPais = selector("DBLookupPais");
+    DBLookupPais = form::selector(QStringLiteral("DBLookupPais"));
     SBPaises = botonPequeno(QStringLiteral("Países"));
     auto* filaCiudad = new QHBoxLayout;
     filaCiudad->setSpacing(2);
@@ -182,9 +198,11 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     accessibility::name(DBLookupPais, QStringLiteral("País"));
     gu->setColumnStretch(1, 1);
     gu->setColumnStretch(3, 1);
-    main->addWidget(GBUbicacion);
 
-    // --- observations
+    return GBUbicacion;
+}
+
+QWidget* Tffichatercerotm::buildObservations() {
     GBObservaciones = new QGroupBox(QStringLiteral("Observaciones "));
     auto* go = new QVBoxLayout(GBObservaciones);
     go->setContentsMargins(6, 2, 6, 4);
@@ -193,26 +211,11 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
     DBMemoObs->setTabChangesFocus(true);
     DBMemoObs->setMinimumHeight(40);
     go->addWidget(DBMemoObs);
-    main->addWidget(GBObservaciones, 1);
 
-    // --- buttons
-    botones_ = new QHBoxLayout;
-    SBGrabar = new QPushButton(grabar);
-    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
-    SBCancelar = new QPushButton(cancelar);
-    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
-    for (QPushButton* b : {SBGrabar, SBCancelar}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumWidth(100);
-    }
-    botones_->addStretch();
-    botones_->addWidget(SBGrabar);
-    botones_->addWidget(SBCancelar);
-    main->addLayout(botones_);
+    return GBObservaciones;
+}
 
-    if (clase_ == Clase::General)
-        construir_general();
-
+void Tffichatercerotm::setTabOrders() {
     QList<QWidget*> orden = {DBEditNit,       DBEditDv,      DBLookupTipoid, DBEditApellido1,
                              DBEditApellido2, DBEditNombre1, DBEditNombre2,  DBEditNom};
     if (clase_ == Clase::General)
@@ -222,7 +225,9 @@ Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const
           << DBEditContacto << DBFechaAniv << DBLookupPais << DBMemoObs;
     for (qsizetype i = 0; i + 1 < orden.size(); ++i)
         setTabOrder(orden[i], orden[i + 1]);
+}
 
+void Tffichatercerotm::wireSignals() {
     // F2 acts only while its button does (the modify screen may disable it).
     onKey(Qt::Key_F2, [this] {
         if (SBGrabar->isEnabled())

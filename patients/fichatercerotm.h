@@ -182,6 +182,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLayout(const QString& grabar, const QString& cancelar);
+    QWidget* buildIdentification();
+    QWidget* buildLocation();
+    QWidget* buildObservations();
+    void setTabOrders();
+    void wireSignals();
     void construir_general();
     // The editor of an account column, with its label's text.
     QLineEdit* editor_cuenta(const QString& campo) const;

@@ -191,29 +191,17 @@ Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante)
 void Tftercerostm::buildLayout() {
     // --- search bar
     auto* main = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    auto* grupo = new QGroupBox(QStringLiteral("Buscar en:"));
-    auto* opciones = new QGridLayout(grupo);
-    RGBuscar = new QButtonGroup(this);
-    for (int i = 0; i < variante_.opciones.size(); ++i) {
-        auto* r = new QRadioButton(variante_.opciones[i]);
-        RGBuscar->addButton(r, i);
-        opciones->addWidget(r, i / 2, i % 2);
-    }
-    RGBuscar->button(Nombre)->setChecked(true);
-    barra->addWidget(grupo);
-    auto* texto = new QGridLayout;
-    EBuscar = form::line(QStringLiteral("EBuscar"));
-    sbBuscar = form::command(QStringLiteral("&Buscar"));
+    const form::SearchBar barra = form::searchBar(
+        this, {QStringLiteral("Buscar en:"), variante_.opciones, Nombre, 2, QStringLiteral("Texto a buscar:"),
+               QStringLiteral("Buscar e&n cualquier posición"), QStringLiteral("CkDesorden")});
+    RGBuscar = barra.choices;
+    EBuscar = barra.edit;
+    sbBuscar = barra.button;
     sbBuscar->setToolTip(QStringLiteral("Buscar"));
-    form::field(texto, 0, 0, QStringLiteral("Texto a buscar:"), EBuscar);
-    texto->addWidget(sbBuscar, 0, 2);
-    CkDesorden = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"));
-    CkDesorden->setObjectName(QStringLiteral("CkDesorden"));
+    CkDesorden = barra.anywhere;
     CkDesorden->setChecked(true);
-    texto->addWidget(CkDesorden, 1, 1);
-    barra->addLayout(texto, 1);
-    main->addLayout(barra);
+    QGridLayout* texto = barra.text;
+    main->addLayout(barra.layout);
 
     // --- the list
     DBGridEh1 = new DataGrid;

@@ -13,6 +13,7 @@
 #include "samples/ServicioFormato.h"
 #include "samples/dmips.h"
 #include "samples/dtsetupform.h"
+#include "ui/FormLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,29 +93,30 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
     CFormatoDatos = makeDataSet(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
     CFormatoLineas = makeDataSet(QStringLiteral("FormatoLineas"), *TFormatoLineas_);
 
+    buildLayout();
+    wireSignals();
+    placeDialog(324, 179);
+    ready();
+    openData();
+}
+
+void Tfimprmuestra::buildLayout() {
     auto* main = new QVBoxLayout(this);
     LMensaje = new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir para generar el rótulo"));
     LMensaje->setWordWrap(true);
     main->addWidget(LMensaje);
-    auto* fila = new QHBoxLayout;
-    auto* etiqueta = new QLabel(QStringLiteral("Texto fijo:"));
-    EFijo = new QLineEdit;
-    EFijo->setObjectName(QStringLiteral("EFijo"));
+    EFijo = form::line(QStringLiteral("EFijo"));
     EFijo->setMaxLength(200);
-    etiqueta->setBuddy(EFijo);
-    fila->addWidget(etiqueta);
-    fila->addWidget(EFijo, 1);
+    auto* fila = form::row({form::label(QStringLiteral("Texto fijo:"), EFijo), EFijo});
+    fila->setStretchFactor(EFijo, 1);
     main->addLayout(fila);
-    auto* botones = new QHBoxLayout;
-    SBImprimir = new QPushButton(QStringLiteral("F2: Imprimir"));
-    SBSalir = new QPushButton(QStringLiteral("ESC: Salir"));
-    for (QPushButton* b : {SBImprimir, SBSalir}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        botones->addWidget(b);
-    }
-    main->addLayout(botones);
+    SBImprimir = form::command(QStringLiteral("F2: Imprimir"));
+    SBSalir = form::command(QStringLiteral("ESC: Salir"));
+    main->addLayout(form::row({SBImprimir, SBSalir}));
     main->addStretch();
+}
 
+void Tfimprmuestra::wireSignals() {
     // F2 or Enter prints, Esc closes, whatever Shift, Ctrl or Alt are held.
     keepEnter(EFijo);
     for (Qt::KeyboardModifiers m :
@@ -131,11 +133,10 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
     }
     connect(SBImprimir, &QPushButton::clicked, this, [this] { SBImprimirClick(); });
     connect(SBSalir, &QPushButton::clicked, this, [this] { closeScreen(); });
+}
 
-    placeDialog(324, 179);
-
+void Tfimprmuestra::openData() {
     muestra_ = handOver().id_muestra.value();
-    ready();
     // a sample without exams has nothing to print: the window says so at once
     if (const std::optional<qint64> n = numero_muestra(muestra_))
         services().protect([&] {

@@ -41,6 +41,9 @@ public:
     ClientDataSet* CFormatoLineas = nullptr;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     bool imprimir();
     void antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato,
                            const QList<FilaRotulo>& filas);

@@ -3,6 +3,7 @@
 #include "data/Value.h"
 #include "data/dm.h"
 #include "samples/ServicioFormato.h"
+#include "ui/FormLayout.h"
 #include "ui/MdiHost.h"
 
 #include <QButtonGroup>
@@ -43,6 +44,19 @@ TFmoverforma::TFmoverforma(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fmoverforma"));
     setWindowTitle(QStringLiteral("Mover Formato"));
 
+    buildLayout();
+    wireSignals();
+    resize(kAncho, kAlto);
+    if (MdiHost* host = MdiHost::instance()) {
+        // near the bottom right of the main window, never above or left of it
+        const QSize c = host->clientSize();
+        move(std::max(0, c.width() - 800), std::max(0, c.height() - 600));
+    }
+    ready();
+    EPosiciones->setFocus();
+}
+
+void TFmoverforma::buildLayout() {
     auto* main = new QVBoxLayout(this);
     auto* cuerpo = new QHBoxLayout;
     RGOpciones = new QGroupBox(QStringLiteral("Opciones"));
@@ -58,53 +72,32 @@ TFmoverforma::TFmoverforma(ScreenBase* owner) : ScreenBase(owner) {
     cuerpo->addWidget(RGOpciones);
 
     auto* editores = new QGridLayout;
-    EPosiciones = new QLineEdit;
-    EPosiciones->setObjectName(QStringLiteral("EPosiciones"));
-    EDesde = new QLineEdit;
-    EDesde->setObjectName(QStringLiteral("EDesde"));
-    EHasta = new QLineEdit;
-    EHasta->setObjectName(QStringLiteral("EHasta"));
+    EPosiciones = form::line(QStringLiteral("EPosiciones"));
+    EDesde = form::line(QStringLiteral("EDesde"));
+    EHasta = form::line(QStringLiteral("EHasta"));
     const std::pair<const char*, QLineEdit*> filas[] = {
         {"Numero de posiciones:", EPosiciones}, {"Empezando en:", EDesde}, {"Terminando en:", EHasta}};
     int fila = 0;
     for (const auto& [texto, e] : filas) {
-        auto* l = new QLabel(QString::fromUtf8(texto));
-        l->setBuddy(e);
         e->setMaximumWidth(80);
-        editores->addWidget(l, fila, 0);
-        editores->addWidget(e, fila, 1);
-        ++fila;
+        form::field(editores, fila++, 0, QString::fromUtf8(texto), e);
     }
     editores->setRowStretch(fila, 1);
     cuerpo->addLayout(editores);
     main->addLayout(cuerpo, 1);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
-    SBCancelar = new QPushButton(QStringLiteral("Esc:Cancelar"));
-    for (QPushButton* b : {SBGrabar, SBCancelar}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        botones->addWidget(b);
-    }
-    main->addLayout(botones);
-    setTabOrder(EPosiciones, EDesde);
-    setTabOrder(EDesde, EHasta);
+    SBGrabar = form::command(QStringLiteral("F2: Grabar"));
+    SBCancelar = form::command(QStringLiteral("Esc:Cancelar"));
+    main->addLayout(form::commands({SBGrabar, SBCancelar}));
+    form::tabOrder({EPosiciones, EDesde, EHasta});
+}
 
+void TFmoverforma::wireSignals() {
     onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
     onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
     connect(opciones, &QButtonGroup::idClicked, this, &TFmoverforma::RGOpcionesClick);
-
-    resize(kAncho, kAlto);
-    if (MdiHost* host = MdiHost::instance()) {
-        // near the bottom right of the main window, never above or left of it
-        const QSize c = host->clientSize();
-        move(std::max(0, c.width() - 800), std::max(0, c.height() - 600));
-    }
-    ready();
-    EPosiciones->setFocus();
 }
 
 TFmoverforma::~TFmoverforma() = default;

@@ -38,5 +38,7 @@ public:
     static constexpr int kAncho = 443, kAlto = 261;
 
 private:
+    void buildLayout();
+    void wireSignals();
     void RGOpcionesClick(int opcion);
 };

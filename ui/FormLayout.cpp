@@ -2,13 +2,17 @@
 
 #include "ui/Accessibility.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace form {
@@ -94,6 +98,32 @@ void tabOrder(std::initializer_list<QWidget*> order) {
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+}
+
+SearchBar searchBar(QWidget* owner, const SearchBarSpec& spec) {
+    SearchBar bar;
+    bar.layout = new QHBoxLayout;
+    auto* group = new QGroupBox(spec.title);
+    auto* options = new QGridLayout(group);
+    bar.choices = new QButtonGroup(owner);
+    for (int i = 0; i < spec.choices.size(); ++i) {
+        auto* r = new QRadioButton(spec.choices[i]);
+        bar.choices->addButton(r, i);
+        options->addWidget(r, i / spec.columns, i % spec.columns);
+    }
+    if (QAbstractButton* b = bar.choices->button(spec.checked))
+        b->setChecked(true);
+    bar.layout->addWidget(group);
+    bar.text = new QGridLayout;
+    bar.edit = line(QStringLiteral("EBuscar"));
+    bar.button = command(QStringLiteral("&Buscar"));
+    field(bar.text, 0, 0, spec.label, bar.edit);
+    bar.text->addWidget(bar.button, 0, 2);
+    bar.anywhere = new QCheckBox(spec.anywhere);
+    bar.anywhere->setObjectName(spec.anywhereName);
+    bar.text->addWidget(bar.anywhere, 1, 1);
+    bar.layout->addLayout(bar.text, 1);
+    return bar;
 }
 
 } // namespace form

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -51,5 +54,28 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets);
 QHBoxLayout* commands(std::initializer_list<QPushButton*> buttons);
 // The tab order, in the order given.
 void tabOrder(std::initializer_list<QWidget*> order);
+
+// The search bar of the list screens: a group of choices of what to search in
+// (button ids are their positions), the text with its label and "&Buscar"
+// button, and the "anywhere" box below the text. Cell (1, 2) of `text` is
+// left for the screen (the filter switch).
+struct SearchBar {
+    QHBoxLayout* layout = nullptr;
+    QGridLayout* text = nullptr;
+    QButtonGroup* choices = nullptr;
+    QLineEdit* edit = nullptr;
+    QPushButton* button = nullptr;
+    QCheckBox* anywhere = nullptr;
+};
+struct SearchBarSpec {
+    QString title;        // of the choices' group
+    QStringList choices;  // captions, with their mnemonics
+    int checked = 0;      // the choice checked at first
+    int columns = 2;      // choices per row
+    QString label;        // of the text
+    QString anywhere;     // caption of the box below the text
+    QString anywhereName; // its object name
+};
+SearchBar searchBar(QWidget* owner, const SearchBarSpec& spec);
 
 } // namespace form
