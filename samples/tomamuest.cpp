@@ -136,8 +136,9 @@ void Tftomamuest::openData() {
         binder_->bind(CBExamen[i], QString::fromLatin1(kExamFields[i]));
     binder_->bind(DBObs, QStringLiteral("TOMA_OBS"));
     CTomamuest->onFieldChange = [this](ClientDataSet&, const Field& f) {
+        // the look-up reads the database: a lost connection is told, not thrown into the editor
         if (f.name == QStringLiteral("TOMA_NIT") && !limpiando_)
-            buscar_identificacion();
+            services().protect([this] { buscar_identificacion(); });
     };
     services().protect([this] { nuevo_registro(); });
 }

@@ -173,11 +173,13 @@ int main(int argc, char** argv) {
     const qint64 limite = ahora() + 30 * 60 * 1000;
     for (;;) {
         bool vivos = false;
+        bool todas = true; // every desk is at its screen: it has saved once
         qint64 grabadas = 0;
         for (auto& e : escritorios) {
             e.proceso->waitForReadyRead(20);
             leer(e);
             grabadas += qint64(e.grabadas.size());
+            todas = todas && !e.grabadas.empty();
             vivos = vivos || e.proceso->state() != QProcess::NotRunning;
         }
         if (!vivos)
@@ -188,7 +190,9 @@ int main(int argc, char** argv) {
                 e.proceso->kill();
             return 1;
         }
-        if (hechas < kills && grabadas >= total * (hechas + 1) / (kills + 1)) {
+        // A desk still logging in when the server dies would be a login refused, not a save:
+        // the kills wait until every desk works at its screen.
+        if (hechas < kills && todas && grabadas >= total * (hechas + 1) / (kills + 1)) {
             ::kill(pid_t(pid), SIGKILL);
             const qint64 muerto = ahora();
             std::printf("kill %d: server killed after %lld saves\n", hechas + 1,

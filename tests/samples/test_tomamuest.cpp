@@ -189,6 +189,25 @@ TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
     EXPECT_EQ(printed.size(), 1);
 }
 
+// An identification typed while the database is gone: its look-up is told as a lost
+// connection, nothing is thrown into the editor, and what was typed stays to be looked up
+// again once the server is back.
+TEST_F(SampleDesk, AnIdentificationTypedWhileTheDatabaseIsGoneIsToldAndKept) {
+    if (!openOnServer())
+        GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
+    const QString nit =
+        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
+    shutDown();
+    EXPECT_NO_THROW(typeNit(nit));
+    bringOnline();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("conexión")))
+        << dialogs.errors.first().toStdString();
+    EXPECT_EQ(screen->DBEditNit->text(), nit);
+    QTest::keyClick(screen->DBEditNit, Qt::Key_Return);
+    EXPECT_FALSE(screen->DBEditNom->text().isEmpty());
+}
+
 // The server goes away between the new number and the answer to the save. Whether the
 // commit reached the server before the line dropped cannot be told from the error: the
 // next F2 looks the number up. Stored: that save is done, under that number, once. Not
