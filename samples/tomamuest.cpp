@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,9 +137,8 @@ void Tftomamuest::openData() {
         binder_->bind(CBExamen[i], QString::fromLatin1(kExamFields[i]));
     binder_->bind(DBObs, QStringLiteral("TOMA_OBS"));
     CTomamuest->onFieldChange = [this](ClientDataSet&, const Field& f) {
-        // the look-up reads the database: a lost connection is told, not thrown into the editor
         if (f.name == QStringLiteral("TOMA_NIT") && !limpiando_)
-            services().protect([this] { buscar_identificacion(); });
+            buscar_con_aviso();
     };
     services().protect([this] { nuevo_registro(); });
 }
@@ -154,6 +154,16 @@ bool Tftomamuest::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBEditNit && event->type() == QEvent::MouseButtonDblClick) {
         buscar_paciente();
         return true;
+    }
+    // Enter on an identification whose look-up failed (the database was away) looks it up
+    // again: the field holds the same text, so storing it would not.
+    if (watched == DBEditNit && event->type() == QEvent::KeyPress && CTomamuest->active() &&
+        CTomamuest->state() != ClientDataSet::State::Browse) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !DBEditNit->text().isEmpty() &&
+            DBEditNit->text() == CTomamuest->text(QStringLiteral("TOMA_NIT")) &&
+            CTomamuest->text(QStringLiteral("TOMA_NOM")).isEmpty())
+            buscar_con_aviso();
     }
     return ScreenBase::eventFilter(watched, event);
 }
@@ -210,6 +220,17 @@ void Tftomamuest::poner_identificacion(const QString& nit) {
     CTomamuest->setValue(QStringLiteral("TOMA_NIT"), nit.isEmpty() ? Value() : Value(nit));
     if (igual) // writing the same identification looks it up again too
         buscar_identificacion();
+}
+
+void Tftomamuest::buscar_con_aviso() {
+    // The look-up reads the database: a lost connection is told, not thrown into the editor,
+    // and the record keeps no name or history of the patient it held before.
+    if (services().protect([this] { buscar_identificacion(); }))
+        return;
+    limpiando_ = true;
+    CTomamuest->setValue(QStringLiteral("TOMA_NOM"), Value());
+    CTomamuest->setValue(QStringLiteral("TOMA_IDHIS"), Value());
+    limpiando_ = false;
 }
 
 void Tftomamuest::buscar_identificacion() {

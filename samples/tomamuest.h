@@ -65,6 +65,8 @@ private:
     // Opens the patient search to pick a patient.
     void buscar_paciente();
     void buscar_identificacion();
+    // buscar_identificacion(), with a failure told and the patient's name and history cleared.
+    void buscar_con_aviso();
     void cargar_tipos();
     FieldBinder* binder_ = nullptr;
     bool limpiando_ = false;

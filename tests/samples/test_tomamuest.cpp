@@ -190,22 +190,29 @@ TEST_F(SampleDesk, SaveIsKeptWhenTheDatabaseWentAwayAndStoredOnceOnRetry) {
 }
 
 // An identification typed while the database is gone: its look-up is told as a lost
-// connection, nothing is thrown into the editor, and what was typed stays to be looked up
-// again once the server is back.
+// connection, nothing is thrown into the editor, the record keeps no name of the patient
+// typed before, and Enter looks the identification up again once the server is back.
 TEST_F(SampleDesk, AnIdentificationTypedWhileTheDatabaseIsGoneIsToldAndKept) {
     if (!openOnServer())
         GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
-    const QString nit =
-        dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
+    const QStringList nits = rows(
+        QStringLiteral("select first 2 terc_nit from terceros where terc_estado = 'S' order by terc_nit"));
+    ASSERT_EQ(nits.size(), 2);
+    typeNit(nits[0]);
+    const QString first = screen->DBEditNom->text();
+    ASSERT_FALSE(first.isEmpty());
     shutDown();
-    EXPECT_NO_THROW(typeNit(nit));
+    EXPECT_NO_THROW(typeNit(nits[1]));
     bringOnline();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("conexión")))
         << dialogs.errors.first().toStdString();
-    EXPECT_EQ(screen->DBEditNit->text(), nit);
+    EXPECT_EQ(screen->DBEditNit->text(), nits[1]);
+    EXPECT_TRUE(screen->DBEditNom->text().isEmpty()); // not the first patient's name
+    screen->DBEditNit->setFocus();
     QTest::keyClick(screen->DBEditNit, Qt::Key_Return);
     EXPECT_FALSE(screen->DBEditNom->text().isEmpty());
+    EXPECT_NE(screen->DBEditNom->text(), first);
 }
 
 // The server goes away between the new number and the answer to the save. Whether the
