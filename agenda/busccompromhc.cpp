@@ -149,9 +149,10 @@ QLayout* Tfbusccompromhc::buildList() {
     GridColumn prior =
         GridColumn::pick(QStringLiteral("PRIORIDAD"), QStringLiteral("Prioridad"), kPrioridades, 80);
     prior.decoration = [](const QString& codigo) { return QVariant(icono_prioridad(codigo.trimmed())); };
+    prior.minWidth = 92; // "Especial" and its icon stay whole
     GridColumn ok = GridColumn::check(QStringLiteral("OK"), QStringLiteral("Ok"), 35);
     ok.readOnly = true;
-    // the date and hour stay readable when the columns are fitted to the window
+    // the date, the hour and the priority stay readable when the columns are fitted to the window
     DBGridEh1->setColumns({GridColumn::text(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 70, 80),
                            GridColumn::text(QStringLiteral("HORA"), QStringLiteral("Hora"), 0, 64),
                            GridColumn::text(QStringLiteral("NIT"), QStringLiteral("Nit"), 100),

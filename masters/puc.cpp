@@ -80,14 +80,19 @@ void Tfpuc::buildLayout() {
     // --- the catalogue
     DBGridEh1 = new DataGrid;
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    // the short columns keep their titles whole when the columns are fitted to the window
+    auto corta = [](GridColumn c) {
+        c.minWidth = c.width;
+        return c;
+    };
     DBGridEh1->setColumns({
-        GridColumn::text(QStringLiteral("PUC_COD"), QStringLiteral("Código"), 90),
+        corta(GridColumn::text(QStringLiteral("PUC_COD"), QStringLiteral("Código"), 90)),
         GridColumn::text(QStringLiteral("PUC_NOM"), QStringLiteral("Nombre de la cuenta"), 362),
-        GridColumn::check(QStringLiteral("PUC_TERC"), QStringLiteral("Terc"), 20),
-        GridColumn::check(QStringLiteral("PUC_RETEN"), QStringLiteral("Reten"), 20),
-        GridColumn::text(QStringLiteral("PUC_CTAAJUS"), QStringLiteral("Cta.Ajuste"), 90),
-        GridColumn::text(QStringLiteral("PUC_AJDB"), QStringLiteral("Aj. D/C"), 40),
-        GridColumn::text(QStringLiteral("PUC_CTACORR"), QStringLiteral("Cta.Correc"), 90),
+        corta(GridColumn::check(QStringLiteral("PUC_TERC"), QStringLiteral("Terc"), 38)),
+        corta(GridColumn::check(QStringLiteral("PUC_RETEN"), QStringLiteral("Reten"), 44)),
+        corta(GridColumn::text(QStringLiteral("PUC_CTAAJUS"), QStringLiteral("Cta.Ajuste"), 90)),
+        corta(GridColumn::text(QStringLiteral("PUC_AJDB"), QStringLiteral("Aj. D/C"), 52)),
+        corta(GridColumn::text(QStringLiteral("PUC_CTACORR"), QStringLiteral("Cta.Correc"), 90)),
     });
     DBGridEh1->setDataSet(CPuc);
     DBGridEh1->setFitColumnsToWidth(true);

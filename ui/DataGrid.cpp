@@ -191,15 +191,40 @@ void DataGrid::fitColumns() {
         design.push_back(std::max(col.width > 0 ? col.width : header_->defaultSectionSize(), 1));
         total += design.back();
     }
-    resizing_ = true;
-    int used = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const int min = model_->column(shown[i]).minWidth;
-        int w = i + 1 == shown.size() ? avail - used : int(design[i] * avail / total);
-        w = std::max({w, min, 8});
-        header_->resizeSection(shown[i], w);
-        used += w;
+    // Columns whose share would fall below their minimum keep the minimum; the others
+    // share what is left in their designed proportions, the last of them taking the
+    // pixels rounding leaves, so the columns fill the view exactly while they fit.
+    const size_t n = shown.size();
+    std::vector<int> width(n, 0);
+    std::vector<bool> atMinimum(n, false);
+    int left = avail;
+    double flexible = total;
+    for (bool again = true; again && flexible > 0;) {
+        again = false;
+        for (size_t i = 0; i < n; ++i) {
+            const int min = std::max(model_->column(shown[i]).minWidth, 8);
+            if (!atMinimum[i] && design[i] * left / flexible < min) {
+                atMinimum[i] = true;
+                width[i] = min;
+                left -= min;
+                flexible -= design[i];
+                again = true;
+            }
+        }
     }
+    int lastFlexible = -1;
+    int used = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!atMinimum[i]) {
+            width[i] = int(design[i] * left / flexible);
+            used += width[i];
+            lastFlexible = int(i);
+        }
+    if (lastFlexible >= 0)
+        width[size_t(lastFlexible)] += left - used;
+    resizing_ = true;
+    for (size_t i = 0; i < n; ++i)
+        header_->resizeSection(shown[i], width[i]);
     resizing_ = false;
 }
 

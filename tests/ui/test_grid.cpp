@@ -828,9 +828,30 @@ TEST(DataGrid, ColumnsTitlesWidthsAndFittingToTheWindow) {
     for (int c : s.grid->visibleColumns())
         sum += h->sectionSize(c);
     EXPECT_EQ(sum, avail);
-    s.window.resize(260, 300); // narrow: the minimum wins
+    s.window.resize(260, 300); // narrow: the minimum wins...
     QApplication::processEvents();
     EXPECT_EQ(h->sectionSize(1), 100);
+    // ...and the other columns give way, so that the columns still fill the view without
+    // a scroll bar, the last one included
+    sum = 0;
+    for (int c : s.grid->visibleColumns())
+        sum += h->sectionSize(c);
+    EXPECT_EQ(sum, s.grid->viewport()->width());
+    EXPECT_GE(h->sectionSize(4), 8);
+    // the last column's minimum holds too: the first column gives way
+    DataGrid last;
+    last.setColumns({GridColumn::text(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"), 100),
+                     GridColumn::text(QStringLiteral("NOTA"), QStringLiteral("Nota"), 100, 90),
+                     GridColumn::text(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 100, 90)});
+    last.setDataSet(ds.get());
+    last.resize(240, 150);
+    last.setFitColumnsToWidth(true);
+    last.show();
+    QApplication::processEvents();
+    QHeaderView* lh = last.horizontalHeader();
+    EXPECT_EQ(lh->sectionSize(1), 90);
+    EXPECT_EQ(lh->sectionSize(2), 90);
+    EXPECT_EQ(lh->sectionSize(0) + 180, last.viewport()->width());
 
     // A grid without configured columns shows every visible field; columns
     // may be configured before the dataset is given.
