@@ -722,8 +722,11 @@ BEGIN
     P = POSITION(' ' IN RESTO);
     PALABRA = SUBSTRING(RESTO FROM 1 FOR P - 1);
     RESTO = SUBSTRING(RESTO FROM P + 1);
+    -- Only the third party's own entries are read: "|| ''" keeps the optimiser off the
+    -- index of the word, which holds an entry for every third party with that word.
     IF (PALABRA <> '' AND NOT EXISTS (SELECT 1 FROM TERCEROS_PALABRAS
-                                      WHERE TERC_NIT = :NIT AND COLUMNA = :COLUMNA AND PALABRA = :PALABRA)) THEN
+                                      WHERE TERC_NIT = :NIT AND COLUMNA || '' = :COLUMNA
+                                        AND PALABRA || '' = :PALABRA)) THEN
     BEGIN
       INSERT INTO TERCEROS_PALABRAS (COLUMNA, PALABRA, TERC_NIT, TEXTO) VALUES (:COLUMNA, :PALABRA, :NIT, :TEXTO);
       IF (NOT EXISTS (SELECT 1 FROM TERCEROS_VOCABULARIO WHERE COLUMNA = :COLUMNA AND PALABRA = :PALABRA)) THEN
