@@ -21,7 +21,9 @@
 // and so is the size of the data of the 100000 rows; a difference is a fault
 // and ends the run with status 1.
 
+#include "bench/BenchDatabase.h"
 #include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbEnvironment.h"
@@ -76,106 +78,12 @@ constexpr unsigned kUtf8 = 4;
 
 // ------------------------------------------------------------ raw reading
 
-struct RawColumn {
-    unsigned type, offset, nullOffset, length;
-};
-
-// One row as a program holds it while it walks the cursor.
-struct RawRow {
-    std::vector<QString> text;
-    std::vector<qint64> number;
-    std::vector<QDate> date;
-    std::vector<bool> null;
-    // Bytes of the row's data as delivered: text without padding, 8 for
-    // numbers and timestamps, 4 for dates.
-    size_t bytes = 0;
-};
-
-std::vector<RawColumn> describe(IMessageMetadata* meta, ThrowStatusWrapper* st) {
-    std::vector<RawColumn> cols(meta->getCount(st));
-    for (unsigned i = 0; i < cols.size(); ++i)
-        cols[i] = {meta->getType(st, i) & ~1u, meta->getOffset(st, i), meta->getNullOffset(st, i),
-                   meta->getLength(st, i)};
-    return cols;
-}
-
-void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow& row) {
-    row.bytes = 0;
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const RawColumn& c = cols[i];
-        short null;
-        std::memcpy(&null, msg + c.nullOffset, sizeof null);
-        row.null[i] = null != 0;
-        if (row.null[i])
-            continue;
-        const unsigned char* p = msg + c.offset;
-        switch (c.type) {
-        case SQL_VARYING: {
-            unsigned short len;
-            std::memcpy(&len, p, sizeof len);
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
-            row.bytes += len;
-            break;
-        }
-        case SQL_TEXT: { // padded with blanks to four bytes a character
-            unsigned len = c.length;
-            while (len > 0 && p[len - 1] == ' ')
-                --len;
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
-            row.bytes += len;
-            break;
-        }
-        case SQL_SHORT:
-            row.number[i] = *reinterpret_cast<const short*>(p);
-            row.bytes += 8;
-            break;
-        case SQL_LONG:
-            row.number[i] = *reinterpret_cast<const ISC_LONG*>(p);
-            row.bytes += 8;
-            break;
-        case SQL_INT64:
-            row.number[i] = *reinterpret_cast<const ISC_INT64*>(p);
-            row.bytes += 8;
-            break;
-        case SQL_TYPE_DATE:
-            row.date[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero);
-            row.bytes += 4;
-            break;
-        default:
-            throw std::runtime_error("column type not handled by the bench");
-        }
-    }
-}
-
 // Opens the search on the raw API and reads up to `rows` rows through
 // decode(), handing each row to `each`. Returns the time from the
 // transaction's start to the last row read; closing is not timed.
 template <typename Each> Cost rawRead(IAttachment* att, int rows, Each each) {
-    RawStatus st;
-    const Stopwatch timer;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray sql = kSearch.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    const std::vector<RawColumn> cols = describe(meta, &st);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tx, nullptr, nullptr, meta, 0);
-    RawRow row;
-    row.text.resize(cols.size());
-    row.number.resize(cols.size());
-    row.date.resize(cols.size());
-    row.null.resize(cols.size());
     int n = 0;
-    while (n < rows && rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
-        decode(buffer.data(), cols, row);
-        each(row);
-        ++n;
-    }
-    const Cost cost = timer.elapsed();
-    rs->close(&st);
-    stmt->free(&st);
-    meta->release();
-    tx->commit(&st);
+    const Cost cost = bench::rawRead(att, kSearch, rows, each, &n);
     if (n != rows)
         throw std::runtime_error(
             QStringLiteral("The search gave %1 rows, %2 wanted").arg(n).arg(rows).toStdString());
@@ -366,35 +274,6 @@ void removeInserted(FbConnection& conn) {
 
 // ------------------------------------------------------------ measuring
 
-qint64 median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-struct Pair {
-    Cost ours, raw;
-};
-
-// One warm-up round, then `runs` rounds; the two sides swap order every round.
-// `between` runs after each side, outside the timing. Medians of each figure.
-Pair measure(int runs, const std::function<Cost(int round)>& ours, const std::function<Cost(int round)>& raw,
-             const std::function<void()>& between = {}) {
-    std::vector<qint64> wall[2], cpu[2];
-    for (int round = 0; round <= runs; ++round) {
-        for (int side = 0; side < 2; ++side) {
-            const bool oursNow = (side == 0) == (round % 2 == 0);
-            const Cost c = oursNow ? ours(round) : raw(round);
-            if (between)
-                between();
-            if (round > 0) {
-                wall[oursNow ? 0 : 1].push_back(c.wall);
-                cpu[oursNow ? 0 : 1].push_back(c.cpu);
-            }
-        }
-    }
-    return {{median(wall[0]), median(cpu[0])}, {median(wall[1]), median(cpu[1])}};
-}
-
 long residentBytes() {
     long size = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -405,52 +284,16 @@ long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-struct Line {
-    QString operation, ours, raw;
-    double ratio, cpuRatio, target; // cpuRatio < 0: not a time
-};
-
-Line timeLine(const QString& operation, const Pair& p, double target) {
-    const auto ms = [](qint64 ns) { return QStringLiteral("%1 ms").arg(double(ns) / 1e6, 0, 'f', 1); };
-    return {operation,
-            ms(p.ours.wall),
-            ms(p.raw.wall),
-            double(p.ours.wall) / double(p.raw.wall),
-            double(p.ours.cpu) / double(p.raw.cpu),
-            target};
-}
-
+// Data layer against raw client; the target is a ratio of the two.
 void printTable(const std::vector<Line>& lines) {
-    std::printf("\n%-36s | %13s | %13s | %5s | %9s | %s\n", "operation", "dataset layer", "raw client",
-                "ratio", "cpu ratio", "target");
-    std::printf("%s\n", std::string(36 + 3 + 13 + 3 + 13 + 3 + 5 + 3 + 9 + 3 + 14, '-').c_str());
-    for (const Line& l : lines) {
-        const QString cpu = l.cpuRatio < 0 ? QStringLiteral("-") : QString::number(l.cpuRatio, 'f', 3);
-        std::printf("%-36s | %13s | %13s | %5.3f | %9s | <= %.1f %s\n", qPrintable(l.operation),
-                    qPrintable(l.ours), qPrintable(l.raw), l.ratio, qPrintable(cpu), l.target,
-                    l.ratio <= l.target ? "met" : "MISSED");
-    }
-    std::fflush(stdout);
+    bench::printTable({36, "dataset layer", 13, 5, "target", 14,
+                       [](const Line& l) {
+                           return QStringLiteral("<= %1 %2")
+                               .arg(l.target, 0, 'f', 1)
+                               .arg(QLatin1String(l.ratio <= l.target ? "met" : "MISSED"));
+                       }},
+                      lines);
 }
-
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
-                                       : QStringLiteral("?");
-}
-
-QString plan(IAttachment* att) {
-    RawStatus st;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray sql = kSearch.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, sql.constData(), 3, 0);
-    const QString text = QString::fromUtf8(stmt->getPlan(&st, false)).trimmed();
-    stmt->free(&st);
-    tx->commit(&st);
-    return text;
-}
-
-[[noreturn]] void fault(const QString& text) { throw std::logic_error(("FAULT: " + text).toStdString()); }
 
 // The first packet must hold the same values on both sides.
 void compareFirstPacket(FbConnection& conn) {
@@ -472,10 +315,7 @@ void compareFirstPacket(FbConnection& conn) {
 
 int run(const QString& path, int runs) {
     FbConnection conn;
-    conn.setParam(QStringLiteral("Database"), path);
-    conn.setParam(QStringLiteral("User_Name"), Installation::adminUser());
-    conn.setParam(QStringLiteral("password"), Installation::adminPassword());
-    conn.open();
+    openAdmin(conn, path);
     IAttachment* att = conn.attachment();
 
     qint64 thirdParties = 0;
@@ -493,7 +333,8 @@ int run(const QString& path, int runs) {
     removeInserted(conn); // left by an interrupted run
     std::printf("database: %s (%lld third parties)\nrounds: 1 warm-up + %d measured, medians shown\n"
                 "search plan: %s\nload average: %s\n",
-                qPrintable(path), thirdParties, runs, qPrintable(plan(att)), qPrintable(loadAverage()));
+                qPrintable(path), thirdParties, runs, qPrintable(plan(att, kSearch)),
+                qPrintable(loadAverage()));
     std::fflush(stdout);
 
     compareFirstPacket(conn);
@@ -584,30 +425,9 @@ int run(const QString& path, int runs) {
 int main(int argc, char** argv) {
     FbEnvironment::prepareConfiguration();
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: bench_dataset PATH [RUNS]\n");
+    QString path;
+    int runs = 0;
+    if (!databaseAndRuns(app.arguments(), "bench_dataset", path, runs))
         return 2;
-    }
-    bool ok = true;
-    const int runs = args.size() > 2 ? args[2].toInt(&ok) : 7;
-    if (!ok || runs < 1) {
-        std::fprintf(stderr, "RUNS must be a positive number\n");
-        return 2;
-    }
-    if (!QFileInfo::exists(args[1])) {
-        std::fprintf(stderr, "bench_dataset: %s does not exist; make it with bench_make_db\n",
-                     qPrintable(args[1]));
-        return 2;
-    }
-    try {
-        return run(QFileInfo(args[1]).absoluteFilePath(), runs);
-    } catch (const FbException& e) {
-        char text[1024];
-        FbEnvironment::instance().util()->formatStatus(text, sizeof text, e.getStatus());
-        std::fprintf(stderr, "bench_dataset: %s\n", text);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_dataset: %s\n", e.what());
-    }
-    return 1;
+    return guarded("bench_dataset", [&] { return run(path, runs); });
 }

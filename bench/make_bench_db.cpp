@@ -7,10 +7,9 @@
 // made again from scratch. Forced writes are left off on the file: the bench
 // measures the data layer against the raw client, not the disk.
 
+#include "bench/BenchDatabase.h"
 #include "data/FbConnection.h"
 #include "data/FbEnvironment.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
 #include "data/Installation.h"
 #include "data/ScriptRunner.h"
 
@@ -28,53 +27,12 @@
 #define TM_BENCH_SQL_DIR "bench/sql"
 #endif
 
+using bench::say;
+using bench::setForcedWrites;
+
 namespace {
 
-void say(const QString& text) {
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-qint64 thirdParties(const QString& path) {
-    FbConnection conn;
-    conn.setParam(QStringLiteral("Database"), path);
-    conn.setParam(QStringLiteral("User_Name"), Installation::adminUser());
-    conn.setParam(QStringLiteral("password"), Installation::adminPassword());
-    conn.open();
-    FbTransaction tx(conn, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, QStringLiteral("select count(*) from TERCEROS"));
-    const qint64 n = st.execute().at(0).toInt();
-    tx.commit();
-    return n;
-}
-
-// Turns synchronous page writes on or off in the database header.
-void setForcedWrites(const QString& path, bool on) {
-    using namespace Firebird;
-    FbEnvironment& env = FbEnvironment::instance();
-    IStatus* st = env.master()->getStatus();
-    ThrowStatusWrapper status(st);
-    IXpbBuilder* dpb = nullptr;
-    try {
-        dpb = env.util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&status, isc_dpb_user_name, Installation::adminUser().toUtf8().constData());
-        dpb->insertString(&status, isc_dpb_password, Installation::adminPassword().toUtf8().constData());
-        dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
-        dpb->insertInt(&status, isc_dpb_force_write, on ? 1 : 0);
-        IAttachment* att = env.provider()->attachDatabase(
-            &status, path.toUtf8().constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        att->detach(&status);
-    } catch (const FbException& e) {
-        char text[512];
-        env.util()->formatStatus(text, sizeof text, e.getStatus());
-        if (dpb)
-            dpb->dispose();
-        st->dispose();
-        throw std::runtime_error(text);
-    }
-    dpb->dispose();
-    st->dispose();
-}
+qint64 thirdParties(const QString& path) { return bench::rowCount(path, QStringLiteral("TERCEROS")); }
 
 // The generator script with its count set to n.
 QString generatorScript(qint64 n) {
@@ -134,10 +92,7 @@ int main(int argc, char** argv) {
         fill.start();
         {
             FbConnection conn;
-            conn.setParam(QStringLiteral("Database"), path);
-            conn.setParam(QStringLiteral("User_Name"), Installation::adminUser());
-            conn.setParam(QStringLiteral("password"), Installation::adminPassword());
-            conn.open();
+            bench::openAdmin(conn, path);
             ScriptRunner(conn).run(script);
         }
         const qint64 fillMs = fill.elapsed();

@@ -18,7 +18,10 @@
 
 #include "agenda/busccompromhc.h"
 #include "agenda/dmcrm.h"
-#include "bench/muestras/muestras_db.h"
+#include "bench/BenchDatabase.h"
+#include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
+#include "bench/ScreenSession.h"
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
@@ -26,14 +29,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
 
-#include <cstring>
-#include <functional>
+#ifndef TM_BENCH_DATA_DIR
+#error "TM_BENCH_DATA_DIR names the build directory's bench-data/ (set by bench/CMakeLists.txt)"
+#endif
 
 using namespace Firebird;
 using namespace bench;
-using namespace muestras_bench;
 
 namespace {
 
@@ -43,16 +45,6 @@ constexpr int kAdvisers = 100;
 constexpr int kFirstAdviser = 1001;
 
 QString dbPath() { return QStringLiteral(TM_BENCH_DATA_DIR "/compromisos_1m.fdb"); }
-
-qint64 commitments(const QString& path) {
-    FbConnection conn;
-    openAdmin(conn, path);
-    FbTransaction tx(conn, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, QStringLiteral("select count(*) from CRM_COMPROMISOS"));
-    const qint64 n = st.execute().at(0).toInt();
-    tx.commit();
-    return n;
-}
 
 // 100 advisers and 1,000,000 commitments of the demo third parties.
 const char* fillBlock() {
@@ -88,106 +80,32 @@ END)";
 }
 
 void ensureDatabase(const QString& path) {
-    if (QFileInfo::exists(path)) {
-        const qint64 have = commitments(path);
-        if (have >= kCommitments) {
-            say(QStringLiteral("%1 holds %2 commitments; kept.").arg(path).arg(have));
-            return;
-        }
-        QFile::remove(path);
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    QElapsedTimer timer;
-    timer.start();
-    Installation::createTemplate(part);
-    Installation::runBundledScript(part, QStringLiteral("demo_zentavo.sql"));
-    setForcedWrites(part, false);
-    say(QStringLiteral("filling %1 commitments over %2 advisers...").arg(kCommitments).arg(kAdvisers));
-    {
-        FbConnection conn;
-        openAdmin(conn, part);
-        FbTransaction tx(conn);
-        FbStatement(tx, QString::fromLatin1(fillBlock())).execute();
-        tx.commit();
-    }
-    setForcedWrites(part, true);
-    if (!QFile::rename(part, path))
-        throw std::runtime_error(("Cannot rename " + part + " to " + path).toStdString());
-    say(QStringLiteral("Made %1 in %2 s.").arg(path).arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+    bench::ensureDatabase(path, {QStringLiteral("CRM_COMPROMISOS"), kCommitments,
+                                 QStringLiteral("commitments"), fillBlock(), [](double) {
+                                     return QStringLiteral("filling %1 commitments over %2 advisers...")
+                                         .arg(kCommitments)
+                                         .arg(kAdvisers);
+                                 }});
 }
 
-// One value of the raw row, as the screen's dataset shows it.
-QString rawText(const unsigned char* msg, IMessageMetadata* meta, unsigned i, RawStatus& st) {
-    short null;
-    std::memcpy(&null, msg + meta->getNullOffset(&st, i), sizeof null);
-    if (null)
-        return {};
-    const unsigned char* p = msg + meta->getOffset(&st, i);
-    switch (meta->getType(&st, i) & ~1u) {
-    case SQL_VARYING: {
-        unsigned short len;
-        std::memcpy(&len, p, sizeof len);
-        return QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
-    }
-    case SQL_TEXT: {
-        unsigned len = meta->getLength(&st, i);
-        while (len > 0 && p[len - 1] == ' ')
-            --len;
-        return QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
-    }
-    case SQL_LONG:
-        return QString::number(*reinterpret_cast<const ISC_LONG*>(p));
-    case SQL_TYPE_DATE:
-        return Value(QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero))
-            .toString();
-    case SQL_TYPE_TIME:
-        return Value(QTime::fromMSecsSinceStartOfDay(int(*reinterpret_cast<const ISC_TIME*>(p) / 10)))
-            .toString();
-    default:
-        throw std::runtime_error("column type not handled by the bench");
-    }
-}
-
-// Prepares, opens and reads the first packet of `sql`, every value into a
-// QString; the time runs from the transaction's start to the last row read.
-Cost rawRead(IAttachment* att, const QString& sql, QStringList* rows = nullptr) {
-    RawStatus st;
-    const Stopwatch timer;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray text = sql.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    const unsigned columns = meta->getCount(&st);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tx, nullptr, nullptr, meta, 0);
-    std::vector<QString> row(columns);
-    for (int n = 0; n < kPacket && rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK; ++n) {
-        for (unsigned i = 0; i < columns; ++i)
-            row[i] = rawText(buffer.data(), meta, i, st);
+// Reads the first packet of `sql` with the raw client, every value also into
+// the text the screen shows; `rows`, when given, receives each row's values
+// joined by '|'. The time runs from the transaction's start to the last row read.
+Cost rawPacket(IAttachment* att, const QString& sql, QStringList* rows = nullptr) {
+    std::vector<QString> cells;
+    return rawRead(att, sql, kPacket, [&](const RawRow& row) {
+        cells.resize(row.null.size());
+        for (size_t c = 0; c < cells.size(); ++c)
+            cells[c] = row.shown(c);
         if (rows)
-            *rows << QStringList(row.begin(), row.end()).join(QLatin1Char('|'));
-    }
-    const Cost cost = timer.elapsed();
-    rs->close(&st);
-    stmt->free(&st);
-    meta->release();
-    tx->commit(&st);
-    return cost;
+            *rows << QStringList(cells.begin(), cells.end()).join(QLatin1Char('|'));
+    });
 }
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-[[noreturn]] void fault(const QString& text) { throw std::logic_error(("FAULT: " + text).toStdString()); }
 
 // The screen's first packet must hold what the raw client reads.
 void compare(Tfbusccompromhc& screen, IAttachment* att) {
     QStringList raw;
-    rawRead(att, screen.sentencia(), &raw);
+    rawPacket(att, screen.sentencia(), &raw);
     const ClientDataSet& ds = *screen.CCompromisos;
     if (ds.recordCount() != raw.size())
         fault(QStringLiteral("the screen shows %1 rows, the raw client %2")
@@ -204,24 +122,6 @@ void compare(Tfbusccompromhc& screen, IAttachment* att) {
     }
 }
 
-struct Pair {
-    Cost ours, raw;
-};
-
-Pair measure(int runs, const std::function<Cost()>& ours, const std::function<Cost()>& raw) {
-    std::vector<qint64> wall[2], cpu[2];
-    for (int round = 0; round <= runs; ++round)
-        for (int side = 0; side < 2; ++side) {
-            const bool oursNow = (side == 0) == (round % 2 == 0);
-            const Cost c = oursNow ? ours() : raw();
-            if (round > 0) {
-                wall[oursNow ? 0 : 1].push_back(c.wall);
-                cpu[oursNow ? 0 : 1].push_back(c.cpu);
-            }
-        }
-    return {{median(wall[0]), median(cpu[0])}, {median(wall[1]), median(cpu[1])}};
-}
-
 bool print(const QString& operation, const Pair& p) {
     const double ratio = double(p.ours.wall) / double(p.raw.wall);
     const double cpuRatio = double(p.ours.cpu) / double(p.raw.cpu);
@@ -234,16 +134,11 @@ bool print(const QString& operation, const Pair& p) {
 
 int run(const QString& path, int runs) {
     ensureDatabase(path);
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Tfdm dm;
+    ScreenSession session;
     Tfdmcrm crm;
     Tfdmter ter;
-    dm.diraplicacion = [&] { return dir.path(); };
-    dm.session.cod_usuario = Installation::adminUser();
-    openAdmin(dm.Zentavo, path);
-    dm.cargue_configuracion();
-    IAttachment* att = dm.Zentavo.attachment();
+    IAttachment* att = session.signIn(path, false, true);
+    Tfdm& dm = session.dm;
     const int asesor = kFirstAdviser + 17, otro = kFirstAdviser + 64;
     dm.session.cod_asesor = QString::number(asesor);
     std::printf(
@@ -280,7 +175,7 @@ int run(const QString& path, int runs) {
                              settle();
                              return cost;
                          },
-                         [&] { return rawRead(att, sentencia); }));
+                         [&] { return rawPacket(att, sentencia); }));
 
     // another adviser chosen in "Encargado:"
     auto* screen = new Tfbusccompromhc;
@@ -307,12 +202,12 @@ int run(const QString& path, int runs) {
                       QApplication::processEvents();
                       return timer.elapsed();
                   },
-                  [&] { return rawRead(att, alterna ? otraSentencia : sentencia); })) &&
+                  [&] { return rawPacket(att, alterna ? otraSentencia : sentencia); })) &&
         met;
     screen->closeScreen();
     settle();
-    if (!dialogs.errors.isEmpty())
-        fault(QStringLiteral("the screen reported: ") + dialogs.errors.join(QStringLiteral(" | ")));
+    if (!session.dialogs.errors.isEmpty())
+        fault(QStringLiteral("the screen reported: ") + session.dialogs.errors.join(QStringLiteral(" | ")));
     std::printf("load average %s\n", qPrintable(loadAverage()));
     return met ? 0 : 3;
 }
@@ -320,23 +215,5 @@ int run(const QString& path, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    FbEnvironment::prepareConfiguration();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString path = args.size() > 1 && !args[1].isEmpty() && args[1] != QStringLiteral("-")
-                             ? QFileInfo(args[1]).absoluteFilePath()
-                             : dbPath();
-    const int runs = args.size() > 2 ? args[2].toInt() : 7;
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: bench_compromisos [PATH] [RUNS]\n");
-        return 2;
-    }
-    try {
-        return run(path, runs);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_compromisos: %s\n", e.what());
-        return 1;
-    }
+    return benchMain<QApplication>(argc, argv, "bench_compromisos", "[PATH] [RUNS]", dbPath(), 7, run);
 }

@@ -17,7 +17,10 @@
 // Target: each within 1.2x of the raw client. Before timing, the first packet
 // of each screen is compared value by value with the raw client's.
 
+#include "bench/BenchDatabase.h"
 #include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
+#include "bench/ScreenSession.h"
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
@@ -36,13 +39,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <firebird/Interface.h>
-#include <functional>
 #include <memory>
 
 using namespace Firebird;
@@ -53,135 +52,10 @@ namespace {
 constexpr int kPacket = 1000;
 constexpr int kFilas = 100000;
 
-// ------------------------------------------------------------ raw client
-
-struct RawColumn {
-    unsigned type, offset, nullOffset, length;
-};
-
-// One row as a program holds it while it walks the cursor; text columns
-// also as text, for the comparison with the screen.
-struct RawRow {
-    std::vector<QString> text;
-    std::vector<qint64> number;
-    std::vector<QDate> date;
-    std::vector<bool> null;
-};
-
-std::vector<RawColumn> describe(IMessageMetadata* meta, ThrowStatusWrapper* st) {
-    std::vector<RawColumn> cols(meta->getCount(st));
-    for (unsigned i = 0; i < cols.size(); ++i)
-        cols[i] = {meta->getType(st, i) & ~1u, meta->getOffset(st, i), meta->getNullOffset(st, i),
-                   meta->getLength(st, i)};
-    return cols;
-}
-
-void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow& row) {
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const RawColumn& c = cols[i];
-        short null;
-        std::memcpy(&null, msg + c.nullOffset, sizeof null);
-        row.null[i] = null != 0;
-        if (row.null[i])
-            continue;
-        const unsigned char* p = msg + c.offset;
-        switch (c.type) {
-        case SQL_VARYING: {
-            unsigned short len;
-            std::memcpy(&len, p, sizeof len);
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
-            break;
-        }
-        case SQL_TEXT: {
-            unsigned len = c.length;
-            while (len > 0 && p[len - 1] == ' ')
-                --len;
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
-            break;
-        }
-        case SQL_SHORT:
-            row.number[i] = *reinterpret_cast<const short*>(p);
-            break;
-        case SQL_LONG:
-            row.number[i] = *reinterpret_cast<const ISC_LONG*>(p);
-            break;
-        case SQL_INT64:
-            row.number[i] = *reinterpret_cast<const ISC_INT64*>(p);
-            break;
-        case SQL_TYPE_DATE:
-            row.date[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero);
-            break;
-        default:
-            throw std::runtime_error("column type not handled by the bench");
-        }
-    }
-}
-
-// Prepares and opens `sql` and reads up to `rows` rows, handing each to
-// `each`; the time runs from the transaction's start to the last row read.
-// `got` receives the number of rows read.
-Cost rawRead(IAttachment* att, const QString& sql, int rows, int& got,
-             const std::function<void(const RawRow&)>& each = {}) {
-    RawStatus st;
-    const Stopwatch timer;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray text = sql.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    const std::vector<RawColumn> cols = describe(meta, &st);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tx, nullptr, nullptr, meta, 0);
-    RawRow row;
-    row.text.resize(cols.size());
-    row.number.resize(cols.size());
-    row.date.resize(cols.size());
-    row.null.resize(cols.size());
-    got = 0;
-    while (got < rows && rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
-        decode(buffer.data(), cols, row);
-        if (each)
-            each(row);
-        ++got;
-    }
-    const Cost cost = timer.elapsed();
-    rs->close(&st);
-    stmt->free(&st);
-    meta->release();
-    tx->commit(&st);
-    return cost;
-}
-
-// ------------------------------------------------------------ measuring
-
-qint64 median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-struct Pair {
-    Cost ours, raw;
-};
-
-Pair measure(int runs, const std::function<Cost()>& ours, const std::function<Cost()>& raw) {
-    std::vector<qint64> wall[2], cpu[2];
-    for (int round = 0; round <= runs; ++round)
-        for (int side = 0; side < 2; ++side) {
-            const bool oursNow = (side == 0) == (round % 2 == 0);
-            const Cost c = oursNow ? ours() : raw();
-            if (round > 0) {
-                wall[oursNow ? 0 : 1].push_back(c.wall);
-                cpu[oursNow ? 0 : 1].push_back(c.cpu);
-            }
-        }
-    return {{median(wall[0]), median(cpu[0])}, {median(wall[1]), median(cpu[1])}};
-}
-
-[[noreturn]] void fault(const QString& text) { throw std::logic_error(("FAULT: " + text).toStdString()); }
-
 // The dataset's first packet holds what the raw client reads for its statement.
 void compare(ClientDataSet* ds, DataGrid* grid, IAttachment* att) {
-    int row = 0, got = 0;
-    rawRead(att, ds->commandText(), kPacket, got, [&](const RawRow& raw) {
+    int row = 0;
+    rawRead(att, ds->commandText(), kPacket, [&](const RawRow& raw) {
         for (int c = 0; c < ds->fieldCount() && row < ds->recordCount(); ++c) {
             const Value v = ds->valueAt(row, c);
             if (v.isNull() != raw.null[size_t(c)] ||
@@ -209,10 +83,7 @@ QString hacer_base(const QString& dir) {
     Installation::createTemplate(parcial);
     Installation::runBundledScript(parcial, QStringLiteral("demo_zentavo.sql"));
     FbConnection conn(QStringLiteral("bench"));
-    conn.setParam(QStringLiteral("Database"), parcial);
-    conn.setParam(QStringLiteral("User_Name"), Installation::adminUser());
-    conn.setParam(QStringLiteral("password"), Installation::adminPassword());
-    conn.open();
+    openAdmin(conn, parcial);
     const QString bloque =
         QStringLiteral(
             "execute block as declare i integer = 0; begin "
@@ -239,22 +110,13 @@ QString hacer_base(const QString& dir) {
 
 class Bench {
 public:
-    Bench(const QString& path, int runs) : runs_(runs) {
-        dm_.diraplicacion = [this] { return logDir_.path(); };
-        dm_.session.cod_usuario = Installation::adminUser();
-        dm_.session.es_administrador = true;
-        dm_.Zentavo.setParam(QStringLiteral("Database"), path);
-        dm_.Zentavo.setParam(QStringLiteral("User_Name"), Installation::adminUser());
-        dm_.Zentavo.setParam(QStringLiteral("password"), Installation::adminPassword());
-        dm_.Zentavo.open();
-        dm_.cargue_configuracion();
-        att_ = dm_.Zentavo.attachment();
-    }
+    Bench(const QString& path, int runs) : runs_(runs) { att_ = session_.signIn(path, true, true); }
 
     int run(const QString& path) {
         std::printf("database: %s (%lld accounts, %lld catalogue rows)\nrounds: 1 warm-up + %d measured\n",
-                    qPrintable(path), dm_.valor(QStringLiteral("select count(*) from cuentas")).toInt(),
-                    dm_.valor(QStringLiteral("select count(*) from puc")).toInt(), runs_);
+                    qPrintable(path),
+                    session_.dm.valor(QStringLiteral("select count(*) from cuentas")).toInt(),
+                    session_.dm.valor(QStringLiteral("select count(*) from puc")).toInt(), runs_);
         {
             Tfcuentas l;
             compare(l.CCuentas, l.DBGrid1, att_);
@@ -273,9 +135,8 @@ public:
                 return c;
             },
             [&] {
-                int got = 0;
-                return rawRead(att_, Tfcuentas::kSentenciaBase + QStringLiteral("order by cuen_cod"), kPacket,
-                               got);
+                return rawRead(att_, Tfcuentas::kSentenciaBase + QStringLiteral("order by cuen_cod"),
+                               kPacket);
             });
         const Pair puc = measure(
             runs_,
@@ -289,31 +150,24 @@ public:
                 return c;
             },
             [&] {
-                int got = 0;
                 return rawRead(att_,
                                Tfpuc::sentencia(1, Tfpuc::Nombre, false, false, QStringLiteral("puc_cod")),
-                               kPacket, got);
+                               kPacket);
             });
-        std::printf("\n%-36s | %10s | %10s | %6s | %9s | %s\n", "operation", "screen", "raw client", "ratio",
-                    "cpu ratio", "target");
-        for (const auto& [nombre, p] :
-             {std::pair<const char*, Pair>{"open the account list (1000 rows)", cuentas},
-              std::pair<const char*, Pair>{"open the catalogue (1000 rows)", puc}}) {
-            const double ratio = double(p.ours.wall) / double(p.raw.wall);
-            std::printf("%-36s | %7.1f ms | %7.1f ms | %6.3f | %9.3f | %s\n", nombre,
-                        double(p.ours.wall) / 1e6, double(p.raw.wall) / 1e6, ratio,
-                        double(p.ours.cpu) / double(p.raw.cpu), ratio <= 1.2 ? "<= 1.2 met" : "MISSED");
-        }
-        if (!dialogs_.errors.isEmpty())
-            fault(QStringLiteral("the screens reported: ") + dialogs_.errors.join(QStringLiteral(" | ")));
+        printTable(
+            {36, "screen", 10, 6, "target", 0,
+             [](const Line& l) { return QString::fromLatin1(l.ratio <= 1.2 ? "<= 1.2 met" : "MISSED"); }},
+            {timeLine(QStringLiteral("open the account list (1000 rows)"), cuentas, 1.2),
+             timeLine(QStringLiteral("open the catalogue (1000 rows)"), puc, 1.2)});
+        if (!session_.dialogs.errors.isEmpty())
+            fault(QStringLiteral("the screens reported: ") +
+                  session_.dialogs.errors.join(QStringLiteral(" | ")));
         return 0;
     }
 
 private:
     int runs_;
-    QTemporaryDir logDir_;
-    ScriptedDialogs dialogs_;
-    Tfdm dm_;
+    ScreenSession session_;
     Tfdmcnt cnt_;
     IAttachment* att_ = nullptr;
 };
@@ -321,9 +175,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    FbEnvironment::prepareConfiguration();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     bool ok = true;
@@ -332,16 +184,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_cuentas [RUNS]\n");
         return 2;
     }
-    try {
+    return guarded("bench_cuentas", [&] {
         const QString path = hacer_base(QStringLiteral(TM_BENCH_DATA_DIR));
         Bench bench(path, runs);
         return bench.run(path);
-    } catch (const FbException& e) {
-        char text[1024];
-        FbEnvironment::instance().util()->formatStatus(text, sizeof text, e.getStatus());
-        std::fprintf(stderr, "bench_cuentas: %s\n", text);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_cuentas: %s\n", e.what());
-    }
-    return 1;
+    });
 }

@@ -16,6 +16,8 @@
 // screen's first rows in under 100 ms, none over 300 ms.
 
 #include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
+#include "bench/ScreenSession.h"
 #include "bench/muestras/muestras_db.h"
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
@@ -28,10 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-
-#include <cstring>
-#include <functional>
 
 using namespace Firebird;
 using namespace bench;
@@ -40,117 +38,6 @@ using namespace muestras_bench;
 namespace {
 
 constexpr int kPacket = 1000;
-
-struct RawColumn {
-    unsigned type, offset, nullOffset, length;
-};
-
-// One row as a program holds it while it walks the cursor.
-struct RawRow {
-    std::vector<QString> text;
-    std::vector<qint64> number;
-    std::vector<QDate> date;
-    std::vector<bool> null;
-    std::vector<unsigned> type;
-};
-
-void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow& row) {
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const RawColumn& c = cols[i];
-        short null;
-        std::memcpy(&null, msg + c.nullOffset, sizeof null);
-        row.null[i] = null != 0;
-        if (row.null[i])
-            continue;
-        const unsigned char* p = msg + c.offset;
-        switch (c.type) {
-        case SQL_VARYING: {
-            unsigned short len;
-            std::memcpy(&len, p, sizeof len);
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
-            break;
-        }
-        case SQL_TEXT: {
-            unsigned len = c.length;
-            while (len > 0 && p[len - 1] == ' ')
-                --len;
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
-            break;
-        }
-        case SQL_SHORT:
-            row.number[i] = *reinterpret_cast<const short*>(p);
-            break;
-        case SQL_LONG:
-            row.number[i] = *reinterpret_cast<const ISC_LONG*>(p);
-            break;
-        case SQL_INT64:
-            row.number[i] = *reinterpret_cast<const ISC_INT64*>(p);
-            break;
-        case SQL_TYPE_DATE:
-            row.date[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero);
-            break;
-        default:
-            throw std::runtime_error("column type not handled by the bench");
-        }
-    }
-}
-
-// Prepares, opens and reads up to `rows` rows of `sql`; the time runs from
-// the transaction's start to the last row read.
-Cost rawRead(IAttachment* att, const QString& sql, int rows,
-             const std::function<void(const RawRow&)>& each = {}) {
-    RawStatus st;
-    const Stopwatch timer;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray text = sql.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<RawColumn> cols(meta->getCount(&st));
-    for (unsigned i = 0; i < cols.size(); ++i)
-        cols[i] = {meta->getType(&st, i) & ~1u, meta->getOffset(&st, i), meta->getNullOffset(&st, i),
-                   meta->getLength(&st, i)};
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tx, nullptr, nullptr, meta, 0);
-    RawRow row;
-    row.text.resize(cols.size());
-    row.number.resize(cols.size());
-    row.date.resize(cols.size());
-    row.null.resize(cols.size());
-    for (const RawColumn& c : cols)
-        row.type.push_back(c.type);
-    int n = 0;
-    while (n < rows && rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
-        decode(buffer.data(), cols, row);
-        if (each)
-            each(row);
-        ++n;
-    }
-    const Cost cost = timer.elapsed();
-    rs->close(&st);
-    stmt->free(&st);
-    meta->release();
-    tx->commit(&st);
-    (void)n; // a search may match fewer rows than a packet
-    return cost;
-}
-
-QString plan(IAttachment* att, const QString& sql) {
-    RawStatus st;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray text = sql.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, 0);
-    const QString out = QString::fromUtf8(stmt->getPlan(&st, false)).trimmed();
-    stmt->free(&st);
-    tx->commit(&st);
-    return out;
-}
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-[[noreturn]] void fault(const QString& text) { throw std::logic_error(("FAULT: " + text).toStdString()); }
 
 void checkNoErrors(const ScriptedDialogs& dialogs) {
     if (!dialogs.errors.isEmpty())
@@ -166,15 +53,7 @@ void compareFirstPacket(Tfbuscmuestra& screen, IAttachment* att) {
             fault(QStringLiteral("the screen shows %1 rows, the plain statement more").arg(ds.recordCount()));
         for (int c = 0; c < int(raw.null.size()); ++c) {
             const Value v = ds.valueAt(r, c);
-            QString expected;
-            if (!raw.null[size_t(c)]) {
-                if (raw.type[size_t(c)] == SQL_TYPE_DATE)
-                    expected = Value(raw.date[size_t(c)]).toString();
-                else if (raw.type[size_t(c)] == SQL_VARYING || raw.type[size_t(c)] == SQL_TEXT)
-                    expected = raw.text[size_t(c)];
-                else
-                    expected = QString::number(raw.number[size_t(c)]);
-            }
+            const QString expected = raw.shown(size_t(c));
             if (v.isNull() != raw.null[size_t(c)] || v.toString() != expected)
                 fault(QStringLiteral("row %1, %2: screen '%3', raw client '%4'")
                           .arg(r)
@@ -187,35 +66,17 @@ void compareFirstPacket(Tfbuscmuestra& screen, IAttachment* att) {
             QStringLiteral("the screen shows %1 rows, the plain statement %2").arg(ds.recordCount()).arg(r));
 }
 
-struct Pair {
-    Cost ours, raw;
-};
-
-Pair measure(int runs, const std::function<Cost()>& ours, const std::function<Cost()>& raw) {
-    std::vector<qint64> wall[2], cpu[2];
-    for (int round = 0; round <= runs; ++round)
-        for (int side = 0; side < 2; ++side) {
-            const bool oursNow = (side == 0) == (round % 2 == 0);
-            const Cost c = oursNow ? ours() : raw();
-            if (round > 0) {
-                wall[oursNow ? 0 : 1].push_back(c.wall);
-                cpu[oursNow ? 0 : 1].push_back(c.cpu);
-            }
-        }
-    return {{median(wall[0]), median(cpu[0])}, {median(wall[1]), median(cpu[1])}};
-}
-
-struct Line {
+struct Result {
     QString operation;
     Pair p;
 };
 
-bool printTable(const std::vector<Line>& lines) {
+bool printTable(const std::vector<Result>& lines) {
     std::printf("\n%-44s | %12s | %14s | %8s | %s\n", "operation", "screen", "plain, raw", "speed-up",
                 "target");
     std::printf("%s\n", std::string(44 + 3 + 12 + 3 + 14 + 3 + 8 + 3 + 22, '-').c_str());
     bool met = true;
-    for (const Line& l : lines) {
+    for (const Result& l : lines) {
         const double ms = double(l.p.ours.wall) / 1e6;
         met = met && ms < 300;
         std::printf("%-44s | %9.1f ms | %11.1f ms | %7.1fx | < 100 ms %s, < 300 %s\n",
@@ -236,15 +97,11 @@ struct Case {
 
 int run(const QString& path, int runs) {
     ensureDatabase(path);
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Tfdm dm;
+    ScreenSession session;
     TFdmips ips;
-    dm.diraplicacion = [&] { return dir.path(); };
-    dm.session.cod_usuario = Installation::adminUser();
-    openAdmin(dm.Zentavo, path);
-    dm.cargue_configuracion();
-    IAttachment* att = dm.Zentavo.attachment();
+    IAttachment* att = session.signIn(path, false, true);
+    Tfdm& dm = session.dm;
+    const ScriptedDialogs& dialogs = session.dialogs;
 
     const qint64 total = dm.valor(QStringLiteral("select count(*) from toma_muestra")).toInt();
     // a patient with few samples, the newest day and month, a full name
@@ -271,7 +128,7 @@ int run(const QString& path, int runs) {
         {QStringLiteral("name ") + nombre.trimmed(), &Tfbuscmuestra::RBPaciente, nombre.trimmed(), true},
     };
 
-    std::vector<Line> lines;
+    std::vector<Result> lines;
     for (const Case& c : cases) {
         // the screen as the user has it: open, criteria typed, "&Buscar"
         const auto apply = [&](Tfbuscmuestra& screen) {
@@ -335,24 +192,6 @@ int run(const QString& path, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    FbEnvironment::prepareConfiguration();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    // an empty PATH or "-" takes the default file
-    const QString path = args.size() > 1 && !args[1].isEmpty() && args[1] != QStringLiteral("-")
-                             ? QFileInfo(args[1]).absoluteFilePath()
-                             : defaultPath();
-    const int runs = args.size() > 2 ? args[2].toInt() : 7;
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: bench_muestras_busqueda [PATH] [RUNS]\n");
-        return 2;
-    }
-    try {
-        return run(path, runs);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_muestras_busqueda: %s\n", e.what());
-        return 1;
-    }
+    return benchMain<QApplication>(argc, argv, "bench_muestras_busqueda", "[PATH] [RUNS]", defaultPath(), 7,
+                                   run);
 }

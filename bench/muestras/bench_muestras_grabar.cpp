@@ -15,6 +15,7 @@
 // 1,000,000; forced writes are left on.
 
 #include "agenda/dmcrm.h"
+#include "bench/ScreenSession.h"
 #include "bench/muestras/muestras_db.h"
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using namespace muestras_bench;
 
@@ -36,13 +36,6 @@ namespace {
 
 constexpr int kWarmUp = 5;
 constexpr double kTargetMs = 50.0;
-
-[[noreturn]] void fault(const QString& text) { throw std::logic_error(("FAULT: " + text).toStdString()); }
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 qint64 percentile(std::vector<qint64> v, double p) {
     std::sort(v.begin(), v.end());
@@ -55,17 +48,14 @@ struct Figures {
 
 // `saves` measured saves on the database as it is now.
 Figures measureSaves(const QString& path, int saves) {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Tfdm dm;
+    ScreenSession session;
     Tfdmcrm crm;
     Tfdmter ter;
     TFdmips ips;
     Tfdmcnt cnt;
-    dm.diraplicacion = [&] { return dir.path(); };
-    dm.session.cod_usuario = Installation::adminUser();
-    openAdmin(dm.Zentavo, path);
-    dm.cargue_configuracion();
+    session.signIn(path, false, true);
+    Tfdm& dm = session.dm;
+    const ScriptedDialogs& dialogs = session.dialogs;
 
     QStringList printed;
     pantallas::olvidar_todas();
@@ -175,24 +165,6 @@ int run(const QString& path, int saves) {
 } // namespace
 
 int main(int argc, char** argv) {
-    FbEnvironment::prepareConfiguration();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    // an empty PATH or "-" takes the default file
-    const QString path = args.size() > 1 && !args[1].isEmpty() && args[1] != QStringLiteral("-")
-                             ? QFileInfo(args[1]).absoluteFilePath()
-                             : defaultPath();
-    const int saves = args.size() > 2 ? args[2].toInt() : 200;
-    if (saves < 1) {
-        std::fprintf(stderr, "usage: bench_muestras_grabar [PATH] [SAVES]\n");
-        return 2;
-    }
-    try {
-        return run(path, saves);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_muestras_grabar: %s\n", e.what());
-        return 1;
-    }
+    return benchMain<QApplication>(argc, argv, "bench_muestras_grabar", "[PATH] [SAVES]", defaultPath(), 200,
+                                   run);
 }

@@ -28,7 +28,10 @@
 // between the screen's dataset and the raw client; a difference ends the run
 // with status 1, and so does any error the screen reports.
 
+#include "bench/BenchDatabase.h"
 #include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
+#include "bench/ScreenSession.h"
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
@@ -48,15 +51,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <firebird/Interface.h>
-#include <functional>
 #include <memory>
-#include <time.h>
 
 using namespace Firebird;
 using namespace bench;
@@ -65,166 +64,16 @@ namespace {
 
 constexpr int kPacket = 1000;
 
-// ------------------------------------------------------------ raw client
-
-struct RawColumn {
-    unsigned type, offset, nullOffset, length;
-};
-
-// One row as a program holds it while it walks the cursor; text columns
-// also as text, for the comparison with the screen.
-struct RawRow {
-    std::vector<QString> text;
-    std::vector<qint64> number;
-    std::vector<QDate> date;
-    std::vector<bool> null;
-};
-
-std::vector<RawColumn> describe(IMessageMetadata* meta, ThrowStatusWrapper* st) {
-    std::vector<RawColumn> cols(meta->getCount(st));
-    for (unsigned i = 0; i < cols.size(); ++i)
-        cols[i] = {meta->getType(st, i) & ~1u, meta->getOffset(st, i), meta->getNullOffset(st, i),
-                   meta->getLength(st, i)};
-    return cols;
-}
-
-void decode(const unsigned char* msg, const std::vector<RawColumn>& cols, RawRow& row) {
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const RawColumn& c = cols[i];
-        short null;
-        std::memcpy(&null, msg + c.nullOffset, sizeof null);
-        row.null[i] = null != 0;
-        if (row.null[i])
-            continue;
-        const unsigned char* p = msg + c.offset;
-        switch (c.type) {
-        case SQL_VARYING: {
-            unsigned short len;
-            std::memcpy(&len, p, sizeof len);
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
-            break;
-        }
-        case SQL_TEXT: {
-            unsigned len = c.length;
-            while (len > 0 && p[len - 1] == ' ')
-                --len;
-            row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
-            break;
-        }
-        case SQL_SHORT:
-            row.number[i] = *reinterpret_cast<const short*>(p);
-            break;
-        case SQL_LONG:
-            row.number[i] = *reinterpret_cast<const ISC_LONG*>(p);
-            break;
-        case SQL_INT64:
-            row.number[i] = *reinterpret_cast<const ISC_INT64*>(p);
-            break;
-        case SQL_TYPE_DATE:
-            row.date[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero);
-            break;
-        default:
-            throw std::runtime_error("column type not handled by the bench");
-        }
-    }
-}
-
-// Prepares and opens `sql` and reads up to `rows` rows, handing each to
-// `each`; the time runs from the transaction's start to the last row read.
-// `got` receives the number of rows read.
-Cost rawRead(IAttachment* att, const QString& sql, int rows, int& got,
-             const std::function<void(const RawRow&)>& each = {}) {
-    RawStatus st;
-    const Stopwatch timer;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray text = sql.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    const std::vector<RawColumn> cols = describe(meta, &st);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tx, nullptr, nullptr, meta, 0);
-    RawRow row;
-    row.text.resize(cols.size());
-    row.number.resize(cols.size());
-    row.date.resize(cols.size());
-    row.null.resize(cols.size());
-    got = 0;
-    while (got < rows && rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
-        decode(buffer.data(), cols, row);
-        if (each)
-            each(row);
-        ++got;
-    }
-    const Cost cost = timer.elapsed();
-    rs->close(&st);
-    stmt->free(&st);
-    meta->release();
-    tx->commit(&st);
-    return cost;
-}
-
-// ------------------------------------------------------------ measuring
-
-qint64 median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-struct Pair {
-    Cost ours, raw;
-};
-
-Pair measure(int runs, const std::function<Cost()>& ours, const std::function<Cost()>& raw) {
-    std::vector<qint64> wall[2], cpu[2];
-    for (int round = 0; round <= runs; ++round)
-        for (int side = 0; side < 2; ++side) {
-            const bool oursNow = (side == 0) == (round % 2 == 0);
-            const Cost c = oursNow ? ours() : raw();
-            if (round > 0) {
-                wall[oursNow ? 0 : 1].push_back(c.wall);
-                cpu[oursNow ? 0 : 1].push_back(c.cpu);
-            }
-        }
-    return {{median(wall[0]), median(cpu[0])}, {median(wall[1]), median(cpu[1])}};
-}
-
-struct Line {
-    QString operation, ours, raw;
-    double ratio, cpuRatio, target;
-    double oursMs = 0;
-};
-
-Line timeLine(const QString& operation, const Pair& p, double target) {
-    const auto ms = [](qint64 ns) { return QStringLiteral("%1 ms").arg(double(ns) / 1e6, 0, 'f', 1); };
-    return {operation,
-            ms(p.ours.wall),
-            ms(p.raw.wall),
-            double(p.ours.wall) / double(p.raw.wall),
-            double(p.ours.cpu) / double(p.raw.cpu),
-            target,
-            double(p.ours.wall) / 1e6};
-}
-
+// Screen against raw client; the target is the screen's first rows in time.
 void printTable(const std::vector<Line>& lines) {
-    std::printf("\n%-44s | %13s | %13s | %7s | %9s | %s\n", "operation", "screen", "raw client", "ratio",
-                "cpu ratio", "target (first rows < 100 ms, worst < 300 ms)");
-    std::printf("%s\n", std::string(44 + 3 + 13 + 3 + 13 + 3 + 7 + 3 + 9 + 3 + 30, '-').c_str());
-    for (const Line& l : lines)
-        std::printf("%-44s | %13s | %13s | %7.3f | %9.3f | %s\n", qPrintable(l.operation), qPrintable(l.ours),
-                    qPrintable(l.raw), l.ratio, l.cpuRatio,
-                    l.oursMs < 100   ? "< 100 ms met"
-                    : l.oursMs < 300 ? "< 300 ms met"
-                                     : "MISSED");
-    std::fflush(stdout);
+    bench::printTable({44, "screen", 13, 7, "target (first rows < 100 ms, worst < 300 ms)", 30,
+                       [](const Line& l) {
+                           return QString::fromLatin1(l.oursMs < 100   ? "< 100 ms met"
+                                                      : l.oursMs < 300 ? "< 300 ms met"
+                                                                       : "MISSED");
+                       }},
+                      lines);
 }
-
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
-                                       : QStringLiteral("?");
-}
-
-[[noreturn]] void fault(const QString& text) { throw std::logic_error(("FAULT: " + text).toStdString()); }
 
 // The screen has what the raw client reads for the same statement: its
 // dataset holds the same rows (less the inactive ones in selection mode)
@@ -232,8 +81,8 @@ QString loadAverage() {
 void compare(Tftercerostm& s, IAttachment* att, bool activeOnly) {
     ClientDataSet* ds = s.CTerceros;
     const int estado = ds->fieldIndex(QStringLiteral("TERC_ESTADO"));
-    int row = 0, got = 0;
-    rawRead(att, ds->commandText(), kPacket, got, [&](const RawRow& raw) {
+    int row = 0;
+    rawRead(att, ds->commandText(), kPacket, [&](const RawRow& raw) {
         if (activeOnly && raw.text[size_t(estado)] != QLatin1String("S"))
             return;
         if (row >= ds->recordCount())
@@ -289,12 +138,15 @@ void compareWith(Tftercerostm& s, IAttachment* att, const QString& sql, int orde
         ours.push_back(cells);
     }
     int got = 0;
-    rawRead(att, sql, kPacket, got, [&](const RawRow& raw) {
-        QStringList cells;
-        for (size_t c = 0; c < raw.null.size(); ++c)
-            cells << (raw.null[c] ? QStringLiteral("<null>") : raw.text[c]);
-        raws.push_back(cells);
-    });
+    rawRead(
+        att, sql, kPacket,
+        [&](const RawRow& raw) {
+            QStringList cells;
+            for (size_t c = 0; c < raw.null.size(); ++c)
+                cells << (raw.null[c] ? QStringLiteral("<null>") : raw.text[c]);
+            raws.push_back(cells);
+        },
+        &got);
     const bool lleno = got == kPacket;
     if (int(ours.size()) != got || enOrden(ours, orden, lleno) != enOrden(raws, orden, lleno))
         fault(QStringLiteral("the screen's %1 rows differ from the %2 of the search statement")
@@ -304,19 +156,10 @@ void compareWith(Tftercerostm& s, IAttachment* att, const QString& sql, int orde
 
 class Bench {
 public:
-    Bench(const QString& path, int runs) : runs_(runs) {
-        dm_.diraplicacion = [this] { return logDir_.path(); };
-        dm_.session.cod_usuario = Installation::adminUser();
-        dm_.session.es_administrador = true;
-        dm_.Zentavo.setParam(QStringLiteral("Database"), path);
-        dm_.Zentavo.setParam(QStringLiteral("User_Name"), Installation::adminUser());
-        dm_.Zentavo.setParam(QStringLiteral("password"), Installation::adminPassword());
-        dm_.Zentavo.open();
-        att_ = dm_.Zentavo.attachment();
-    }
+    Bench(const QString& path, int runs) : runs_(runs) { att_ = session_.signIn(path, true, false); }
 
     int run(const QString& path) {
-        const qint64 patients = dm_.valor(QStringLiteral("select count(*) from terceros")).toInt();
+        const qint64 patients = session_.dm.valor(QStringLiteral("select count(*) from terceros")).toInt();
         std::printf("database: %s (%lld third parties)\nrounds: 1 warm-up + %d measured, medians shown\n"
                     "load average: %s\n",
                     qPrintable(path), patients, runs_, qPrintable(loadAverage()));
@@ -331,7 +174,7 @@ public:
         printTable({lines.back()});
         // a full name of the register, and one that matches nobody
         const QString nombre =
-            dm_.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '7000500000'"))
+            session_.dm.valor(QStringLiteral("select terc_nom from terceros where terc_nit = '7000500000'"))
                 .toString()
                 .simplified();
         for (const QString& words : {QStringLiteral("garcia"), QStringLiteral("garcia an"),
@@ -351,15 +194,16 @@ public:
         printTable(lines);
         std::printf("measuring took %.0f s; load average %s\n", double(total.elapsed()) / 1000.0,
                     qPrintable(loadAverage()));
-        if (!dialogs_.errors.isEmpty())
-            fault(QStringLiteral("the screen reported: ") + dialogs_.errors.join(QStringLiteral(" | ")));
+        if (!session_.dialogs.errors.isEmpty())
+            fault(QStringLiteral("the screen reported: ") +
+                  session_.dialogs.errors.join(QStringLiteral(" | ")));
         return 0;
     }
 
 private:
     // Opening the search: construction to the first rows in the grid's model.
     Line opening(bool maintenance) {
-        dm_.session.handOver.solo_consulta = maintenance;
+        session_.dm.session.handOver.solo_consulta = maintenance;
         {
             Tftercerostm s;
             compare(s, att_, !maintenance);
@@ -376,10 +220,7 @@ private:
                     fault(QStringLiteral("the screen opened without rows"));
                 return cost;
             },
-            [&] {
-                int got = 0;
-                return rawRead(att_, sql, kPacket, got, [](const RawRow&) {});
-            });
+            [&] { return rawRead(att_, sql, kPacket); });
         return timeLine(maintenance ? QStringLiteral("open, maintenance (first 1000 rows)")
                                     : QStringLiteral("open, selection (active of 1000)"),
                         p, 1.2);
@@ -388,7 +229,7 @@ private:
     // Words in any position: sbBuscarClick (the statement the list reads) against the search
     // statement itself, run by the raw client.
     Line searching(Tftercerostm::Columna columna, const QString& words) {
-        dm_.session.handOver.solo_consulta = true;
+        session_.dm.session.handOver.solo_consulta = true;
         Tftercerostm s;
         s.RGBuscar->button(columna)->setChecked(true);
         s.CkDesorden->setChecked(true);
@@ -413,18 +254,13 @@ private:
                 (void)rows;
                 return cost;
             },
-            [&] {
-                int got = 0;
-                return rawRead(att_, sql, kPacket, got, [](const RawRow&) {});
-            });
+            [&] { return rawRead(att_, sql, kPacket); });
         return timeLine(QStringLiteral("search \"%1\" (%2 rows)").arg(words).arg(s.CTerceros->recordCount()),
                         p, 1.2);
     }
 
     int runs_;
-    QTemporaryDir logDir_;
-    ScriptedDialogs dialogs_;
-    Tfdm dm_;
+    ScreenSession session_;
     Tfdmter ter_;
     IAttachment* att_ = nullptr;
 };
@@ -432,36 +268,14 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    FbEnvironment::prepareConfiguration();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareOffscreen();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: bench_busqueda_pacientes PATH [RUNS]\n");
+    QString path;
+    int runs = 0;
+    if (!databaseAndRuns(app.arguments(), "bench_busqueda_pacientes", path, runs))
         return 2;
-    }
-    bool ok = true;
-    const int runs = args.size() > 2 ? args[2].toInt(&ok) : 7;
-    if (!ok || runs < 1) {
-        std::fprintf(stderr, "RUNS must be a positive number\n");
-        return 2;
-    }
-    if (!QFileInfo::exists(args[1])) {
-        std::fprintf(stderr, "bench_busqueda_pacientes: %s does not exist; make it with bench_make_db\n",
-                     qPrintable(args[1]));
-        return 2;
-    }
-    const QString path = QFileInfo(args[1]).absoluteFilePath();
-    try {
+    return guarded("bench_busqueda_pacientes", [&] {
         Bench bench(path, runs);
         return bench.run(path);
-    } catch (const FbException& e) {
-        char text[1024];
-        FbEnvironment::instance().util()->formatStatus(text, sizeof text, e.getStatus());
-        std::fprintf(stderr, "bench_busqueda_pacientes: %s\n", text);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_busqueda_pacientes: %s\n", e.what());
-    }
-    return 1;
+    });
 }
