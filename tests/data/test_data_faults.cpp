@@ -12,6 +12,7 @@
 #include "data/FbStatus.h"
 #include "data/FbTransaction.h"
 #include "data/dm.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-void exec(FbConnection& c, const QString& sql) {
-    FbTransaction tx(c);
-    FbStatement(tx, sql).execute();
-    tx.commit();
-}
+using rawdb::exec;
 
 class DataFaults : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QElapsedTimer>
@@ -17,25 +18,9 @@
 #include <thread>
 
 namespace {
-void connect(FbConnection& c, const QString& path, const QString& user = QStringLiteral("SYSDBA")) {
-    c.setParam(QStringLiteral("Database"), path);
-    c.setParam(QStringLiteral("User_Name"), user);
-    c.setParam(QStringLiteral("password"), QStringLiteral("x"));
-    c.open();
-}
-
-void exec(FbConnection& c, const QString& sql) {
-    FbTransaction tx(c);
-    FbStatement(tx, sql).execute();
-    tx.commit();
-}
-
-Value scalar(FbConnection& c, const QString& sql) {
-    FbTransaction tx(c, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, sql);
-    auto cur = st.openCursor();
-    return cur->fetch() ? cur->value(0) : Value();
-}
+using rawdb::connect;
+using rawdb::exec;
+using rawdb::scalar;
 
 class DataSetTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 #include "data/UnitOfWork.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QElapsedTimer>
@@ -18,24 +19,9 @@
 #include <thread>
 
 namespace {
-void connect(FbConnection& c, const QString& path) {
-    c.setParam(QStringLiteral("Database"), path);
-    c.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
-    c.open();
-}
-
-void exec(FbConnection& c, const QString& sql) {
-    FbTransaction tx(c);
-    FbStatement(tx, sql).execute();
-    tx.commit();
-}
-
-Value scalar(FbConnection& c, const QString& sql) {
-    FbTransaction tx(c, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, sql);
-    auto cur = st.openCursor();
-    return cur->fetch() ? cur->value(0) : Value();
-}
+using rawdb::connect;
+using rawdb::exec;
+using rawdb::scalar;
 
 int count(FbConnection& c, const QString& where) {
     return int(scalar(c, QStringLiteral("SELECT COUNT(*) FROM ") + where).toInt());
