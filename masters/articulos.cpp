@@ -155,12 +155,15 @@ void Tfarticulos::FormActivate() {
 }
 
 bool Tfarticulos::eventFilter(QObject* watched, QEvent* event) {
-    // Enter in the filter row applies the filter; anywhere else it selects.
-    auto* w = qobject_cast<QWidget*>(watched);
-    const bool filtro = w && w != DBGridEh1 && DBGridEh1->isAncestorOf(w) && qobject_cast<QLineEdit*>(w);
-    if (!filtro && es_enter_de_seleccion(this, watched, event)) {
-        SBSelecClick();
-        return true;
+    // Enter in the filter row applies the filter; anywhere else it selects. (The screen sees the
+    // program's events from its construction on: the grid is looked at only for Enter.)
+    if (es_enter_de_seleccion(this, watched, event)) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool filtro = w && w != DBGridEh1 && DBGridEh1->isAncestorOf(w) && qobject_cast<QLineEdit*>(w);
+        if (!filtro) {
+            SBSelecClick();
+            return true;
+        }
     }
     return ScreenBase::eventFilter(watched, event);
 }

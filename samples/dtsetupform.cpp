@@ -51,6 +51,36 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Opciones de impresión"));
     setFont(QFont(QStringLiteral("Arial"), 8));
 
+    buildLayout();
+    wireSignals();
+}
+
+void TdtSetupForm::buildLayout() {
+    buildPrinter();
+    buildDestination();
+    buildOptions();
+    BOK = new QPushButton(QStringLiteral("OK"));
+    BOK->setDefault(true);
+    BCancelar = new QPushButton(QStringLiteral("Cancelar"));
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(BOK);
+    botones->addWidget(BCancelar);
+
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(GBImpresora);
+    principal->addWidget(GBDestino);
+    principal->addWidget(GBOpciones);
+    principal->addLayout(botones);
+
+    EArchivo->setEnabled(false);
+    SBArchivo->setEnabled(false);
+
+    // Fixed border: the dialog keeps the size its contents ask for.
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TdtSetupForm::buildPrinter() {
     GBImpresora = new QGroupBox(QStringLiteral("Impresora seleccionada"));
     LImpresora = new QLabel;
     LImpresora->setMinimumWidth(260);
@@ -58,7 +88,9 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     auto* filaImpresora = new QHBoxLayout(GBImpresora);
     filaImpresora->addWidget(LImpresora, 1);
     filaImpresora->addWidget(BConfigurar);
+}
 
+void TdtSetupForm::buildDestination() {
     GBDestino = new QGroupBox(QStringLiteral("Destino del reporte "));
     RBImpresora = new QRadioButton(QStringLiteral("&Impresora"));
     RBPreliminar = new QRadioButton(QStringLiteral("&Vista preliminar"));
@@ -85,7 +117,9 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     destino->addWidget(LFormato, 3, 0, Qt::AlignRight);
     destino->addWidget(CBFormato, 3, 1);
     destino->setColumnStretch(1, 1);
+}
 
+void TdtSetupForm::buildOptions() {
     GBOpciones = new QGroupBox(QStringLiteral("Opciones "));
     LCopias = new QLabel(QStringLiteral("&Copias"));
     ECopias = new QLineEdit;
@@ -103,24 +137,9 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     opciones->addWidget(CHIntercalar);
     opciones->addWidget(CHDuplex);
     opciones->addStretch(1);
+}
 
-    BOK = new QPushButton(QStringLiteral("OK"));
-    BOK->setDefault(true);
-    BCancelar = new QPushButton(QStringLiteral("Cancelar"));
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(BOK);
-    botones->addWidget(BCancelar);
-
-    auto* principal = new QVBoxLayout(this);
-    principal->addWidget(GBImpresora);
-    principal->addWidget(GBDestino);
-    principal->addWidget(GBOpciones);
-    principal->addLayout(botones);
-
-    EArchivo->setEnabled(false);
-    SBArchivo->setEnabled(false);
-
+void TdtSetupForm::wireSignals() {
     connect(RBImpresora, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             elige_impresora_o_vista();
@@ -138,9 +157,6 @@ TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(pare
     connect(SBArchivo, &QToolButton::clicked, this, &TdtSetupForm::SBArchivoClick);
     connect(BOK, &QPushButton::clicked, this, &TdtSetupForm::BOKClick);
     connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
-
-    // Fixed border: the dialog keeps the size its contents ask for.
-    principal->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QList<TdtSetupForm::Impresora> TdtSetupForm::impresoras() const {

@@ -71,6 +71,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLayout();
+    void buildPrinter();
+    void buildDestination();
+    void buildOptions();
+    void wireSignals();
     void FormShow();
     void elige_impresora_o_vista();
     void elige_archivo();

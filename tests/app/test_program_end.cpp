@@ -33,6 +33,9 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TEVANOR_REGISTRY"), registry);
         env.insert(QStringLiteral("TM_CLAVE"), QString::fromLatin1(kClave));
+        // the leak check this test process does without still runs in the program
+        if (env.contains(QStringLiteral("TM_PROGRAM_LSAN_OPTIONS")))
+            env.insert(QStringLiteral("LSAN_OPTIONS"), env.value(QStringLiteral("TM_PROGRAM_LSAN_OPTIONS")));
         p.setProcessEnvironment(env);
         QStringList args{QStringLiteral("--usuario"),  QStringLiteral("admin"),
                          QStringLiteral("--servidor"), root,

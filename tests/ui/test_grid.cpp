@@ -705,7 +705,7 @@ TEST(DataGrid, FilterRowFiltersTheLoadedRowsOrOnlyTellsTheScreen) {
                              {4, "MARGARITA", "", "S", "C"}});
     Screen s(ds.get(), GridSettings::articulos());
     s.grid->setLocalFiltering(true);
-    GridFilterSwitch* box = s.services->filterSwitch(s.grid);
+    GridFilterSwitch* box = s.services->filterSwitch(s.grid, &s.window);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Habilitar filtros"));
     EXPECT_EQ(GridServices(&s.window, GridSettings::ciudades()).filterSwitch(s.grid), nullptr);
