@@ -49,6 +49,29 @@ QString calificada(const QString& columna) {
         return QStringLiteral("impresiones");
     return QStringLiteral("m.") + c;
 }
+// A text anywhere in an identification of six characters or more, or in a name of two words or
+// of eight characters or more, names one patient or few: a handful of samples among all of them.
+// Walked in the order of an index, the list would read every sample, one page each, before it
+// could show them; read as the table lies and sorted, it reads them in a single pass.
+bool pocas(const QString& columna, const QString& texto, bool cualquierPosicion) {
+    const QString t = texto.trimmed();
+    if (!cualquierPosicion || t.isEmpty())
+        return false;
+    if (columna.compare(QLatin1String("toma_nit"), Qt::CaseInsensitive) == 0)
+        return t.size() >= 6;
+    if (columna.compare(QLatin1String("toma_nom"), Qt::CaseInsensitive) == 0)
+        return t.contains(QLatin1Char(' ')) || t.size() >= 8;
+    return false;
+}
+
+// The same order, but by an expression no index serves: the rows are sorted.
+QString sin_indice(const QString& columna) {
+    if (columna == QLatin1String("impresiones"))
+        return columna;
+    if (columna == QLatin1String("m.toma_id") || columna == QLatin1String("m.toma_fecha"))
+        return columna + QStringLiteral(" + 0");
+    return columna + QStringLiteral(" || ''");
+}
 } // namespace
 
 QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, bool cualquierPosicion,
@@ -68,9 +91,11 @@ QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, b
     const QString por = orden.isEmpty() ? columna : orden;
     if (!indexada)
         return sql + QStringLiteral(" order by ") + por + QStringLiteral(" desc, toma_id desc");
+    const bool ordenar = pocas(columna, texto, cualquierPosicion);
+    const QString primera = ordenar ? sin_indice(calificada(por)) : calificada(por);
     if (por.compare(QLatin1String("toma_id"), Qt::CaseInsensitive) == 0)
-        return sql + QStringLiteral(" order by m.toma_id desc");
-    return sql + QStringLiteral(" order by ") + calificada(por) + QStringLiteral(" desc, m.toma_id desc");
+        return sql + QStringLiteral(" order by ") + primera + QStringLiteral(" desc");
+    return sql + QStringLiteral(" order by ") + primera + QStringLiteral(" desc, m.toma_id desc");
 }
 
 Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner) {
