@@ -131,10 +131,14 @@ QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QStrin
             break;
         }
     }
-    // Every word is common. One word alone: the list in order soon shows enough of them. Several:
-    // together they may be rare, and walking the list in order would read most of it; the
-    // longest word's third parties are read instead, the others checked on the same rows.
-    if (guia.isEmpty() && palabras.size() > 1 && orden.first().size() >= 3)
+    // Every word is common. One word alone: the list in order soon shows enough of them. Several
+    // whole words: together they may be rare, and walking the list in order would read most of
+    // it; the longest word's third parties are read instead, the others checked on the same
+    // rows. A piece of one or two letters ("garcia an") keeps the combination common: the list
+    // in order finds its rows sooner than reading every third party of the longest word.
+    const bool piezas =
+        std::any_of(palabras.begin(), palabras.end(), [](const QString& p) { return p.size() < 3; });
+    if (guia.isEmpty() && palabras.size() > 1 && !piezas)
         guia = orden.first();
     if (guia.isEmpty())
         return directa;
