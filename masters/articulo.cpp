@@ -82,16 +82,27 @@ bool Tffichaarticulo::SBGrabarClick() {
     return guardado;
 }
 
+void Tffichaarticulo::SBCancelarClick() {
+    if (!CArticulo->active())
+        return;
+    services().protect([this] {
+        if (CArticulo->state() != ClientDataSet::State::Browse)
+            CArticulo->cancel();
+        CArticulo->cancelUpdates();
+        empezar();
+    });
+}
+
 // ---------------------------------------------------------------- new
 
 Tfnvoarticulo::Tfnvoarticulo(ScreenBase* owner)
     : Tffichaarticulo(owner, QStringLiteral("Fnvoarticulo"), QStringLiteral("Nuevo artículo")) {
     abrir(QStringLiteral("0"));
     if (CArticulo->active())
-        services().protect([this] { nuevo_registro(); });
+        services().protect([this] { empezar(); });
 }
 
-void Tfnvoarticulo::nuevo_registro() {
+void Tfnvoarticulo::empezar() {
     CArticulo->append();
     CArticulo->setValue(QStringLiteral("ARTI_DESVAR"), Value(QStringLiteral("S")));
     CArticulo->setValue(QStringLiteral("ARTI_TIPO"), Value(QStringLiteral("A")));
@@ -103,41 +114,19 @@ void Tfnvoarticulo::nuevo_registro() {
     DBEditCod->setFocus();
 }
 
-void Tfnvoarticulo::SBCancelarClick() {
-    if (!CArticulo->active())
-        return;
-    services().protect([this] {
-        if (CArticulo->state() != ClientDataSet::State::Browse)
-            CArticulo->cancel();
-        CArticulo->cancelUpdates();
-        nuevo_registro();
-    });
-}
-
 // ---------------------------------------------------------------- modify
 
 Tfedtarticulo::Tfedtarticulo(ScreenBase* owner)
     : Tffichaarticulo(owner, QStringLiteral("Fedtarticulo"), QStringLiteral("Modificar artículo")) {
     abrir(handOver().codigo_articulo.take());
     if (CArticulo->active())
-        services().protect([this] { editar(); });
+        services().protect([this] { empezar(); });
 }
 
-void Tfedtarticulo::editar() {
+void Tfedtarticulo::empezar() {
     if (CArticulo->isEmpty())
         return;
     CArticulo->edit();
     CArticulo->setValue(QStringLiteral("ARTI_USUARIO"), Value(session().cod_usuario));
     mostrar();
-}
-
-void Tfedtarticulo::SBCancelarClick() {
-    if (!CArticulo->active())
-        return;
-    services().protect([this] {
-        if (CArticulo->state() != ClientDataSet::State::Browse)
-            CArticulo->cancel();
-        CArticulo->cancelUpdates();
-        editar();
-    });
 }

@@ -19,7 +19,7 @@ public:
     // "F2". True when the article reached the database (the window closes).
     bool SBGrabarClick();
     // "Esc": drops what was typed and starts again.
-    virtual void SBCancelarClick() = 0;
+    void SBCancelarClick();
 
     ClientDataSet* CArticulo = nullptr;
     QLineEdit* DBEditCod = nullptr;
@@ -34,6 +34,8 @@ protected:
     // Opens the one-article query on `codigo` and ties the controls to it.
     void abrir(const QString& codigo);
     void mostrar();
+    // Starts the screen's record again: a new article, or the handed one in edit.
+    virtual void empezar() = 0;
 
 private:
     FieldBinder* binder_ = nullptr;
@@ -44,10 +46,9 @@ class Tfnvoarticulo : public Tffichaarticulo {
     Q_OBJECT
 public:
     explicit Tfnvoarticulo(ScreenBase* owner = nullptr);
-    void SBCancelarClick() override;
 
-private:
-    void nuevo_registro();
+protected:
+    void empezar() override;
 };
 
 // "Modificar artículo": the article handed over in codigo_articulo; the user
@@ -56,8 +57,7 @@ class Tfedtarticulo : public Tffichaarticulo {
     Q_OBJECT
 public:
     explicit Tfedtarticulo(ScreenBase* owner = nullptr);
-    void SBCancelarClick() override;
 
-private:
-    void editar();
+protected:
+    void empezar() override;
 };

@@ -39,13 +39,6 @@ protected:
             out << ds->valueAt(r, c).toString();
         return out;
     }
-    static void teclear(QLineEdit* e, const QString& texto) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
     TestMdiHost host;
 };
 
@@ -114,19 +107,19 @@ TEST_F(Articulos, NewArticlesTakeTheDefaultsAndARefusedOneIsKept) {
     ASSERT_TRUE(n);
     EXPECT_EQ(n->owner(), l);
     EXPECT_EQ(n->DBEditUnidad->text(), QStringLiteral("UNIDAD"));
-    teclear(n->DBEditCod, QStringLiteral("GUA-L"));
+    typeInto(n->DBEditCod, QStringLiteral("GUA-L"));
     QTest::keyClick(n->DBEditCod, Qt::Key_Escape);
     EXPECT_TRUE(n->DBEditCod->text().isEmpty());
     EXPECT_TRUE(n->isVisible());
 
-    teclear(n->DBEditCod, QStringLiteral("TUB-ROJO"));
-    teclear(n->DBEditDes, QStringLiteral("REPETIDO"));
+    typeInto(n->DBEditCod, QStringLiteral("TUB-ROJO"));
+    typeInto(n->DBEditDes, QStringLiteral("REPETIDO"));
     QTest::keyClick(n->DBEditDes, Qt::Key_F2);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(n->isVisible());
     EXPECT_EQ(n->DBEditDes->text(), QStringLiteral("REPETIDO"));
-    teclear(n->DBEditCod, QStringLiteral("GUA-L"));
-    teclear(n->DBEditDes, QStringLiteral("GUANTES DE NITRILO TALLA L"));
+    typeInto(n->DBEditCod, QStringLiteral("GUA-L"));
+    typeInto(n->DBEditDes, QStringLiteral("GUANTES DE NITRILO TALLA L"));
     QPointer<Tfnvoarticulo> ventana(n);
     QTest::keyClick(n->DBEditDes, Qt::Key_F2);
     settle();
@@ -149,10 +142,10 @@ TEST_F(Articulos, ModifyRecordsTheUserDeleteAsksAndClosingTheListClosesItsScreen
     auto* m = qobject_cast<Tfedtarticulo*>(host.activeScreen());
     ASSERT_TRUE(m);
     EXPECT_EQ(m->CArticulo->text(QStringLiteral("ARTI_USUARIO")), QStringLiteral("RECEPCION"));
-    teclear(m->DBEditDes, QStringLiteral("SIN GRABAR"));
+    typeInto(m->DBEditDes, QStringLiteral("SIN GRABAR"));
     QTest::keyClick(m->DBEditDes, Qt::Key_Escape);
     EXPECT_EQ(m->DBEditDes->text(), QStringLiteral("TUBO TAPA ROJA 6 ML (SUERO)"));
-    teclear(m->DBEditDes, QStringLiteral("TUBO ROJO 6 ML"));
+    typeInto(m->DBEditDes, QStringLiteral("TUBO ROJO 6 ML"));
     QTest::keyClick(m->DBEditDes, Qt::Key_F2);
     settle();
     EXPECT_EQ(rows(QStringLiteral("select arti_des, arti_usuario from articulo where arti_cod = 'TUB-ROJO'")),
@@ -172,7 +165,7 @@ TEST_F(Articulos, ModifyRecordsTheUserDeleteAsksAndClosingTheListClosesItsScreen
     QTest::keyClick(l->DBGridEh1, Qt::Key_F4);
     auto* m2 = qobject_cast<Tfedtarticulo*>(host.activeScreen());
     ASSERT_TRUE(m2);
-    teclear(m2->DBEditDes, QStringLiteral("NO SE GUARDA"));
+    typeInto(m2->DBEditDes, QStringLiteral("NO SE GUARDA"));
     l->closeScreen();
     settle();
     EXPECT_EQ(host.childCount(), 0);

@@ -28,13 +28,6 @@ protected:
         EXPECT_NE(s, nullptr);
         return s;
     }
-    static void teclear(QLineEdit* e, const QString& texto) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
     QString terceros(const QString& prefijo) {
         return rows(
                    QStringLiteral(
@@ -69,7 +62,7 @@ TEST_F(ModificarCuenta, TheFlagSpreadsToTheSubAccountsOnlyWhenAnsweredYes) {
                   si ? QStringLiteral("1305=S 130505=S 13051=S") : QStringLiteral("1305=S 130505=N 13051=N"));
         EXPECT_EQ(terceros(QStringLiteral("13")).left(4), QStringLiteral("13=N"));
         // saved again unchanged: the flags saved are the reference now
-        teclear(s->DBEditNom, QStringLiteral("CLIENTES NACIONALES"));
+        typeInto(s->DBEditNom, QStringLiteral("CLIENTES NACIONALES"));
         QTest::keyClick(s->DBEditNom, Qt::Key_F2);
         EXPECT_EQ(dialogs.questions.size(), 1);
         EXPECT_EQ(
@@ -89,14 +82,14 @@ TEST_F(ModificarCuenta, MovesThroughTheAccountsSendingEachAndBeepsAtTheEnds) {
     QTest::keyClick(s->DBEditNom, Qt::Key_F4);
     EXPECT_EQ(dialogs.beeps, 1);
     EXPECT_EQ(s->DBEditCod->text(), QStringLiteral("1"));
-    teclear(s->DBEditNom, QStringLiteral("ACTIVOS"));
+    typeInto(s->DBEditNom, QStringLiteral("ACTIVOS"));
     QTest::keyClick(s->DBEditNom, Qt::Key_F5);
     EXPECT_EQ(s->DBEditCod->text(), QStringLiteral("11"));
     EXPECT_EQ(dm.valor(QStringLiteral("select cuen_nom from cuentas where cuen_cod = '1'")).toString(),
               QStringLiteral("ACTIVOS"));
     QTest::keyClick(s->DBEditNom, Qt::Key_F4);
     EXPECT_EQ(s->DBEditNom->text(), QStringLiteral("ACTIVOS"));
-    teclear(s->DBEditNom, QStringLiteral("SIN GRABAR"));
+    typeInto(s->DBEditNom, QStringLiteral("SIN GRABAR"));
     QTest::keyClick(s->DBEditNom, Qt::Key_Escape);
     settle();
     EXPECT_EQ(host.childCount(), 0);
@@ -134,7 +127,7 @@ TEST_F(ModificarCuenta, MovementsLockTheFlagsAndTheSaveChecksFirst) {
     EXPECT_FALSE(s->DBEditAjuste->isEnabled());
     QTest::keyClick(s->DBEditNom, Qt::Key_F4);
 
-    teclear(s->DBEditNom, QString());
+    typeInto(s->DBEditNom, QString());
     QTest::keyClick(s->DBEditNom, Qt::Key_F2);
     s->CkAjustable->click(); // unchecked while editing: both accounts go
     EXPECT_TRUE(s->DBEditAjuste->text().isEmpty());

@@ -35,13 +35,6 @@ protected:
         EXPECT_NE(s, nullptr);
         return s;
     }
-    // Types into an editor and leaves it with Enter, as the user does.
-    static void teclear(QLineEdit* e, const QString& texto) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
     QString cuenta(const QString& codigo) {
         const QStringList r =
             rows(QStringLiteral("select cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, cuen_tipo, "
@@ -61,13 +54,13 @@ TEST_F(NuevaCuenta, TheCodeRuleRefusesExistingCodesAndInheritsTheParentsFlags) {
         QStringLiteral("update cuentas set cuen_tercero = 'S', cuen_centro = 'S' where cuen_cod = '1305'"));
     Tfnvacuenta* s = abrir();
     ASSERT_TRUE(s);
-    teclear(s->DBEditCod, QStringLiteral("110505"));
+    typeInto(s->DBEditCod, QStringLiteral("110505"));
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta 110505 ya existe.")});
     EXPECT_TRUE(s->DBEditCod->text().isEmpty());
     EXPECT_TRUE(s->DBEditCod->hasFocus());
 
     EXPECT_FALSE(s->DBCkTercero->isChecked());
-    teclear(s->DBEditCod, QStringLiteral("130599"));
+    typeInto(s->DBEditCod, QStringLiteral("130599"));
     EXPECT_TRUE(s->DBCkTercero->isChecked());
     EXPECT_TRUE(s->DBCkCentro->isChecked());
     EXPECT_FALSE(s->DBCkRetencion->isChecked());
@@ -84,11 +77,11 @@ TEST_F(NuevaCuenta, SavesOneAccountAfterAnotherAndChecksFirst) {
     EXPECT_GE(s->height(), 403);
     EXPECT_GE(s->subWindow()->contentsRect().height(), s->height()); // nothing cut off
     QTest::keyClick(s->DBEditCod, Qt::Key_F2);
-    teclear(s->DBEditCod, QStringLiteral("110599"));
+    typeInto(s->DBEditCod, QStringLiteral("110599"));
     QTest::keyClick(s->DBEditNom, Qt::Key_F2);
-    teclear(s->DBEditNom, QStringLiteral("CAJA D'ORO"));
+    typeInto(s->DBEditNom, QStringLiteral("CAJA D'ORO"));
     QTest::keyClick(s->CkAjustable, Qt::Key_Space);
-    teclear(s->DBEditAjuste, QStringLiteral("110505"));
+    typeInto(s->DBEditAjuste, QStringLiteral("110505"));
     QTest::keyClick(s->DBEditAjuste, Qt::Key_F2);
     QTest::keyClick(s->DBEditAjuste, Qt::Key_F2, Qt::ControlModifier); // not a save
     EXPECT_EQ(
@@ -97,7 +90,7 @@ TEST_F(NuevaCuenta, SavesOneAccountAfterAnotherAndChecksFirst) {
                      QStringLiteral("Falta ingresar el nombre de la cuenta."),
                      QStringLiteral("Debe ingresar tanto la cuenta de ajuste como la de corrección.")}));
     EXPECT_TRUE(s->DBEditCorreccion->hasFocus());
-    teclear(s->DBEditCorreccion, QStringLiteral("111005"));
+    typeInto(s->DBEditCorreccion, QStringLiteral("111005"));
     s->BGTipo->button(2)->click();       // Cartera
     s->BGNaturaleza->button(1)->click(); // Crédito
     QTest::keyClick(s->DBEditCorreccion, Qt::Key_F2);
@@ -114,13 +107,13 @@ TEST_F(NuevaCuenta, SavesOneAccountAfterAnotherAndChecksFirst) {
     EXPECT_FALSE(s->DBEditAjuste->isEnabled());
     EXPECT_TRUE(s->BGTipo->button(0)->isChecked());
     EXPECT_TRUE(s->RGTipo->isEnabled());
-    teclear(s->DBEditCod, QStringLiteral("110598"));
-    teclear(s->DBEditNom, QStringLiteral("CAJA DOS"));
+    typeInto(s->DBEditCod, QStringLiteral("110598"));
+    typeInto(s->DBEditNom, QStringLiteral("CAJA DOS"));
     QTest::keyClick(s->DBEditNom, Qt::Key_F2);
     EXPECT_EQ(cuenta(QStringLiteral("110598")), QStringLiteral("CAJA DOS|N|N|N|N|||S"));
 
     // Esc drops what is being typed and closes
-    teclear(s->DBEditCod, QStringLiteral("110597"));
+    typeInto(s->DBEditCod, QStringLiteral("110597"));
     QPointer<Tfnvacuenta> ventana(s);
     QTest::keyClick(s->DBEditNom, Qt::Key_Escape);
     settle();
@@ -141,20 +134,20 @@ TEST_F(NuevaCuenta, AdjustmentAccountsAreCheckedAndCheckBoxesRuleTheirFields) {
     EXPECT_TRUE(s->DBEditAjuste->isEnabled());
     EXPECT_TRUE(s->DBEditCorreccion->isEnabled());
     EXPECT_TRUE(s->RGNaturaleza->isEnabled());
-    teclear(s->DBEditAjuste, QStringLiteral("1105"));
+    typeInto(s->DBEditAjuste, QStringLiteral("1105"));
     EXPECT_EQ(dialogs.informations,
               QStringList{QStringLiteral("La cuenta es de nivel inferior al mínimo afectable.")});
     EXPECT_TRUE(s->DBEditAjuste->text().isEmpty());
     EXPECT_TRUE(s->DBEditAjuste->hasFocus());
-    teclear(s->DBEditAjuste, QStringLiteral("110505"));
+    typeInto(s->DBEditAjuste, QStringLiteral("110505"));
     EXPECT_EQ(s->CCuentas->text(QStringLiteral("CUEN_CTAJUSTE")), QStringLiteral("110505"));
     EXPECT_EQ(dialogs.informations.size(), 1);
 
     s->DBCkRetencion->click();
     EXPECT_TRUE(s->DBCkTercero->isChecked());
     EXPECT_TRUE(s->DBEditPorc->isEnabled());
-    teclear(s->DBEditPorc, QStringLiteral("3.5"));
-    teclear(s->DBEditBase, QStringLiteral("100000"));
+    typeInto(s->DBEditPorc, QStringLiteral("3.5"));
+    typeInto(s->DBEditBase, QStringLiteral("100000"));
     s->DBCkRetencion->click();
     EXPECT_FALSE(s->DBEditPorc->isEnabled());
     EXPECT_TRUE(s->CCuentas->isNull(QStringLiteral("CUEN_PORC")));
@@ -167,8 +160,8 @@ TEST_F(NuevaCuenta, AdjustmentAccountsAreCheckedAndCheckBoxesRuleTheirFields) {
 TEST_F(NuevaCuenta, ARefusedAccountIsDiscardedWithAMessageNamingIt) {
     Tfnvacuenta* s = abrir();
     ASSERT_TRUE(s);
-    teclear(s->DBEditCod, QStringLiteral("110599"));
-    teclear(s->DBEditNom, QStringLiteral("CAJA NUEVA"));
+    typeInto(s->DBEditCod, QStringLiteral("110599"));
+    typeInto(s->DBEditNom, QStringLiteral("CAJA NUEVA"));
     dm.ejecutar(
         QStringLiteral("insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
                        "cuen_tipo) values ('110599', 'OTRA ESTACION', 'N', 'N', 'N', 'N')"));

@@ -30,13 +30,7 @@ protected:
         dm.cargue_configuracion();
     }
     // Types into an editor and presses Enter, as at the desk.
-    static void escribir(QLineEdit* e, const QString& texto) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
+    static void escribir(QLineEdit* e, const QString& texto) { typeInto(e, texto); }
     // Picks the row that stores `codigo`, as a click in the list would.
     static void elegir(QComboBox* c, const QString& codigo) {
         c->setFocus();

@@ -17,6 +17,7 @@
 #include "ui/ScreenBase.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -80,6 +81,15 @@ protected:
         return out;
     }
     qint64 count(const QString& sql) { return dm.valor(sql).toInt(); }
+
+    // Types into an editor as at the desk: clears it, types, and presses Enter.
+    static void typeInto(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
 
     // Lets posted events and deletions run.
     static void settle() {
