@@ -2,6 +2,7 @@
 
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
+#include "data/BusquedaIndexada.h"
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/dm.h"
@@ -60,7 +61,8 @@ QString Tftercerostm::columna(Columna c) {
 const Tftercerostm::Consulta& Tftercerostm::consultaPacientes() {
     static const Consulta q{
         kSentenciaBase, QStringLiteral("T.terc_nit"), QStringLiteral(" from terceros T left OUTER JOIN"),
-        QStringLiteral(" from %1 c join terceros T on T.terc_nit = c.nit_palabra left OUTER JOIN")};
+        QStringLiteral(" from busqueda_textos b join terceros T on T.%1 = b.texto || '' left OUTER JOIN"),
+        QStringLiteral(" from REGISTRO R join terceros T ON (R.terc_nit = T.terc_nit)")};
     return q;
 }
 
@@ -96,65 +98,47 @@ QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cual
 QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QString& texto,
                                       bool cualquierPosicion) {
     const QString directa = sentencia_busqueda(q.base, c, texto, cualquierPosicion, q.nit);
-    if (texto.isEmpty() || !cualquierPosicion || (c != Nombre && c != Contacto))
+    if (texto.isEmpty() || !cualquierPosicion)
         return directa;
-    QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
-    // an empty first word matches every value; a wildcard may match across blanks
+    const QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
+    // an empty first word matches every value
     if (palabras.first().isEmpty())
         return directa;
-    palabras.removeAll(QString());
-    for (const QString& p : palabras)
-        if (p.contains(QLatin1Char('%')) || p.contains(QLatin1Char('_')))
+    const std::optional<QStringList> piezas = busqueda::piezas(palabras.join(QLatin1Char(' ')));
+    if (!piezas || !directa.startsWith(q.base + QStringLiteral(" where ")) || !q.base.contains(q.desde))
+        return directa;
+    // the search statement's own conditions and order, after those of the index
+    const QString condiciones = directa.mid(q.base.size() + 7);
+    QString base = q.base;
+    QString indice;
+    switch (c) {
+    case Nombre:
+    case Contacto: {
+        indice = busqueda::condicionTextos(*fdm, *piezas);
+        if (indice.isEmpty())
             return directa;
-    const QString letra = c == Nombre ? QStringLiteral("'N'") : QStringLiteral("'C'");
-    const auto patron = [](const QString& p) {
-        return QStringLiteral("upper(") + sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) +
-               QLatin1Char(')');
-    };
-    const QString palabrasDe =
-        QStringLiteral("from terceros_vocabulario v join terceros_palabras p on p.columna = v.columna "
-                       "and p.palabra = v.palabra where v.columna = ") +
-        letra;
-    // the longest words first: they are the likeliest to be rare
-    QStringList orden = palabras;
-    std::stable_sort(orden.begin(), orden.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    QString guia;
-    for (const QString& p : orden) {
-        const qint64 n =
-            fdm->valor(
-                   QStringLiteral("select count(*) from (select first %1 1 as x ").arg(kPalabraComun + 1) +
-                   palabrasDe + QStringLiteral(" and v.palabra like ") + patron(p) + QLatin1Char(')'))
-                .toInt();
-        if (n <= kPalabraComun) {
-            guia = p;
-            break;
-        }
+        // The texts in order bring their third parties in the same order as
+        // the list's own index, those of one text in the order it keeps them.
+        base.replace(q.desde, q.desdeTextos.arg(columna(c)));
+        const QString orden = QStringLiteral("order by ") + columna(c);
+        return base + QStringLiteral(" where ") + indice + QStringLiteral(" and ") +
+               condiciones.left(condiciones.size() - orden.size()) + QStringLiteral("order by b.texto");
     }
-    // Every word is common. One word alone: the list in order soon shows enough of them. Several
-    // whole words: together they may be rare, and walking the list in order would read most of
-    // it; the longest word's third parties are read instead, the others checked on the same
-    // rows. A piece of one or two letters ("garcia an") keeps the combination common: the list
-    // in order finds its rows sooner than reading every third party of the longest word.
-    const bool piezas =
-        std::any_of(palabras.begin(), palabras.end(), [](const QString& p) { return p.size() < 3; });
-    if (guia.isEmpty() && palabras.size() > 1 && !piezas)
-        guia = orden.first();
-    if (guia.isEmpty())
+    case Identificacion:
+        indice = busqueda::condicionIdentificacion(q.nit, *piezas);
+        break;
+    case Historia:
+        // the record number leads: the third parties without one have no match
+        if (q.desdeHistoria.isEmpty())
+            return directa;
+        indice = busqueda::condicionHistoria(QStringLiteral("R.hicl_id"), *piezas);
+        base.truncate(base.indexOf(q.desde));
+        base += q.desdeHistoria;
+        break;
+    }
+    if (indice.isEmpty())
         return directa;
-    QString candidatos = QStringLiteral("(select distinct p.terc_nit as nit_palabra ") + palabrasDe +
-                         QStringLiteral(" and v.palabra like ") + patron(guia);
-    for (const QString& p : palabras)
-        if (p != guia)
-            candidatos += QStringLiteral(" and p.texto like ") + patron(p);
-    candidatos += QLatin1Char(')');
-    // the base statement's columns and joins over the candidates, then its conditions and order
-    QString sql = directa;
-    const qsizetype at = sql.indexOf(q.desde);
-    if (q.desde.isEmpty() || at < 0)
-        return directa;
-    sql.replace(at, q.desde.size(), q.desdeIndice.arg(candidatos));
-    return sql;
+    return base + QStringLiteral(" where ") + indice + QStringLiteral(" and ") + condiciones;
 }
 
 Tftercerostm::Variante Tftercerostm::variantePacientes() {
@@ -413,10 +397,10 @@ const QString Tfterceros::kSentenciaBase =
                    "from terceros  ");
 
 const Tftercerostm::Consulta& Tfterceros::consultaGeneral() {
-    // no other table: the identification needs no qualifier, and the word
-    // index lookup names its own column apart
-    static const Consulta q{kSentenciaBase, QStringLiteral("terc_nit"), QStringLiteral("from terceros  "),
-                            QStringLiteral("from %1 c join terceros on terceros.terc_nit = c.nit_palabra  ")};
+    // no other table: the identification needs no qualifier
+    static const Consulta q{
+        kSentenciaBase, QStringLiteral("terc_nit"), QStringLiteral("from terceros  "),
+        QStringLiteral("from busqueda_textos b join terceros on terceros.%1 = b.texto || ''  "), QString()};
     return q;
 }
 

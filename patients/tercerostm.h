@@ -43,10 +43,11 @@ public:
     struct Consulta {
         QString base; // the statement searches append to
         QString nit;  // the identification as a condition names it
-        // The base statement's from clause, and the same with the third
-        // parties a word index lookup found joined in (%1: that lookup, whose
-        // one column is nit_palabra).
-        QString desde, desdeIndice;
+        // The base statement's from clause; the same led by the search texts
+        // (%1: the column of the third parties that carries the text); and the
+        // same led by the clinical-record register (empty when the base has no
+        // record number).
+        QString desde, desdeTextos, desdeHistoria;
     };
     static const Consulta& consultaPacientes();
 
@@ -65,16 +66,15 @@ public:
                                       const QString& nit = QStringLiteral("T.terc_nit"));
     // The statement the list reads for a search: the same rows as
     // sentencia_busqueda over the base statement, in the same order. Words
-    // looked for anywhere in the name or the contact are first looked up in
-    // the third parties' word index, driven by a word few third parties have,
-    // so the database reads those third parties only instead of walking the
-    // whole list in order; otherwise (or when a single word is common, and the
-    // list in order soon shows enough of them) it is sentencia_busqueda's.
+    // looked for anywhere are narrowed by the company's search indexes: in the
+    // name or the contact, the list walks the search texts in order, reading
+    // only those that hold a word with each piece; in the identification or
+    // the record number, it walks the list in order, reading only the rows
+    // that hold each piece at one of their positions. Otherwise it is
+    // sentencia_busqueda's.
     static QString sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion);
     static QString sentencia_lista(const Consulta& q, Columna c, const QString& texto,
                                    bool cualquierPosicion);
-    // Third parties at most, beyond which a word counts as common.
-    static constexpr int kPalabraComun = 20000;
 
     bool modoMantenimiento() const { return mantenimiento_; }
 

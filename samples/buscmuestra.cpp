@@ -1,7 +1,9 @@
 #include "samples/buscmuestra.h"
 
 #include "common/SqlText.h"
+#include "data/BusquedaIndexada.h"
 #include "data/ClientDataSet.h"
+#include "data/DbError.h"
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "samples/dmips.h"
@@ -24,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 const QString kSelect = QStringLiteral(
     "select toma_id, toma_fecha, toma_nom, toma_nit, toma_idhis, tiex_nom from toma_muestra m, tipo_examen e "
@@ -34,11 +38,16 @@ const QString kSelect = QStringLiteral(
 // qualified so the order matches a descending index on the sample table, and
 // the number does not repeat as a second key when it is the first. With it come
 // how many times each sample's labels were printed.
-const QString kSelectIndexada =
+const QString kColumnas =
     QStringLiteral("select m.toma_id, m.toma_fecha, m.toma_nom, m.toma_nit, m.toma_idhis, e.tiex_nom, "
-                   "(select count(*) from impresion_rotulos i where i.toma_id = m.toma_id) as impresiones "
-                   "from toma_muestra m left join tipo_examen e on e.tiex_cod = m.toma_examen "
+                   "(select count(*) from impresion_rotulos i where i.toma_id = m.toma_id) as impresiones ");
+const QString kDesde =
+    QStringLiteral("from toma_muestra m left join tipo_examen e on e.tiex_cod = m.toma_examen "
                    "where e.tiex_cod is not null");
+// Patients, texts or dates at most beyond which a text anywhere is common
+// enough for the list in order to show its first rows soon.
+constexpr qint64 kPocos = 5000;
+constexpr int kPocasFechas = 60;
 
 // A column of the list as the indexed form names it.
 QString calificada(const QString& columna) {
@@ -49,20 +58,6 @@ QString calificada(const QString& columna) {
         return QStringLiteral("impresiones");
     return QStringLiteral("m.") + c;
 }
-// A text anywhere in an identification of six characters or more, or in a name of two words or
-// of eight characters or more, names one patient or few: a handful of samples among all of them.
-// Walked in the order of an index, the list would read every sample, one page each, before it
-// could show them; read as the table lies and sorted, it reads them in a single pass.
-bool pocas(const QString& columna, const QString& texto, bool cualquierPosicion) {
-    const QString t = texto.trimmed();
-    if (!cualquierPosicion || t.isEmpty())
-        return false;
-    if (columna.compare(QLatin1String("toma_nit"), Qt::CaseInsensitive) == 0)
-        return t.size() >= 6;
-    if (columna.compare(QLatin1String("toma_nom"), Qt::CaseInsensitive) == 0)
-        return t.contains(QLatin1Char(' ')) || t.size() >= 8;
-    return false;
-}
 
 // The same order, but by an expression no index serves: the rows are sorted.
 QString sin_indice(const QString& columna) {
@@ -72,12 +67,70 @@ QString sin_indice(const QString& columna) {
         return columna + QStringLiteral(" + 0");
     return columna + QStringLiteral(" || ''");
 }
+
+// A text anywhere that names few patients, few names or few days: the
+// samples are read from the search indexes and sorted, instead of walking the
+// list in order through all of them. Returns the from clause that reads them,
+// or nothing when the text is common (or the search is not anywhere).
+std::optional<QString> pocas(Tfdm& dm, const QString& columna, const QString& texto) {
+    const std::optional<QStringList> piezas = busqueda::piezas(texto);
+    if (!piezas || piezas->isEmpty())
+        return std::nullopt;
+    const QString muestras = QStringLiteral(
+        " c join toma_muestra m on m.%1 = c.valor left join tipo_examen e on e.tiex_cod = m.toma_examen "
+        "where e.tiex_cod is not null");
+    if (columna == QLatin1String("toma_nit")) {
+        // every sample's identification is a third party's
+        const QString cond = busqueda::condicionIdentificacion(QStringLiteral("T.terc_nit"), *piezas);
+        const QString pacientes = QStringLiteral("from terceros T where ") + cond;
+        if (cond.isEmpty() || busqueda::cuenta(dm, pacientes, kPocos) > kPocos)
+            return std::nullopt;
+        return QStringLiteral("from (select distinct T.terc_nit as valor ") + pacientes + QLatin1Char(')') +
+               muestras.arg(columna);
+    }
+    if (columna == QLatin1String("toma_nom")) {
+        const QString cond = busqueda::condicionTextos(dm, *piezas);
+        const QString textos = QStringLiteral("from busqueda_textos b where ") + cond;
+        if (cond.isEmpty() || busqueda::cuenta(dm, textos, kPocos) > kPocos)
+            return std::nullopt;
+        return QStringLiteral("from (select distinct b.texto as valor ") + textos + QLatin1Char(')') +
+               muestras.arg(columna);
+    }
+    if (columna == QLatin1String("toma_fecha")) {
+        QDate primera, ultima;
+        try {
+            primera = dm.valor(QStringLiteral(
+                                   "select first 1 toma_fecha from toma_muestra where toma_fecha is not null "
+                                   "order by toma_fecha"))
+                          .toDate();
+            ultima = dm.valor(QStringLiteral(
+                                  "select first 1 toma_fecha from toma_muestra order by toma_fecha desc"))
+                         .toDate();
+        } catch (const DbError&) {
+            return std::nullopt; // the search statement meets the same refusal and reports it
+        }
+        QList<QDate> dias = busqueda::fechas(texto, primera, ultima, kPocasFechas);
+        if (!primera.isValid() || dias.size() > kPocasFechas)
+            return std::nullopt;
+        if (dias.isEmpty()) // no day has it: one day's samples show that none matches
+            dias << primera;
+        QStringList lista;
+        for (const QDate& d : dias)
+            lista << QStringLiteral("date '") + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+        return kDesde + QStringLiteral(" and m.toma_fecha in (") + lista.join(QLatin1Char(',')) +
+               QLatin1Char(')');
+    }
+    return std::nullopt;
+}
 } // namespace
 
 QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, bool cualquierPosicion,
-                                 const QString& orden, Forma forma) {
+                                 const QString& orden, Forma forma, Tfdm* dm) {
     const bool indexada = forma == Forma::Indexada;
-    QString sql = indexada ? kSelectIndexada : kSelect;
+    const QString col = columna.toLower();
+    const std::optional<QString> lectura =
+        indexada && dm && cualquierPosicion && !texto.isEmpty() ? pocas(*dm, col, texto) : std::nullopt;
+    QString sql = !indexada ? kSelect : kColumnas + lectura.value_or(kDesde);
     if (!texto.isEmpty()) {
         // the text goes in as a quoted literal, so a quote typed in it is
         // just a character to look for
@@ -91,8 +144,7 @@ QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, b
     const QString por = orden.isEmpty() ? columna : orden;
     if (!indexada)
         return sql + QStringLiteral(" order by ") + por + QStringLiteral(" desc, toma_id desc");
-    const bool ordenar = pocas(columna, texto, cualquierPosicion);
-    const QString primera = ordenar ? sin_indice(calificada(por)) : calificada(por);
+    const QString primera = lectura ? sin_indice(calificada(por)) : calificada(por);
     if (por.compare(QLatin1String("toma_id"), Qt::CaseInsensitive) == 0)
         return sql + QStringLiteral(" order by ") + primera + QStringLiteral(" desc");
     return sql + QStringLiteral(" order by ") + primera + QStringLiteral(" desc, m.toma_id desc");
@@ -226,7 +278,8 @@ QString Tfbuscmuestra::columna_busqueda() const {
 }
 
 void Tfbuscmuestra::compone_query(const QString& orden) {
-    query_ = sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Indexada);
+    query_ =
+        sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Indexada, fdm);
     directa_ =
         sentencia(columna_busqueda(), TxBuscar->text(), ckPosicion->isChecked(), orden, Forma::Directa);
 }

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class Tfdm;
 
 // The samples already taken, searched by patient identification, date or
 // patient name, newest first; the labels of any of them can be printed
@@ -34,9 +35,11 @@ public:
     enum class Forma { Directa, Indexada };
     // The statement of a search in `columna` for `texto` (anywhere in it, or
     // from it onwards), ordered by `orden` (the search column when empty)
-    // descending, then by number.
+    // descending, then by number. With the company's data module, the indexed
+    // form reads a text anywhere that names few patients, names or days from
+    // the search indexes.
     static QString sentencia(const QString& columna, const QString& texto, bool cualquierPosicion,
-                             const QString& orden, Forma forma);
+                             const QString& orden, Forma forma, Tfdm* dm = nullptr);
     // The column "Buscar por " searches in.
     QString columna_busqueda() const;
 

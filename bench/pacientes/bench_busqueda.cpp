@@ -239,7 +239,7 @@ private:
             Tftercerostm::sentencia_busqueda(Tftercerostm::kSentenciaBase, columna, words, true);
         std::printf("\n\"%s\": %s\n", qPrintable(words),
                     s.CTerceros->commandText() == sql ? "the search statement itself"
-                                                      : "through the word index");
+                                                      : "through the search indexes");
         compareWith(s, att_, sql,
                     columna == Tftercerostm::Nombre     ? 1
                     : columna == Tftercerostm::Historia ? 9

@@ -131,7 +131,7 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
     EXPECT_EQ(buscar(Tftercerostm::Identificacion, QStringLiteral("8605")),
               QStringList{QStringLiteral("860512345")});
     EXPECT_TRUE(s->CTerceros->commandText().endsWith(
-        QStringLiteral("where upper(terc_nit) like upper('%8605%') order by terc_nit")));
+        QStringLiteral(" and upper(terc_nit) like upper('%8605%') order by terc_nit")));
     EXPECT_EQ(buscar(Tftercerostm::Contacto, QStringLiteral("o'neil")),
               QStringList{QStringLiteral("860512345")});
     // several words by name, the word index helping: the same rows as the plain search

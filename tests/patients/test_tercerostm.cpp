@@ -404,10 +404,12 @@ begin
     n = decode(mod(s / 7, 8), 0, 'GARCIA', 1, 'Pérez', 2, 'MUÑOZ', 3, 'O''BRIEN', 4, 'LOPEZ', 5, 'garcia',
                6, 'ZAPATA', 'RIOS') || ' ' ||
         decode(mod(s / 11, 6), 0, 'LUZ', 1, 'LUIS  ANA', 2, 'JULIANA', 3, 'ÁNGELA', 4, 'ANA MARIA', 'SOFIA') ||
-        iif(mod(i, 97) = 0, ' XIMENA', '');
+        iif(mod(i, 97) = 0, ' XIMENA', '') || iif(mod(i, 89) = 0, ' UNO DOS TRES CUATRO ROCIO', '');
     insert into terceros (terc_nit, terc_nom, terc_contacto, terc_estado)
     values ('55' || lpad(:i, 6, '0'), :n, iif(mod(:s, 3) = 0, null, 'CONTACTO ' || mod(:s / 5, 30)),
             iif(mod(:i, 10) = 0, 'N', 'S'));
+    if (mod(i, 3) = 0) then
+      insert into registro (terc_nit, hicl_id) values ('55' || lpad(:i, 6, '0'), 'H' || lpad(:i, 5, '0'));
     i = i + 1;
   end
   update terceros set terc_nom = 'CAMBIADO XIMENA' where terc_nit = '55000001';
@@ -418,12 +420,25 @@ end)"));
         S::Columna columna;
         QString texto;
     } busquedas[] = {
-        {S::Nombre, QStringLiteral("garcia lu")},    {S::Nombre, QStringLiteral("ximena")},
-        {S::Nombre, QStringLiteral("ANA")},          {S::Nombre, QStringLiteral("muñoz ángela")},
-        {S::Nombre, QStringLiteral("o'b")},          {S::Nombre, QStringLiteral("ÉR  an")},
-        {S::Nombre, QStringLiteral("s ana a")},      {S::Nombre, QStringLiteral("z_p")},
-        {S::Nombre, QStringLiteral("ninguno")},      {S::Contacto, QStringLiteral("1")},
+        {S::Nombre, QStringLiteral("garcia lu")},
+        {S::Nombre, QStringLiteral("ximena")},
+        {S::Nombre, QStringLiteral("ANA")},
+        {S::Nombre, QStringLiteral("muñoz ángela")},
+        {S::Nombre, QStringLiteral("o'b")},
+        {S::Nombre, QStringLiteral("ÉR  an")},
+        {S::Nombre, QStringLiteral("s ana a")},
+        {S::Nombre, QStringLiteral("z_p")},
+        {S::Nombre, QStringLiteral("ninguno")},
+        {S::Contacto, QStringLiteral("1")},
         {S::Contacto, QStringLiteral("contacto 2")},
+        {S::Nombre, QStringLiteral("rocio")},
+        {S::Nombre, QStringLiteral("cio cuatro")},
+        {S::Identificacion, QStringLiteral("0012")},
+        {S::Identificacion, QStringLiteral("55000 1")},
+        {S::Identificacion, QStringLiteral("5000120")},
+        {S::Historia, QStringLiteral("H000")},
+        {S::Historia, QStringLiteral("012 h")},
+        {S::Historia, QStringLiteral("099")},
     };
     // rows whose ordering value ties keep their place as a group, not within it
     const auto enOrden = [](QStringList filas, int columnaOrden) {
@@ -457,7 +472,10 @@ end)"));
         const QString directa = S::sentencia_busqueda(S::kSentenciaBase, b.columna, b.texto, true);
         const QString lista = S::sentencia_lista(b.columna, b.texto, true);
         indexadas += lista != directa;
-        const int columnaOrden = b.columna == S::Nombre ? 1 : 2;
+        const int columnaOrden = b.columna == S::Nombre           ? 1
+                                 : b.columna == S::Contacto       ? 2
+                                 : b.columna == S::Identificacion ? 0
+                                                                  : 9;
         const QStringList esperadas = filas(directa);
         EXPECT_EQ(enOrden(filas(lista), columnaOrden), enOrden(esperadas, columnaOrden))
             << lista.toStdString();
@@ -465,9 +483,10 @@ end)"));
             EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
         }
     }
-    EXPECT_GE(indexadas, 8); // the word index was used, not only the plain statement
-    // searches the word index cannot serve keep the search statement itself
+    EXPECT_GE(indexadas, 16); // the search indexes were used, not only the plain statement
+    // searches the search indexes cannot serve keep the search statement itself
     for (const auto& [c, t, any] : {std::tuple{S::Identificacion, QStringLiteral("55"), true},
+                                    std::tuple{S::Historia, QStringLiteral("h1 2"), true},
                                     std::tuple{S::Nombre, QStringLiteral("ana"), false},
                                     std::tuple{S::Nombre, QStringLiteral(" ana"), true},
                                     std::tuple{S::Nombre, QStringLiteral("a%a"), true}})

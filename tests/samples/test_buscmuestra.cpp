@@ -298,6 +298,16 @@ end)"));
          false,
          {}},
         {QStringLiteral("toma_fecha"), {}, true, QStringLiteral("TOMA_NOM")},
+        {QStringLiteral("toma_fecha"),
+         QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyy-MM-dd")),
+         true,
+         {}},
+        {QStringLiteral("toma_fecha"), QDate::currentDate().toString(QStringLiteral("-MM-dd")), true,
+         QStringLiteral("TOMA_NOM")},
+        {QStringLiteral("toma_fecha"), QStringLiteral("zz"), true, {}},
+        {QStringLiteral("toma_nom"), QStringLiteral("ñustes álvaro"), true, {}},
+        {QStringLiteral("toma_nom"), QStringLiteral("z ana"), true, QStringLiteral("TOMA_ID")},
+        {QStringLiteral("toma_nit"), QStringLiteral("0003"), true, QStringLiteral("TOMA_FECHA")},
     };
     const auto seis = [](const QStringList& filas) {
         QStringList out;
@@ -305,17 +315,22 @@ end)"));
             out << f.section(QLatin1Char('|'), 0, 5);
         return out;
     };
+    int indexadas = 0;
     for (const Busqueda& b : busquedas) {
         const QString directa = Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden,
                                                          Tfbuscmuestra::Forma::Directa);
         const QString indexada = Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden,
-                                                          Tfbuscmuestra::Forma::Indexada);
+                                                          Tfbuscmuestra::Forma::Indexada, &dm);
         const QStringList esperadas = rows(directa);
         EXPECT_EQ(seis(rows(indexada)), esperadas) << indexada.toStdString();
-        if (!b.texto.startsWith(QLatin1String("zzz"))) {
+        // read from the search indexes and sorted, rather than walked in order
+        indexadas += indexada.contains(QLatin1String("from (select distinct")) ||
+                     indexada.contains(QLatin1String("toma_fecha in ("));
+        if (!b.texto.startsWith(QLatin1String("zz"))) {
             EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
         }
     }
+    EXPECT_GE(indexadas, 10);
 }
 
 // The list shows how many times each sample's labels were printed.
