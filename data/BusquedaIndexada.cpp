@@ -35,7 +35,8 @@ QString posiciones(const QString& columna, const QStringList& piezas, int cuanta
         if (p.size() < kPiezaMinima)
             continue;
         QStringList alguna;
-        const QString literal = QStringLiteral(" starting with upper(") + sqltext::quoted(p) + QLatin1Char(')');
+        const QString literal =
+            QStringLiteral(" starting with upper(") + sqltext::quoted(p) + QLatin1Char(')');
         const int ultima = resto ? cuantas - 1 : cuantas;
         for (int k = 1; k <= ultima; ++k)
             alguna << QStringLiteral("upper(substring(%1 from %2))").arg(columna).arg(k) + literal;
@@ -60,11 +61,11 @@ QString condicionTextos(Tfdm& dm, const QStringList& piezas) {
     for (const QString& p : piezas) {
         std::vector<Value> palabras;
         try {
-            palabras = valores(dm, QStringLiteral("select first %1 palabra from busqueda_palabras "
-                                                  "where palabra like upper(")
-                                           .arg(kPalabrasPorPieza + 1) +
-                                       sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) +
-                                       QLatin1Char(')'));
+            palabras =
+                valores(dm, QStringLiteral("select first %1 palabra from busqueda_palabras "
+                                           "where palabra like upper(")
+                                    .arg(kPalabrasPorPieza + 1) +
+                                sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) + QLatin1Char(')'));
         } catch (const DbError&) {
             // The search statement itself meets the same refusal, and reports it.
             return QString();
@@ -97,8 +98,9 @@ QString condicionHistoria(const QString& columna, const QStringList& piezas) {
 
 qint64 cuenta(Tfdm& dm, const QString& desde, qint64 tope) {
     try {
-        return dm.valor(QStringLiteral("select count(*) from (select first %1 1 as x ").arg(tope + 1) + desde +
-                        QLatin1Char(')'))
+        return dm
+            .valor(QStringLiteral("select count(*) from (select first %1 1 as x ").arg(tope + 1) + desde +
+                   QLatin1Char(')'))
             .toInt();
     } catch (const DbError&) {
         return tope + 1; // as many as the walk in order is for; it reports the refusal
