@@ -137,6 +137,8 @@ CREATE INDEX IX_TERCEROS_NIT_10 ON TERCEROS COMPUTED BY (UPPER(SUBSTRING(TERC_NI
 CREATE INDEX IX_TERCEROS_NIT_11 ON TERCEROS COMPUTED BY (UPPER(SUBSTRING(TERC_NIT FROM 11)));
 CREATE INDEX IX_TERCEROS_NIT_12 ON TERCEROS COMPUTED BY (UPPER(SUBSTRING(TERC_NIT FROM 12)));
 CREATE INDEX IX_TERCEROS_NIT_13 ON TERCEROS COMPUTED BY (UPPER(SUBSTRING(TERC_NIT FROM 13)));
+-- the identifications newest sample first (see MUESTRAS_DE_VALORES)
+CREATE DESCENDING INDEX IX_TERCEROS_NIT_DESC ON TERCEROS (TERC_NIT);
 
 -- The search index of names.  Every name and contact a third party or a
 -- sample was ever given, once, with its first six different upper-cased
@@ -156,6 +158,7 @@ CREATE TABLE BUSQUEDA_TEXTOS (
   MAS    CHAR(1)
 );
 CREATE UNIQUE INDEX UQ_BUSQUEDA_TEXTOS ON BUSQUEDA_TEXTOS (TEXTO);
+CREATE DESCENDING INDEX IX_BUSQUEDA_TEXTOS_DESC ON BUSQUEDA_TEXTOS (TEXTO);
 CREATE INDEX IX_BUSQUEDA_TEXTOS_P1 ON BUSQUEDA_TEXTOS (P1);
 CREATE INDEX IX_BUSQUEDA_TEXTOS_P2 ON BUSQUEDA_TEXTOS (P2);
 CREATE INDEX IX_BUSQUEDA_TEXTOS_P3 ON BUSQUEDA_TEXTOS (P3);
@@ -818,6 +821,31 @@ AS
 BEGIN
   IF (INSERTING OR NEW.TOMA_NOM IS DISTINCT FROM OLD.TOMA_NOM) THEN
     EXECUTE PROCEDURE TEXTO_EN_BUSQUEDA NEW.TOMA_NOM;
+END^
+
+-- The samples of the identifications or names a search reads from the
+-- search indexes, in the order of those values and newest first within
+-- each: the sample search's list by identification or by name, walked
+-- through the values that match instead of through every sample.  VALORES
+-- is a select of one column in that order: third parties' identifications
+-- (COLUMNA 'I') or search texts (COLUMNA 'N').  It runs with the rights of
+-- whoever calls the procedure.
+CREATE PROCEDURE MUESTRAS_DE_VALORES (COLUMNA CHAR(1), VALORES VARCHAR(8000))
+RETURNS (TOMA_ID INTEGER)
+AS
+  DECLARE VALOR VARCHAR(60);
+BEGIN
+  FOR EXECUTE STATEMENT :VALORES INTO :VALOR DO
+  BEGIN
+    IF (COLUMNA = 'I') THEN
+      FOR SELECT TOMA_ID FROM TOMA_MUESTRA WHERE TOMA_NIT = :VALOR
+          ORDER BY TOMA_NIT DESC, TOMA_ID DESC INTO :TOMA_ID DO
+        SUSPEND;
+    ELSE
+      FOR SELECT TOMA_ID FROM TOMA_MUESTRA WHERE TOMA_NOM = :VALOR
+          ORDER BY TOMA_NOM DESC, TOMA_ID DESC INTO :TOMA_ID DO
+        SUSPEND;
+  END
 END^
 
 -- ---------------------------------------------------------------------

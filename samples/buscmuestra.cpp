@@ -68,6 +68,45 @@ QString sin_indice(const QString& columna) {
     return columna + QStringLiteral(" || ''");
 }
 
+// A text anywhere in the identification or the name, listed by that column:
+// the identifications or names that hold it, walked in order through the
+// search indexes, bring their samples newest first (MUESTRAS_DE_VALORES), in
+// the very order of the list, without reading the samples of any other.
+// Returns the from clause that reads them, or nothing when no piece narrows
+// the values. The statement has no order of its own: it is the procedure's.
+constexpr int kValoresMaximo = 8000; // the procedure's select, in characters
+std::optional<QString> en_orden(Tfdm& dm, const QString& columna, const QString& texto) {
+    const std::optional<QStringList> piezas = busqueda::piezas(texto);
+    if (!piezas || piezas->isEmpty())
+        return std::nullopt;
+    QString valores;
+    QString clase;
+    if (columna == QLatin1String("toma_nit")) {
+        const QString cond = busqueda::condicionIdentificacion(QStringLiteral("T.terc_nit"), *piezas);
+        if (cond.isEmpty())
+            return std::nullopt;
+        valores = QStringLiteral("select T.terc_nit from terceros T where ") + cond +
+                  QStringLiteral(" order by T.terc_nit desc");
+        clase = QStringLiteral("'I'");
+    } else if (columna == QLatin1String("toma_nom")) {
+        const QString cond = busqueda::condicionTextos(dm, *piezas);
+        if (cond.isEmpty())
+            return std::nullopt;
+        valores = QStringLiteral("select b.texto from busqueda_textos b where ") + cond +
+                  QStringLiteral(" order by b.texto desc");
+        clase = QStringLiteral("'N'");
+    } else {
+        return std::nullopt;
+    }
+    if (valores.size() > kValoresMaximo)
+        return std::nullopt;
+    return QStringLiteral("from muestras_de_valores(") + clase + QStringLiteral(", ") +
+           sqltext::quoted(valores) +
+           QStringLiteral(
+               ") p join toma_muestra m on m.toma_id = p.toma_id "
+               "left join tipo_examen e on e.tiex_cod = m.toma_examen where e.tiex_cod is not null");
+}
+
 // A text anywhere that names few patients, few names or few days: the
 // samples are read from the search indexes and sorted, instead of walking the
 // list in order through all of them. Returns the from clause that reads them,
@@ -128,9 +167,13 @@ QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, b
                                  const QString& orden, Forma forma, Tfdm* dm) {
     const bool indexada = forma == Forma::Indexada;
     const QString col = columna.toLower();
-    const std::optional<QString> lectura =
-        indexada && dm && cualquierPosicion && !texto.isEmpty() ? pocas(*dm, col, texto) : std::nullopt;
-    QString sql = !indexada ? kSelect : kColumnas + lectura.value_or(kDesde);
+    const QString por = orden.isEmpty() ? columna : orden;
+    const bool porIndice = indexada && dm && cualquierPosicion && !texto.isEmpty();
+    const std::optional<QString> ordenada = porIndice && por.compare(columna, Qt::CaseInsensitive) == 0
+                                                ? en_orden(*dm, col, texto)
+                                                : std::nullopt;
+    const std::optional<QString> lectura = porIndice && !ordenada ? pocas(*dm, col, texto) : std::nullopt;
+    QString sql = !indexada ? kSelect : kColumnas + ordenada.value_or(lectura.value_or(kDesde));
     if (!texto.isEmpty()) {
         // the text goes in as a quoted literal, so a quote typed in it is
         // just a character to look for
@@ -141,9 +184,10 @@ QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, b
         else
             sql += QStringLiteral(") >= upper(") + sqltext::quoted(texto) + QLatin1Char(')');
     }
-    const QString por = orden.isEmpty() ? columna : orden;
     if (!indexada)
         return sql + QStringLiteral(" order by ") + por + QStringLiteral(" desc, toma_id desc");
+    if (ordenada)
+        return sql;
     const QString primera = lectura ? sin_indice(calificada(por)) : calificada(por);
     if (por.compare(QLatin1String("toma_id"), Qt::CaseInsensitive) == 0)
         return sql + QStringLiteral(" order by ") + primera + QStringLiteral(" desc");

@@ -36,8 +36,10 @@ public:
     // The statement of a search in `columna` for `texto` (anywhere in it, or
     // from it onwards), ordered by `orden` (the search column when empty)
     // descending, then by number. With the company's data module, the indexed
-    // form reads a text anywhere that names few patients, names or days from
-    // the search indexes.
+    // form reads a text anywhere in the identification or the name from the
+    // search indexes: in the list's own order through MUESTRAS_DE_VALORES, or,
+    // ordered by another column, sorted when it names few patients, names or
+    // days.
     static QString sentencia(const QString& columna, const QString& texto, bool cualquierPosicion,
                              const QString& orden, Forma forma, Tfdm* dm = nullptr);
     // The column "Buscar por " searches in.

@@ -323,9 +323,10 @@ end)"));
                                                           Tfbuscmuestra::Forma::Indexada, &dm);
         const QStringList esperadas = rows(directa);
         EXPECT_EQ(seis(rows(indexada)), esperadas) << indexada.toStdString();
-        // read from the search indexes and sorted, rather than walked in order
+        // read from the search indexes, rather than walked through every sample
         indexadas += indexada.contains(QLatin1String("from (select distinct")) ||
-                     indexada.contains(QLatin1String("toma_fecha in ("));
+                     indexada.contains(QLatin1String("toma_fecha in (")) ||
+                     indexada.contains(QLatin1String("from muestras_de_valores("));
         if (!b.texto.startsWith(QLatin1String("zz"))) {
             EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
         }
