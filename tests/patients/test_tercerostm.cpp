@@ -9,6 +9,7 @@
 #include "patients/registro_busqueda.h"
 #include "patients/tercerostm.h"
 #include "tests/support/CompanyTest.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/TestMdiHost.h"
 #include "ui/DataGrid.h"
 #include "ui/GridFilterSwitch.h"
@@ -28,7 +29,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -491,6 +494,54 @@ end)"));
                                     std::tuple{S::Nombre, QStringLiteral(" ana"), true},
                                     std::tuple{S::Nombre, QStringLiteral("a%a"), true}})
         EXPECT_EQ(S::sentencia_lista(c, t, any), S::sentencia_busqueda(S::kSentenciaBase, c, t, any));
+}
+
+// Two desks register patients under the same new name at the same moment:
+// the second waits for the first's entry in the search index, neither save
+// fails, the index holds the name once and a search finds both patients.
+TEST_F(PatientSearch, TwoDesksRegisteringTheSameNewNameAtOnceAreBothFound) {
+    const QString path = dm.Zentavo.param(QStringLiteral("Database"));
+    const QString nombre = QStringLiteral("QUINTERO YEPES ZORAIDA");
+    FbConnection a(QStringLiteral("a")), b(QStringLiteral("b"));
+    rawdb::connect(a, path);
+    rawdb::connect(b, path);
+    FbTransaction primera(a);
+    FbStatement(
+        primera,
+        QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('77000001', '%1')").arg(nombre))
+        .execute();
+    std::atomic<bool> grabada{false};
+    std::string error;
+    std::thread otra([&] {
+        try {
+            FbTransaction segunda(b);
+            FbStatement(segunda,
+                        QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('77000002', '%1')")
+                            .arg(nombre))
+                .execute();
+            segunda.commit();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        grabada = true;
+    });
+    QTest::qWait(300);
+    EXPECT_FALSE(grabada); // waiting for the first desk
+    primera.commit();
+    otra.join();
+    EXPECT_EQ(error, std::string());
+    EXPECT_EQ(rawdb::scalar(
+                  a, QStringLiteral("select count(*) from busqueda_textos where texto = '%1'").arg(nombre))
+                  .toInt(),
+              1);
+    Tftercerostm* s = abrir(true);
+    s->RGBuscar->button(Tftercerostm::Nombre)->setChecked(true);
+    s->CkDesorden->setChecked(true);
+    s->EBuscar->setText(QStringLiteral("zoraida quinter"));
+    s->sbBuscarClick();
+    EXPECT_TRUE(s->CTerceros->commandText().contains(QLatin1String("busqueda_textos")));
+    EXPECT_EQ(column(s->CTerceros, QStringLiteral("TERC_NIT")),
+              (QStringList{QStringLiteral("77000001"), QStringLiteral("77000002")}));
 }
 
 TEST_F(PatientSearch, FilterRowFiltersTheListedRows) {
