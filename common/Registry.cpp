@@ -24,7 +24,10 @@ QString Registry::value(const QString& name) const { return settings_->value(nam
 
 void Registry::setValue(const QString& name, const QString& value) { settings_->setValue(name, value); }
 
-void Registry::sync() { settings_->sync(); }
+bool Registry::sync() {
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
 
 QString Registry::location() const { return settings_->fileName(); }
 

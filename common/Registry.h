@@ -20,7 +20,8 @@ public:
     bool keyExists() const;
     QString value(const QString& name) const;
     void setValue(const QString& name, const QString& value);
-    void sync();
+    // Writes the values out; false when they could not be stored.
+    bool sync();
 
     QString location() const;
 

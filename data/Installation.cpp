@@ -90,5 +90,7 @@ void Installation::create(const QString& dirName, const QString& printer) {
     Registry registry;
     registry.setValue(QStringLiteral("Directorio"), dir);
     registry.setValue(QStringLiteral("Compania"), QStringLiteral("001"));
-    registry.sync();
+    if (!registry.sync())
+        fail(QStringLiteral("No se pudo guardar la ubicación de la instalación en ") + registry.location() +
+             QStringLiteral(". Revise los permisos de esa carpeta y vuelva a intentarlo."));
 }

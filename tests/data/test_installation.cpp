@@ -91,6 +91,25 @@ TEST(Installation, CreatesAWorkingInstallationOnceAndPointsTheRegistryAtIt) {
     qunsetenv("TEVANOR_REGISTRY");
 }
 
+// A registry that cannot be written is a failed installation, told as one.
+TEST(Installation, ARegistryThatCannotBeWrittenFailsTheInstallation) {
+    QTemporaryDir dir;
+    // a plain file where the registry's folder should be
+    QFile estorbo(dir.filePath(QStringLiteral("archivo")));
+    ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    qputenv("TEVANOR_REGISTRY", dir.filePath(QStringLiteral("archivo/registro.ini")).toLocal8Bit());
+    try {
+        Installation::create(dir.filePath(QStringLiteral("instalacion")));
+        ADD_FAILURE() << "the installation reported success";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(
+            QStringLiteral("No se pudo guardar la ubicación de la instalación en ")))
+            << e.what();
+    }
+    qunsetenv("TEVANOR_REGISTRY");
+}
+
 TEST(Registry, MissingKeyReadsEmpty) {
     QTemporaryDir dir;
     qputenv("TEVANOR_REGISTRY", dir.filePath(QStringLiteral("none.ini")).toLocal8Bit());
