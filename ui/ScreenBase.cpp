@@ -8,6 +8,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -95,13 +97,15 @@ bool ScreenBase::handleKey(QObject* target, QKeyEvent* key) {
             return true;
         }
     }
-    // Enteratab: Enter in an edit control goes on to the next control.
+    // Enteratab: Enter in an edit control, or on a check box or a choice among
+    // several, goes on to the next control.
     if (code == Qt::Key_Return && mods == 0) {
         auto* w = qobject_cast<QWidget*>(target);
         // an editable combo's line edit stands for the combo itself
         if (w && qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
             w = w->parentWidget();
-        if (w && isEditControl(w) && !enterExempt_.count(w)) {
+        const bool opcion = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        if (w && (isEditControl(w) || opcion) && !enterExempt_.count(w)) {
             // The control's value is taken first, as leaving it would.
             keepFocus_ = false;
             QPointer<ScreenBase> self(this);

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -36,6 +37,7 @@ public:
         auto* l = new QVBoxLayout(this);
         l->addWidget(first = new QLineEdit);
         l->addWidget(second = new QLineEdit);
+        l->addWidget(check = new QCheckBox(QStringLiteral("Activo")));
         l->addWidget(notes = new QPlainTextEdit);
         l->addWidget(button = new QPushButton(QStringLiteral("F2: Grabar")));
         onKey(Qt::Key_F2, [this] { ++saves; });
@@ -43,6 +45,7 @@ public:
         ready();
     }
     QLineEdit *first, *second;
+    QCheckBox* check;
     QPlainTextEdit* notes;
     QPushButton* button;
     int saves = 0;
@@ -59,6 +62,9 @@ TEST(ScreenBase, KeysFollowTheCommonRules) {
     QTest::keyClick(f->first, Qt::Key_Return);
     EXPECT_TRUE(f->second->hasFocus());
     QTest::keyClick(f->second, Qt::Key_Return);
+    EXPECT_TRUE(f->check->hasFocus());
+    QTest::keyClick(f->check, Qt::Key_Return); // on past a check box too, which keeps its state
+    EXPECT_FALSE(f->check->isChecked());
     EXPECT_TRUE(f->notes->hasFocus());
     QTest::keyClick(f->notes, Qt::Key_Return); // never a new line, never a submit
     EXPECT_TRUE(f->notes->toPlainText().isEmpty());
