@@ -37,7 +37,6 @@ ScreenBase::ScreenBase(ScreenBase* owner, bool configure)
       configure_(configure) {
     if (owner)
         owner->owned_.insert(this);
-    qApp->installEventFilter(this);
     accessibility::install();
 }
 
@@ -58,6 +57,10 @@ ClientDataSet* ScreenBase::makeDataSet(const QString& stem, QueryObject& query) 
 void ScreenBase::ready() {
     if (configure_ && session_)
         services().ConfigurarProviders(this);
+    if (!filtering_) {
+        filtering_ = true;
+        qApp->installEventFilter(this);
+    }
     created();
 }
 

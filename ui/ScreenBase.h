@@ -82,8 +82,10 @@ signals:
     void closed();
 
 protected:
-    // Call at the end of the subclass constructor: wires datasets, then
-    // calls FormCreate-style work the subclass put in created().
+    // Call at the end of the subclass constructor: wires datasets, starts
+    // taking the screen's keys (so that no key reaches a screen whose widgets
+    // are not built yet), then calls FormCreate-style work the subclass put in
+    // created().
     void ready();
     virtual void created() {}
     // Runs before the datasets are closed; return false to keep the screen open.
@@ -115,6 +117,7 @@ private:
     bool quietClose_ = false;
     bool keepFocus_ = false;
     bool shown_ = false;
+    bool filtering_ = false; // the program's events pass through eventFilter
     QMdiSubWindow* sub_ = nullptr;
     class QEventLoop* loop_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -77,6 +78,44 @@ TEST(ScreenBase, KeysFollowTheCommonRules) {
     QTest::keyClick(f->first, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(host.mdiArea()->subWindowList().isEmpty());
+}
+
+namespace {
+// A screen with a key filter of its own, which looks at a member.
+class Filtro : public ScreenBase {
+public:
+    Filtro() : ScreenBase(nullptr, false) {
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(campo = new QLineEdit);
+        // a key on its way while the screen is still being built
+        QKeyEvent temprana(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(campo, &temprana);
+        antesDeEstarLista = vistas;
+        ready();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            ++vistas;
+        return ScreenBase::eventFilter(watched, event);
+    }
+    QLineEdit* campo = nullptr;
+    int vistas = 0;
+    int antesDeEstarLista = -1;
+};
+} // namespace
+
+// A screen takes the program's keys once it is built, not while its
+// constructor is still making its widgets.
+TEST(ScreenBase, KeysReachAScreenOnlyOnceItIsBuilt) {
+    TestMdiHost host;
+    auto* f = new Filtro;
+    EXPECT_EQ(f->antesDeEstarLista, 0);
+    f->showAsChild();
+    QApplication::processEvents();
+    f->campo->setFocus();
+    QTest::keyClick(f->campo, Qt::Key_B);
+    EXPECT_GE(f->vistas, 1);
+    f->closeScreen();
 }
 
 TEST(ScreenBase, CascadedWindowsStepDownAndShrink) {
