@@ -2,8 +2,6 @@
 
 #include "common/SqlText.h"
 #include "data/DbError.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
 #include "data/dm.h"
 
 namespace busqueda {
@@ -15,19 +13,6 @@ namespace {
 constexpr int kPosicionesIdentificacion = 13;
 constexpr int kPosicionesHistoria = 8;
 constexpr int kPiezaMinima = 3;
-
-// The first column of every row a select returns.
-std::vector<Value> valores(Tfdm& dm, const QString& sql) {
-    FbTransaction tx(dm.QBorrar.connection());
-    FbStatement stmt(tx, sql);
-    auto cursor = stmt.openCursor();
-    std::vector<Value> result;
-    while (cursor->fetch())
-        result.push_back(cursor->value(0));
-    cursor->close();
-    tx.commit();
-    return result;
-}
 
 QString posiciones(const QString& columna, const QStringList& piezas, int cuantas, bool resto) {
     QStringList condiciones;
@@ -62,10 +47,10 @@ QString condicionTextos(Tfdm& dm, const QStringList& piezas) {
         std::vector<Value> palabras;
         try {
             palabras =
-                valores(dm, QStringLiteral("select first %1 palabra from busqueda_palabras "
-                                           "where palabra like upper(")
-                                    .arg(kPalabrasPorPieza + 1) +
-                                sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) + QLatin1Char(')'));
+                dm.valores(QStringLiteral("select first %1 palabra from busqueda_palabras "
+                                          "where palabra like upper(")
+                               .arg(kPalabrasPorPieza + 1) +
+                           sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) + QLatin1Char(')'));
         } catch (const DbError&) {
             // The search statement itself meets the same refusal, and reports it.
             return QString();

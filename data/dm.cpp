@@ -283,6 +283,19 @@ Value Tfdm::valor(const QString& sql, FbConnection* connection) {
     return v;
 }
 
+std::vector<Value> Tfdm::valores(const QString& sql, FbConnection* connection) {
+    FbConnection& conn = connection ? *connection : QBorrar.connection();
+    FbTransaction tx(conn);
+    FbStatement stmt(tx, sql);
+    auto cursor = stmt.openCursor();
+    std::vector<Value> result;
+    while (cursor->fetch())
+        result.push_back(cursor->value(0));
+    cursor->close();
+    tx.commit();
+    return result;
+}
+
 void Tfdm::ejecutar(const QString& sql, FbConnection* connection) {
     FbConnection& conn = connection ? *connection : QBorrar.connection();
     FbTransaction tx(conn);

@@ -82,6 +82,8 @@ public:
     // First column of the first row of a select (null when no row), or the
     // first output of an executed procedure.
     Value valor(const QString& sql, FbConnection* connection = nullptr);
+    // The first column of every row a select returns.
+    std::vector<Value> valores(const QString& sql, FbConnection* connection = nullptr);
     void ejecutar(const QString& sql, FbConnection* connection = nullptr);
 
     static constexpr int kPollInterval = 10000;

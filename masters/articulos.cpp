@@ -155,8 +155,7 @@ void Tfarticulos::FormActivate() {
 }
 
 bool Tfarticulos::eventFilter(QObject* watched, QEvent* event) {
-    // Enter in the filter row applies the filter; anywhere else it selects. (The screen sees the
-    // program's events from its construction on: the grid is looked at only for Enter.)
+    // Enter in the filter row applies the filter; anywhere else it selects.
     if (es_enter_de_seleccion(this, watched, event)) {
         auto* w = qobject_cast<QWidget*>(watched);
         const bool filtro = w && w != DBGridEh1 && DBGridEh1->isAncestorOf(w) && qobject_cast<QLineEdit*>(w);

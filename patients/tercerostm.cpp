@@ -66,18 +66,15 @@ const Tftercerostm::Consulta& Tftercerostm::consultaPacientes() {
     return q;
 }
 
-QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const QString& texto,
-                                         bool cualquierPosicion, const QString& nit) {
-    const QString orden = QStringLiteral("order by ") + columna(c);
-    if (texto.isEmpty())
-        return base + orden;
+QString Tftercerostm::condiciones_busqueda(Columna c, const QString& texto, bool cualquierPosicion,
+                                           const QString& nit) {
     // The order may name the identification alone (it is a column of the
     // list); a condition may not where a joined table has one too.
     const QString col = c == Identificacion ? nit : columna(c);
     // Every single blank separates two words: two blanks in a row give an
     // empty word.
     const QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
-    QString sql = base + QStringLiteral(" where ");
+    QString sql;
     for (qsizetype i = 0; i < palabras.size(); ++i) {
         const QString& p = palabras[i];
         if (i > 0 && p.isEmpty())
@@ -88,7 +85,15 @@ QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const Q
                (cualquierPosicion ? QStringLiteral(") like upper(") : QStringLiteral(") >= upper(")) +
                literal + QStringLiteral(") ");
     }
-    return sql + orden;
+    return sql;
+}
+
+QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const QString& texto,
+                                         bool cualquierPosicion, const QString& nit) {
+    const QString orden = QStringLiteral("order by ") + columna(c);
+    if (texto.isEmpty())
+        return base + orden;
+    return base + QStringLiteral(" where ") + condiciones_busqueda(c, texto, cualquierPosicion, nit) + orden;
 }
 
 QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion) {
@@ -98,32 +103,28 @@ QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cual
 QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QString& texto,
                                       bool cualquierPosicion) {
     const QString directa = sentencia_busqueda(q.base, c, texto, cualquierPosicion, q.nit);
-    if (texto.isEmpty() || !cualquierPosicion)
+    // an empty first word matches every value
+    if (!cualquierPosicion || texto.isEmpty() || texto.startsWith(QLatin1Char(' ')) ||
+        !q.base.contains(q.desde))
         return directa;
     const QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
-    // an empty first word matches every value
-    if (palabras.first().isEmpty())
-        return directa;
     const std::optional<QStringList> piezas = busqueda::piezas(palabras.join(QLatin1Char(' ')));
-    if (!piezas || !directa.startsWith(q.base + QStringLiteral(" where ")) || !q.base.contains(q.desde))
+    if (!piezas)
         return directa;
-    // the search statement's own conditions and order, after those of the index
-    const QString condiciones = directa.mid(q.base.size() + 7);
+    // the search statement's own conditions, after those of the index
+    const QString condiciones = condiciones_busqueda(c, texto, true, q.nit);
     QString base = q.base;
     QString indice;
+    QString orden = QStringLiteral("order by ") + columna(c);
     switch (c) {
     case Nombre:
-    case Contacto: {
+    case Contacto:
         indice = busqueda::condicionTextos(*fdm, *piezas);
-        if (indice.isEmpty())
-            return directa;
         // The texts in order bring their third parties in the same order as
         // the list's own index, those of one text in the order it keeps them.
         base.replace(q.desde, q.desdeTextos.arg(columna(c)));
-        const QString orden = QStringLiteral("order by ") + columna(c);
-        return base + QStringLiteral(" where ") + indice + QStringLiteral(" and ") +
-               condiciones.left(condiciones.size() - orden.size()) + QStringLiteral("order by b.texto");
-    }
+        orden = QStringLiteral("order by b.texto");
+        break;
     case Identificacion:
         indice = busqueda::condicionIdentificacion(q.nit, *piezas);
         break;
@@ -138,7 +139,7 @@ QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QStrin
     }
     if (indice.isEmpty())
         return directa;
-    return base + QStringLiteral(" where ") + indice + QStringLiteral(" and ") + condiciones;
+    return base + QStringLiteral(" where ") + indice + QStringLiteral(" and ") + condiciones + orden;
 }
 
 Tftercerostm::Variante Tftercerostm::variantePacientes() {

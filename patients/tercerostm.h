@@ -64,6 +64,9 @@ public:
     static QString sentencia_busqueda(const QString& base, Columna c, const QString& texto,
                                       bool cualquierPosicion,
                                       const QString& nit = QStringLiteral("T.terc_nit"));
+    // Its clauses alone, joined by "and" (each ends in a blank).
+    static QString condiciones_busqueda(Columna c, const QString& texto, bool cualquierPosicion,
+                                        const QString& nit);
     // The statement the list reads for a search: the same rows as
     // sentencia_busqueda over the base statement, in the same order. Words
     // looked for anywhere are narrowed by the company's search indexes: in the

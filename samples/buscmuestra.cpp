@@ -68,98 +68,92 @@ QString sin_indice(const QString& columna) {
     return columna + QStringLiteral(" || ''");
 }
 
-// A text anywhere in the identification or the name, listed by that column:
-// the identifications or names that hold it, walked in order through the
-// search indexes, bring their samples newest first (MUESTRAS_DE_VALORES), in
-// the very order of the list, without reading the samples of any other.
-// Returns the from clause that reads them, or nothing when no piece narrows
-// the values. The statement has no order of its own: it is the procedure's.
-constexpr int kValoresMaximo = 8000; // the procedure's select, in characters
-std::optional<QString> en_orden(Tfdm& dm, const QString& columna, const QString& texto) {
+// The identifications or names that hold a text anywhere, as the search
+// indexes find them: `desde` reads them, `valor` names each.
+struct Valores {
+    QString desde, valor;
+    QString clase; // for MUESTRAS_DE_VALORES: 'I' identifications, 'N' names
+};
+std::optional<Valores> valores(Tfdm& dm, const QString& columna, const QString& texto) {
     const std::optional<QStringList> piezas = busqueda::piezas(texto);
     if (!piezas || piezas->isEmpty())
         return std::nullopt;
-    QString valores;
-    QString clase;
     if (columna == QLatin1String("toma_nit")) {
+        // every sample's identification is a third party's
         const QString cond = busqueda::condicionIdentificacion(QStringLiteral("T.terc_nit"), *piezas);
         if (cond.isEmpty())
             return std::nullopt;
-        valores = QStringLiteral("select T.terc_nit from terceros T where ") + cond +
-                  QStringLiteral(" order by T.terc_nit desc");
-        clase = QStringLiteral("'I'");
-    } else if (columna == QLatin1String("toma_nom")) {
+        return Valores{QStringLiteral("from terceros T where ") + cond, QStringLiteral("T.terc_nit"),
+                       QStringLiteral("'I'")};
+    }
+    if (columna == QLatin1String("toma_nom")) {
         const QString cond = busqueda::condicionTextos(dm, *piezas);
         if (cond.isEmpty())
             return std::nullopt;
-        valores = QStringLiteral("select b.texto from busqueda_textos b where ") + cond +
-                  QStringLiteral(" order by b.texto desc");
-        clase = QStringLiteral("'N'");
-    } else {
-        return std::nullopt;
+        return Valores{QStringLiteral("from busqueda_textos b where ") + cond, QStringLiteral("b.texto"),
+                       QStringLiteral("'N'")};
     }
-    if (valores.size() > kValoresMaximo)
+    return std::nullopt;
+}
+
+// The values, listed by their column: walked in order, they bring their
+// samples newest first (MUESTRAS_DE_VALORES), in the very order of the list,
+// without reading the samples of any other value. Returns the from clause
+// that reads them (the statement has no order of its own: it is the
+// procedure's), or nothing when the procedure cannot take the select.
+constexpr int kValoresMaximo = 8000; // the procedure's select, in characters
+std::optional<QString> en_orden(const Valores& v) {
+    const QString select = QStringLiteral("select ") + v.valor + QLatin1Char(' ') + v.desde +
+                           QStringLiteral(" order by ") + v.valor + QStringLiteral(" desc");
+    if (select.size() > kValoresMaximo)
         return std::nullopt;
-    return QStringLiteral("from muestras_de_valores(") + clase + QStringLiteral(", ") +
-           sqltext::quoted(valores) +
+    return QStringLiteral("from muestras_de_valores(") + v.clase + QStringLiteral(", ") +
+           sqltext::quoted(select) +
            QStringLiteral(
                ") p join toma_muestra m on m.toma_id = p.toma_id "
                "left join tipo_examen e on e.tiex_cod = m.toma_examen where e.tiex_cod is not null");
 }
 
-// A text anywhere that names few patients, few names or few days: the
-// samples are read from the search indexes and sorted, instead of walking the
-// list in order through all of them. Returns the from clause that reads them,
-// or nothing when the text is common (or the search is not anywhere).
-std::optional<QString> pocas(Tfdm& dm, const QString& columna, const QString& texto) {
+// Few values (patients or names): their samples are read and sorted, instead
+// of walking the list in order through all of them. Returns the from clause
+// that reads them, or nothing when the values are common.
+std::optional<QString> pocas(Tfdm& dm, const Valores& v, const QString& columna) {
+    if (busqueda::cuenta(dm, v.desde, kPocos) > kPocos)
+        return std::nullopt;
+    return QStringLiteral("from (select distinct ") + v.valor + QStringLiteral(" as valor ") + v.desde +
+           QStringLiteral(") c join toma_muestra m on m.") + columna +
+           QStringLiteral(" = c.valor left join tipo_examen e on e.tiex_cod = m.toma_examen "
+                          "where e.tiex_cod is not null");
+}
+
+// A date anywhere that names few days: their samples are read by the date's
+// index and sorted. Returns the from clause, or nothing for many days.
+std::optional<QString> pocos_dias(Tfdm& dm, const QString& texto) {
     const std::optional<QStringList> piezas = busqueda::piezas(texto);
     if (!piezas || piezas->isEmpty())
         return std::nullopt;
-    const QString muestras = QStringLiteral(
-        " c join toma_muestra m on m.%1 = c.valor left join tipo_examen e on e.tiex_cod = m.toma_examen "
-        "where e.tiex_cod is not null");
-    if (columna == QLatin1String("toma_nit")) {
-        // every sample's identification is a third party's
-        const QString cond = busqueda::condicionIdentificacion(QStringLiteral("T.terc_nit"), *piezas);
-        const QString pacientes = QStringLiteral("from terceros T where ") + cond;
-        if (cond.isEmpty() || busqueda::cuenta(dm, pacientes, kPocos) > kPocos)
-            return std::nullopt;
-        return QStringLiteral("from (select distinct T.terc_nit as valor ") + pacientes + QLatin1Char(')') +
-               muestras.arg(columna);
+    QDate primera, ultima;
+    try {
+        primera = dm.valor(QStringLiteral(
+                               "select first 1 toma_fecha from toma_muestra where toma_fecha is not null "
+                               "order by toma_fecha"))
+                      .toDate();
+        ultima =
+            dm.valor(QStringLiteral("select first 1 toma_fecha from toma_muestra order by toma_fecha desc"))
+                .toDate();
+    } catch (const DbError&) {
+        return std::nullopt; // the search statement meets the same refusal and reports it
     }
-    if (columna == QLatin1String("toma_nom")) {
-        const QString cond = busqueda::condicionTextos(dm, *piezas);
-        const QString textos = QStringLiteral("from busqueda_textos b where ") + cond;
-        if (cond.isEmpty() || busqueda::cuenta(dm, textos, kPocos) > kPocos)
-            return std::nullopt;
-        return QStringLiteral("from (select distinct b.texto as valor ") + textos + QLatin1Char(')') +
-               muestras.arg(columna);
-    }
-    if (columna == QLatin1String("toma_fecha")) {
-        QDate primera, ultima;
-        try {
-            primera = dm.valor(QStringLiteral(
-                                   "select first 1 toma_fecha from toma_muestra where toma_fecha is not null "
-                                   "order by toma_fecha"))
-                          .toDate();
-            ultima = dm.valor(QStringLiteral(
-                                  "select first 1 toma_fecha from toma_muestra order by toma_fecha desc"))
-                         .toDate();
-        } catch (const DbError&) {
-            return std::nullopt; // the search statement meets the same refusal and reports it
-        }
-        QList<QDate> dias = busqueda::fechas(texto, primera, ultima, kPocasFechas);
-        if (!primera.isValid() || dias.size() > kPocasFechas)
-            return std::nullopt;
-        if (dias.isEmpty()) // no day has it: one day's samples show that none matches
-            dias << primera;
-        QStringList lista;
-        for (const QDate& d : dias)
-            lista << QStringLiteral("date '") + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-        return kDesde + QStringLiteral(" and m.toma_fecha in (") + lista.join(QLatin1Char(',')) +
-               QLatin1Char(')');
-    }
-    return std::nullopt;
+    QList<QDate> dias = busqueda::fechas(texto, primera, ultima, kPocasFechas);
+    if (!primera.isValid() || dias.size() > kPocasFechas)
+        return std::nullopt;
+    if (dias.isEmpty()) // no day has it: one day's samples show that none matches
+        dias << primera;
+    QStringList lista;
+    for (const QDate& d : dias)
+        lista << QStringLiteral("date '") + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    return kDesde + QStringLiteral(" and m.toma_fecha in (") + lista.join(QLatin1Char(',')) +
+           QLatin1Char(')');
 }
 } // namespace
 
@@ -168,11 +162,18 @@ QString Tfbuscmuestra::sentencia(const QString& columna, const QString& texto, b
     const bool indexada = forma == Forma::Indexada;
     const QString col = columna.toLower();
     const QString por = orden.isEmpty() ? columna : orden;
-    const bool porIndice = indexada && dm && cualquierPosicion && !texto.isEmpty();
-    const std::optional<QString> ordenada = porIndice && por.compare(columna, Qt::CaseInsensitive) == 0
-                                                ? en_orden(*dm, col, texto)
-                                                : std::nullopt;
-    const std::optional<QString> lectura = porIndice && !ordenada ? pocas(*dm, col, texto) : std::nullopt;
+    // how the indexed form reads a text anywhere: in the list's order, or sorted
+    std::optional<QString> ordenada, lectura;
+    if (indexada && dm && cualquierPosicion && !texto.isEmpty()) {
+        if (col == QLatin1String("toma_fecha")) {
+            lectura = pocos_dias(*dm, texto);
+        } else if (const std::optional<Valores> v = valores(*dm, col, texto)) {
+            if (por.compare(columna, Qt::CaseInsensitive) == 0)
+                ordenada = en_orden(*v);
+            if (!ordenada)
+                lectura = pocas(*dm, *v, col);
+        }
+    }
     QString sql = !indexada ? kSelect : kColumnas + ordenada.value_or(lectura.value_or(kDesde));
     if (!texto.isEmpty()) {
         // the text goes in as a quoted literal, so a quote typed in it is

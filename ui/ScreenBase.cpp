@@ -57,10 +57,7 @@ ClientDataSet* ScreenBase::makeDataSet(const QString& stem, QueryObject& query) 
 void ScreenBase::ready() {
     if (configure_ && session_)
         services().ConfigurarProviders(this);
-    if (!filtering_) {
-        filtering_ = true;
-        qApp->installEventFilter(this);
-    }
+    qApp->installEventFilter(this); // once, however often a screen is made ready
     created();
 }
 

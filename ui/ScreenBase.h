@@ -117,7 +117,6 @@ private:
     bool quietClose_ = false;
     bool keepFocus_ = false;
     bool shown_ = false;
-    bool filtering_ = false; // the program's events pass through eventFilter
     QMdiSubWindow* sub_ = nullptr;
     class QEventLoop* loop_ = nullptr;
 };
