@@ -10,11 +10,32 @@
 #include <csignal>
 #include <fcntl.h>
 #include <ibase.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 int fds[2] = {-1, -1};
+
+sigset_t sessionSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, s);
+    return set;
+}
+
+// True when every session signal is blocked in the calling thread.
+bool blockedHere() {
+    sigset_t current;
+    if (::pthread_sigmask(SIG_BLOCK, nullptr, &current) != 0)
+        return false;
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        if (sigismember(&current, s) != 1)
+            return false;
+    return true;
+}
 
 void onSignal(int signal) {
     // only async-signal-safe calls here
@@ -34,7 +55,24 @@ int onEngineShutdown(const int reason, const int, void*) {
 }
 } // namespace
 
+void ShutdownSignals::blockInEveryThread() {
+    const sigset_t set = sessionSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
+    if (blockedHere()) {
+        const sigset_t set = sessionSignals();
+        descriptor_ = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (descriptor_ >= 0) {
+            descriptorNotifier_ = new QSocketNotifier(descriptor_, QSocketNotifier::Read, this);
+            connect(descriptorNotifier_, &QSocketNotifier::activated, this, [this] {
+                signalfd_siginfo info = {};
+                while (::read(descriptor_, &info, sizeof info) == ssize_t(sizeof info))
+                    emit requested(int(info.ssi_signo));
+            });
+        }
+    }
     if (fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return;
     ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
@@ -55,13 +93,17 @@ ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
 }
 
 ShutdownSignals::~ShutdownSignals() {
+    // The signals stay blocked where they were: one that comes while the
+    // program detaches waits, and is dropped when the program ends.
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(s, &action, nullptr);
+    delete descriptorNotifier_;
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
-
 void ShutdownSignals::endProgram() {
     // First every event loop is told to end: a dialog a closing screen might
     // still open returns at once (as cancelled) instead of waiting for a user.

@@ -5,17 +5,31 @@
 class QSocketNotifier;
 
 // Ends the program in order when the session ends it: SIGTERM (logout,
-// shutdown, systemctl), SIGINT and SIGHUP are written by their handler into a
-// pipe that the event loop reads, so the program reacts between two events,
-// never in the middle of a save. The embedded database engine catches the
-// same signals to shut itself down; that shutdown is refused here, so the
-// engine never goes away under a live window: the program closes its
-// screens, detaches and ends with status 0 instead.
+// shutdown, systemctl), SIGINT and SIGHUP are read by the event loop, so the
+// program reacts between two events, never in the middle of a save: it closes
+// its screens, detaches and ends with status 0.
+//
+// The program blocks the three signals in every thread before it starts any
+// (blockInEveryThread(), first thing in main) and reads them from a signal
+// descriptor. No handler then runs and no system call of any thread is cut
+// short by them: the embedded engine never meets an interrupted call (it
+// reads errno after some successful calls, and a stale EINTR there makes it
+// loop for ever while it opens its shared files), and its own handler, which
+// would shut the engine down under a live window, never runs.
+//
+// Where the signals were not blocked (a test that builds this object late),
+// a handler writes them into a pipe the event loop reads instead, and the
+// engine's own shutdown on a signal is refused.
 class ShutdownSignals : public QObject {
     Q_OBJECT
 public:
     explicit ShutdownSignals(QObject* parent = nullptr);
     ~ShutdownSignals() override;
+
+    // Blocks SIGTERM, SIGINT and SIGHUP in the calling thread and so in
+    // every thread it starts afterwards. Call it before any thread exists;
+    // the signals then wait for the descriptor an instance reads.
+    static void blockInEveryThread();
 
     // Closes every open screen as Esc does (unsaved edits are dropped),
     // every dialog, then the main window, and ends the event loops with 0.
@@ -26,4 +40,6 @@ signals:
 
 private:
     QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* descriptorNotifier_ = nullptr;
+    int descriptor_ = -1;
 };

@@ -58,8 +58,14 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "Instalación creada en " << args.at(init + 1) << '\n';
         return 0;
     }
+    // Before the application starts any thread: the session's signals are
+    // read by the event loop only, never by a handler in some thread.
+    ShutdownSignals::blockInEveryThread();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Toma de muestras laboratorio"));
+    // SIGTERM, SIGINT and SIGHUP close everything in order and end with 0.
+    ShutdownSignals senales;
+    QObject::connect(&senales, &ShutdownSignals::requested, &app, [] { ShutdownSignals::endProgram(); });
     // --vista-preliminar FILE.ndr shows a saved print job again, without logging in.
     if (const int vista = args.indexOf(QStringLiteral("--vista-preliminar")); vista >= 0) {
         if (vista + 1 >= args.size()) {
@@ -74,9 +80,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    // SIGTERM, SIGINT and SIGHUP close everything in order and end with 0.
-    ShutdownSignals senales;
-    QObject::connect(&senales, &ShutdownSignals::requested, &app, [] { ShutdownSignals::endProgram(); });
     // The data modules first, the shared one before all others; they live
     // until the program ends.
     Tfdm dm;

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/FbEnvironment.h"
 
+#include <cerrno>
 #include <firebird/Interface.h>
 
 // A status object for one client library call sequence; check() turns a
@@ -13,10 +14,17 @@ class FbStatus {
 public:
     // The wrapper handed to the client library. Each call normally starts by
     // clearing the status; this one keeps an earlier failure.
+    //
+    // Each call also starts with errno cleared: the embedded engine retries
+    // some system calls while errno says EINTR even after they succeeded, so
+    // an EINTR left over from an interrupted call of ours (a signal during
+    // the event loop's wait) makes it loop for ever when it opens one of its
+    // shared files, as a detach does when it is the last one on a database.
     class Wrapper : public Firebird::BaseStatusWrapper<Wrapper> {
     public:
         explicit Wrapper(Firebird::IStatus* target) : BaseStatusWrapper(target) {}
         static void clearException(Wrapper* w) {
+            errno = 0;
             if (!(w->getState() & Firebird::IStatus::STATE_ERRORS))
                 w->BaseStatusWrapper::clearException();
         }
