@@ -121,7 +121,7 @@ bool Tfmodcuenta::SBGrabarClick() {
     if (!CCuentas->active() || CCuentas->isEmpty())
         return false;
     tomar_edicion();
-    if (!validar_nombre_y_ajustes())
+    if (!validar_nombre_y_ajustes() || !validar_largos())
         return false;
     habilitar_grupos(false);
     const Tfdmcnt::Detalle antes = referencia_;
@@ -154,6 +154,9 @@ void Tfmodcuenta::mover(bool adelante) {
     if (!CCuentas->active() || CCuentas->isEmpty())
         return;
     tomar_edicion();
+    // A name too long for its column stays on screen to be shortened.
+    if (!validar_largos())
+        return;
     habilitar_grupos(false);
     // An account the database refused stays on screen to be corrected.
     if (enviar()) {
