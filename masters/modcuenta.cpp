@@ -158,8 +158,11 @@ void Tfmodcuenta::mover(bool adelante) {
     if (!validar_largos())
         return;
     habilitar_grupos(false);
-    // An account the database refused stays on screen to be corrected.
-    if (enviar()) {
+    // Only an account that reached the database is left: one the database
+    // refused stays on screen, still being edited, to be corrected.
+    const Tfdmcnt::Detalle antes = referencia_;
+    const bool enviado = enviar();
+    if (enviado) {
         services().protect(
             [&] {
                 const int fila = CCuentas->recNo();
@@ -174,6 +177,10 @@ void Tfmodcuenta::mover(bool adelante) {
             CCuentas->provider());
     }
     services().protect([this] { editar(); });
+    // its flags are still to be stored: the save that stores them asks about
+    // the sub-accounts
+    if (!enviado)
+        referencia_ = antes;
     habilitar_grupos(true);
 }
 
