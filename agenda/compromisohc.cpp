@@ -115,6 +115,7 @@ QWidget* Tfcompromisohc::buildPending() {
     DBGridPendientes->setHighlightCurrentRow(true);
     DBGridPendientes->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
     DBGridPendientes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridPendientes->setFindDialog(true);
     pend->addWidget(DBGridPendientes, 1);
     auto* pie = new QHBoxLayout;
     navegador = new RecordNavigator(CPendientes, DBGridPendientes, RecordNavigator::Moves);

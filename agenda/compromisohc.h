@@ -20,7 +20,7 @@ class RecordNavigator;
 // cannot be saved from here). Shows the third party's name and earlier
 // commitments; opened from the commitment search with a current row, it also
 // lists that third party's pending commitments, each of which "Cumplido"
-// marks fulfilled.
+// marks fulfilled; Ctrl+F in their grid finds a text in them.
 class Tfcompromisohc : public ScreenBase {
     Q_OBJECT
 public:

@@ -967,9 +967,12 @@ BEGIN
     NEW.CRCO_USUARIO = LEFT(CURRENT_USER, 10);
 END^
 
--- When a commitment is marked fulfilled, the follow-up event just
--- recorded for it (same third party and adviser, today, not yet linked)
--- is linked to it.
+-- When a commitment is marked fulfilled, the follow-up event recorded for
+-- it is linked to it: an event of the same third party and adviser, not yet
+-- linked, written in the same transaction as the mark (the fulfilment saves
+-- both at once).  A commitment marked fulfilled without an event of its own
+-- links none: events recorded before, by other fulfilments or elsewhere,
+-- keep theirs.
 CREATE TRIGGER CRM_COMPROMISOS_AU FOR CRM_COMPROMISOS
 ACTIVE AFTER UPDATE POSITION 0
 AS
@@ -982,7 +985,7 @@ BEGIN
      WHERE CRCO_ID IS NULL
        AND CRCL_NIT = NEW.CRCO_NIT
        AND CREV_ASESOR IS NOT DISTINCT FROM NEW.CRCO_ASESOR
-       AND CREV_FECHA = CURRENT_DATE
+       AND RDB$RECORD_VERSION = CURRENT_TRANSACTION
       INTO :EVENTO;
     IF (EVENTO IS NOT NULL) THEN
       UPDATE CRM_EVENTOS SET CRCO_ID = NEW.CRCO_ID WHERE CREV_ID = :EVENTO;

@@ -2,10 +2,12 @@
 -- Brings a company database made before the sample number went on the
 -- labels up to date: the descending indexes of the sample search, the
 -- name index of the duplicate check, the print log of labels, the
--- sample number in the label rows, and the search indexes of identifications,
+-- sample number in the label rows, the search indexes of identifications,
 -- record numbers and names, filled from the third parties and samples
--- already stored.  Run once over a UTF8 connection as the database owner;
--- on a million third parties and samples it takes a few minutes.
+-- already stored, and the commitment trigger that links to a fulfilled
+-- commitment only the event saved with it.  Run once over a UTF8
+-- connection as the database owner; on a million third parties and
+-- samples it takes a few minutes.
 -- =====================================================================
 
 CREATE INDEX IX_TERCEROS_NOMNORM ON TERCEROS COMPUTED BY (
@@ -302,4 +304,34 @@ GRANT ALL ON BUSQUEDA_TEXTOS TO PUBLIC;
 GRANT ALL ON BUSQUEDA_PALABRAS TO PUBLIC;
 GRANT EXECUTE ON PROCEDURE TEXTO_EN_BUSQUEDA TO PUBLIC;
 GRANT EXECUTE ON PROCEDURE MUESTRAS_DE_VALORES TO PUBLIC;
+COMMIT;
+
+SET TERM ^ ;
+
+-- When a commitment is marked fulfilled, the follow-up event recorded for
+-- it is linked to it: an event of the same third party and adviser, not yet
+-- linked, written in the same transaction as the mark (the fulfilment saves
+-- both at once).  A commitment marked fulfilled without an event of its own
+-- links none: events recorded before, by other fulfilments or elsewhere,
+-- keep theirs.
+CREATE OR ALTER TRIGGER CRM_COMPROMISOS_AU FOR CRM_COMPROMISOS
+ACTIVE AFTER UPDATE POSITION 0
+AS
+  DECLARE EVENTO INTEGER;
+BEGIN
+  IF (NEW.CRCO_CUMPLIDO = 'S' AND OLD.CRCO_CUMPLIDO IS DISTINCT FROM 'S') THEN
+  BEGIN
+    EVENTO = NULL;
+    SELECT MAX(CREV_ID) FROM CRM_EVENTOS
+     WHERE CRCO_ID IS NULL
+       AND CRCL_NIT = NEW.CRCO_NIT
+       AND CREV_ASESOR IS NOT DISTINCT FROM NEW.CRCO_ASESOR
+       AND RDB$RECORD_VERSION = CURRENT_TRANSACTION
+      INTO :EVENTO;
+    IF (EVENTO IS NOT NULL) THEN
+      UPDATE CRM_EVENTOS SET CRCO_ID = NEW.CRCO_ID WHERE CREV_ID = :EVENTO;
+  END
+END^
+
+SET TERM ; ^
 COMMIT;

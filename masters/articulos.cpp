@@ -74,6 +74,7 @@ void Tfarticulos::buildLayout() {
     DBGridEh1->setDataSet(CArticulos);
     DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setHighlightCurrentRow(true);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
     DBGridEh1->setLocalFiltering(true);
     servicios = new GridServices(this, GridSettings::articulos());

@@ -203,36 +203,9 @@ void Tfcuentas::releer() {
         PCuentas);
 }
 
-void Tfcuentas::buscar_texto() {
-    const std::optional<QString> texto =
-        UserDialogs::current().askText(QStringLiteral("Buscar"), QStringLiteral("Texto a buscar:"));
-    if (texto && !texto->isEmpty() && !buscar_texto(*texto))
-        UserDialogs::current().beep();
-}
+void Tfcuentas::buscar_texto() { DBGrid1->find(); }
 
-bool Tfcuentas::buscar_texto(const QString& texto) {
-    if (!CCuentas->active())
-        return false;
-    bool hallado = false;
-    services().protect(
-        [&] {
-            CCuentas->fetchAll();
-            const int filas = CCuentas->recordCount();
-            const int desde = std::max(CCuentas->recNo(), -1) + 1;
-            const std::vector<int> columnas = DBGrid1->visibleColumns();
-            for (int i = 0; i < filas && !hallado; ++i) {
-                const int fila = (desde + i) % filas;
-                for (int c : columnas)
-                    if (DBGrid1->cellText(fila, c).contains(texto, Qt::CaseInsensitive)) {
-                        CCuentas->moveTo(fila);
-                        hallado = true;
-                        break;
-                    }
-            }
-        },
-        PCuentas);
-    return hallado;
-}
+bool Tfcuentas::buscar_texto(const QString& texto) { return DBGrid1->findNext(texto); }
 
 void Tfcuentas::FormActivate() {
     // accounts created, changed or deleted in other windows show up

@@ -196,6 +196,9 @@ void Tffichacuenta::enlazar() {
     binder_->bind(DBEditAjuste, QStringLiteral("CUEN_CTAJUSTE"));
     binder_->bind(DBEditCorreccion, QStringLiteral("CUEN_CTACORRECION"));
     binder_->bind(BGNaturaleza, QStringLiteral("CUEN_AJUSDB"), kNaturaleza);
+    // the binder gave them their columns' widths
+    DBEditCod->setMaxLength(kLargoCodigo);
+    DBEditNom->setMaxLength(kLargoNombre);
     CCuentas->onFieldChange = [this](ClientDataSet&, const Field& f) { campo_cambiado(f); };
 }
 
@@ -280,6 +283,30 @@ bool Tffichacuenta::validar_nombre_y_ajustes() {
         return false;
     }
     return true;
+}
+
+namespace {
+// False, with the message and the focus in the edit, when its text is longer
+// than the column holds.
+bool cabe(const ClientDataSet& ds, QLineEdit* edit, const QString& campo, const QString& que) {
+    const int i = ds.fieldIndex(campo);
+    const int largo = i >= 0 ? ds.field(i).size : 0;
+    if (largo <= 0 || edit->text().size() <= largo)
+        return true;
+    UserDialogs::current().information(
+        QStringLiteral("El %1 de la cuenta admite hasta %2 caracteres.").arg(que).arg(largo));
+    edit->setFocus();
+    return false;
+}
+} // namespace
+
+bool Tffichacuenta::validar_largo_codigo() {
+    return cabe(*CCuentas, DBEditCod, QStringLiteral("CUEN_COD"), QStringLiteral("código"));
+}
+
+bool Tffichacuenta::validar_largos() {
+    return validar_largo_codigo() &&
+           cabe(*CCuentas, DBEditNom, QStringLiteral("CUEN_NOM"), QStringLiteral("nombre"));
 }
 
 void Tffichacuenta::SBInventarioClick() {

@@ -27,6 +27,10 @@ public:
     // Values of the type and adjustment-nature radio groups, by button id.
     static const QStringList kTipos;      // "N", "I", "C", "A"
     static const QStringList kNaturaleza; // "S", "N"
+    // Characters the code and name edits take. A text longer than its column
+    // is refused before it is sent (validar_largos).
+    static constexpr int kLargoCodigo = 22;
+    static constexpr int kLargoNombre = 62;
 
     ClientDataSet* CCuentas = nullptr;
 
@@ -83,6 +87,10 @@ protected:
     // The save's first checks: name, and both or none of the adjustment pair.
     // False with the message shown.
     bool validar_nombre_y_ajustes();
+    // A code or name longer than its column: false with the message shown
+    // and the focus in that edit, which keeps the text.
+    bool validar_largos();
+    bool validar_largo_codigo();
 
 private:
     void buildLayout();

@@ -121,7 +121,7 @@ bool Tfmodcuenta::SBGrabarClick() {
     if (!CCuentas->active() || CCuentas->isEmpty())
         return false;
     tomar_edicion();
-    if (!validar_nombre_y_ajustes())
+    if (!validar_nombre_y_ajustes() || !validar_largos())
         return false;
     habilitar_grupos(false);
     const Tfdmcnt::Detalle antes = referencia_;
@@ -154,9 +154,15 @@ void Tfmodcuenta::mover(bool adelante) {
     if (!CCuentas->active() || CCuentas->isEmpty())
         return;
     tomar_edicion();
+    // A name too long for its column stays on screen to be shortened.
+    if (!validar_largos())
+        return;
     habilitar_grupos(false);
-    // An account the database refused stays on screen to be corrected.
-    if (enviar()) {
+    // Only an account that reached the database is left: one the database
+    // refused stays on screen, still being edited, to be corrected.
+    const Tfdmcnt::Detalle antes = referencia_;
+    const bool enviado = enviar();
+    if (enviado) {
         services().protect(
             [&] {
                 const int fila = CCuentas->recNo();
@@ -171,6 +177,10 @@ void Tfmodcuenta::mover(bool adelante) {
             CCuentas->provider());
     }
     services().protect([this] { editar(); });
+    // its flags are still to be stored: the save that stores them asks about
+    // the sub-accounts
+    if (!enviado)
+        referencia_ = antes;
     habilitar_grupos(true);
 }
 

@@ -97,6 +97,11 @@ void Tfnvacuenta::regla_codigo() {
     const QString codigo = CCuentas->text(QStringLiteral("CUEN_COD"));
     if (codigo.isEmpty() || !fdmcnt)
         return;
+    // a code longer than the column is no account: it stays to be shortened
+    if (!validar_largo_codigo()) {
+        keepFocus();
+        return;
+    }
     if (fdmcnt->existe_cuenta(codigo)) {
         UserDialogs::current().information(QStringLiteral("La cuenta ") + codigo +
                                            QStringLiteral(" ya existe."));
@@ -121,7 +126,7 @@ bool Tfnvacuenta::SBGrabarClick() {
         DBEditCod->setFocus();
         return false;
     }
-    if (!validar_nombre_y_ajustes())
+    if (!validar_nombre_y_ajustes() || !validar_largos())
         return false;
     habilitar_grupos(false);
     bool enviada = false;

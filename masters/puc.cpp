@@ -119,7 +119,7 @@ void Tfpuc::buildLayout() {
 
 void Tfpuc::wireSignals() {
     connect(sbBuscar, &QPushButton::clicked, this, [this] { sbBuscarClick(); });
-    connect(SBRefrescar, &QToolButton::clicked, this, [this] { sbBuscarClick(); });
+    connect(SBRefrescar, &QToolButton::clicked, this, [this] { releer(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SBSelec, &QPushButton::clicked, this, [this] { SBSelecClick(); });
     connect(SBSalir, &QPushButton::clicked, this, [this] { SBSalirClick(); });
@@ -171,6 +171,20 @@ void Tfpuc::consultar(const QString& orden) {
                 CPuc->setParam(QStringLiteral("TEXTO"),
                                Value(CkPosicion->isChecked() ? QLatin1Char('%') + t + QLatin1Char('%') : t));
             CPuc->open();
+        },
+        CPuc->provider());
+}
+
+void Tfpuc::releer() {
+    const QString actual = CPuc->active() && !CPuc->isEmpty() && CPuc->recNo() >= 0
+                               ? CPuc->text(QStringLiteral("PUC_COD"))
+                               : QString();
+    services().protect(
+        [&] {
+            CPuc->close();
+            CPuc->open();
+            if (!actual.isEmpty())
+                CPuc->locate({QStringLiteral("PUC_COD")}, {Value(actual)});
         },
         CPuc->provider());
 }

@@ -50,6 +50,10 @@ public:
     // --- actions
     void sbBuscarClick();
     void titulo(int columna);
+    // The navigator's refresh: the rows read again by the statement that
+    // listed them (its text and order, a title's included), staying on the
+    // current row.
+    void releer();
     void SBSelecClick();
     // Creates an account from every marked row, then closes without a pick.
     // Returns how many were created.

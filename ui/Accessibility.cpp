@@ -221,6 +221,14 @@ void pairLabels(QWidget* root) {
             labelled.insert(editor);
         }
     }
+    // A group inside another group is announced by its own title: the
+    // platform names a widget whose parent is a group box by that parent's
+    // title before its own, so a radio group inside a group would be
+    // announced as the outer group.
+    for (QGroupBox* group : root->findChildren<QGroupBox*>())
+        if (group->accessibleName().isEmpty() && qobject_cast<QGroupBox*>(group->parentWidget()) &&
+            !group->title().isEmpty())
+            name(group, announced(group->title()));
     // A grid without a label is announced by the group it stands in, or else
     // by the window's title: what its rows are.
     for (QAbstractItemView* grid : root->findChildren<QAbstractItemView*>()) {

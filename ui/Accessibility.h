@@ -33,7 +33,8 @@ bool isEditor(const QWidget* widget);
 // editor sits in a nested layout, the first editor of that layout is taken.
 // Editors that already have a label, or an accessible name of their own,
 // keep them. A grid with no label is named by its group box's title or the
-// window's title. Safe to run more than once.
+// window's title; a group inside another group by its own title. Safe to run
+// more than once.
 void pairLabels(QWidget* root);
 
 // The label is the editor's buddy, and the editor is announced by it.

@@ -1,5 +1,6 @@
 #include "ui/DataGrid.h"
 
+#include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "ui/CsvGridWriter.h"
 #include "ui/GridDelegate.h"
@@ -562,6 +563,39 @@ bool DataGrid::searchFor(const QString& text) {
     }
 }
 
+// ---------------------------------------------------------------- find dialog
+
+void DataGrid::find() {
+    const std::optional<QString> text =
+        UserDialogs::current().askText(QStringLiteral("Buscar"), QStringLiteral("Texto a buscar:"));
+    if (text && !text->isEmpty() && !findNext(*text))
+        UserDialogs::current().beep();
+}
+
+bool DataGrid::findNext(const QString& text) {
+    if (!model_ || !dataset_ || !dataset_->active() || text.isEmpty())
+        return false;
+    bool found = false;
+    runGridAction(
+        [&] {
+            dataset_->fetchAll();
+            const int rows = dataset_->recordCount();
+            const int from = std::max(dataset_->recNo(), -1) + 1;
+            const std::vector<int> columns = visibleColumns();
+            for (int i = 0; i < rows && !found; ++i) {
+                const int row = (from + i) % rows;
+                for (int c : columns)
+                    if (model_->displayText(row, c).contains(text, Qt::CaseInsensitive)) {
+                        dataset_->moveTo(row);
+                        found = true;
+                        break;
+                    }
+            }
+        },
+        dataset_);
+    return found;
+}
+
 void DataGrid::moveToNextCell() {
     const std::vector<int> shown = visibleColumns();
     if (!model_ || shown.empty() || !currentIndex().isValid())
@@ -588,6 +622,11 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     }
     if (event == QKeySequence::SelectAll) {
         selectEverything();
+        event->accept();
+        return;
+    }
+    if (findDialog_ && event == QKeySequence::Find) {
+        find();
         event->accept();
         return;
     }

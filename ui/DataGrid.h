@@ -30,6 +30,8 @@ class QLineEdit;
 //    tells the screen.
 //  - Typing searches the current column for the first row starting with the
 //    typed text; a pause longer than the program-wide delay starts over.
+//  - Where the screen offers it, Ctrl+F opens the find dialog: a text found
+//    anywhere in the rows.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -119,6 +121,18 @@ public:
     // Moves to the first row whose current-column text starts with `text`.
     bool searchFor(const QString& text);
 
+    // --- find dialog
+    // Ctrl+F in the grid asks for a text and finds it (findNext); a beep
+    // when no row shows it.
+    void setFindDialog(bool on) { findDialog_ = on; }
+    bool findDialog() const { return findDialog_; }
+    // Asks for the text and finds it, as Ctrl+F does.
+    void find();
+    // Moves to the next row, after the current one and round to the first,
+    // that shows `text` in any visible column (case ignored), fetching every
+    // row first. False, staying where it was, when none does.
+    bool findNext(const QString& text);
+
     // --- selection, copy
     bool hasCellSelection() const;
     // The selected cells: every row and column holding a selected cell, in
@@ -177,6 +191,7 @@ private:
     bool localFiltering_ = false;
     bool filterActive_ = false;
     bool incrementalSearch_ = true;
+    bool findDialog_ = false;
     bool enterMoves_ = false;
     bool syncing_ = false;
     bool marking_ = false; // a row indicator or title is marking rows or columns

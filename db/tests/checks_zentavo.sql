@@ -138,6 +138,28 @@ BEGIN
     EXCEPTION E_PRUEBA 'evento no enlazado a su compromiso';
 END^
 
+-- A commitment marked fulfilled on its own (no event with it) links none:
+-- an event of its third party and adviser recorded earlier today keeps
+-- none either
+EXECUTE BLOCK AS
+BEGIN
+  INSERT INTO CRM_EVENTOS (CREV_ID, CREV_TIPO, CREV_FECHA, CREV_HORA, CREV_MOTIVO, CREV_ASESOR, CREV_RESPUESTA,
+                           CREV_EXPLICA, CREV_ACTIVIDAD, CRCL_NIT, CRCL_CONTACTO, CREV_ANULADO, CREV_SOLUCION)
+  VALUES (0, 1, CURRENT_DATE, CURRENT_TIME, 1, 2, 1, 'evento suelto', 1, '99', 0, 'N', 'sin compromiso');
+  INSERT INTO CRM_COMPROMISOS (CRCO_ID, CRCO_NIT, CRCO_FECHA, CRCO_HORA, CRCO_TIPO, CRCO_OBS, CRCO_ASESOR,
+                               CRCO_CUMPLIDO, CRCO_ANULADO, CRCO_PRIORIDAD)
+  VALUES (0, '99', CURRENT_DATE, '09:00:00', 1, 'cumplido sin evento', 2, 'N', 'N', 'N');
+END^
+COMMIT^
+EXECUTE BLOCK AS
+  DECLARE L INTEGER;
+BEGIN
+  UPDATE CRM_COMPROMISOS SET CRCO_CUMPLIDO = 'S' WHERE CRCO_OBS = 'cumplido sin evento';
+  SELECT CRCO_ID FROM CRM_EVENTOS WHERE CREV_EXPLICA = 'evento suelto' INTO :L;
+  IF (L IS NOT NULL) THEN
+    EXCEPTION E_PRUEBA 'evento ajeno enlazado a un compromiso cumplido sin evento';
+END^
+
 -- Commitment searches: annulled ones left out; fulfilled ones only when asked
 EXECUTE BLOCK AS
   DECLARE N INTEGER;

@@ -510,6 +510,53 @@ TEST_F(Agenda, ANewCommitmentWithThePendingOnesOfTheCurrentRow) {
                           QStringLiteral("|RECEPCION|1")});
 }
 
+// Ctrl+F in the pending grid finds a text in any column, after the current
+// row and round to the first, with a beep when no row shows it. "Cumplido"
+// records no event, so it links none: an event recorded earlier today for
+// the same third party and adviser keeps its own (none).
+TEST_F(Agenda, ThePendingOnesAreFoundByTextAndCumplidoLinksNoEvent) {
+    compromiso(QStringLiteral("Enviar la factura del convenio"), 2, "N", 2);
+    compromiso(QStringLiteral("Recordar la cita del martes"), 1, "N");
+    dm.ejecutar(QStringLiteral(
+        "insert into crm_eventos (crev_id, crev_tipo, crev_fecha, crev_hora, crev_motivo, crev_asesor, "
+        "crev_respuesta, crev_explica, crev_actividad, crcl_nit, crcl_contacto, crev_anulado) values (0, 1, "
+        "current_date, current_time, 1, 1, 1, 'llamada sin compromiso', 1, '52345678', 0, 'N')"));
+    Tfbusccompromhc* s = buscar();
+    ASSERT_NE(s, nullptr);
+    ir(s, QStringLiteral("Llamar para entregar resultados del perfil lipidico"));
+    QTest::keyClick(s->DBGridEh1, Qt::Key_F5);
+    auto* e = abierta<Tfcompromisohc>();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->CPendientes->recordCount(), 3);
+    EXPECT_EQ(e->CPendientes->text(QStringLiteral("OBS")), QStringLiteral("Enviar la factura del convenio"));
+
+    e->DBGridPendientes->setFocus();
+    dialogs.textAnswers = {QStringLiteral("CITA"), QStringLiteral("perfil"), QStringLiteral("patricia"),
+                           QStringLiteral("no hay tal")};
+    for (const char* obs :
+         {"Recordar la cita del martes", "Llamar para entregar resultados del perfil lipidico",
+          "Enviar la factura del convenio", "Enviar la factura del convenio"}) {
+        QTest::keyClick(e->DBGridPendientes, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(e->CPendientes->text(QStringLiteral("OBS")), QString::fromLatin1(obs));
+    }
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_EQ(dialogs.textQuestions.size(), 4);
+
+    dialogs.textAnswers = {QStringLiteral("martes")};
+    QTest::keyClick(e->DBGridPendientes, Qt::Key_F, Qt::ControlModifier);
+    const QString marcado = e->CPendientes->text(QStringLiteral("ID"));
+    EXPECT_EQ(marcado, id(QStringLiteral("Recordar la cita del martes")));
+    QTest::mouseClick(e->PngBitBtn1, Qt::LeftButton);
+    EXPECT_EQ(rows(QStringLiteral("select crco_cumplido from crm_compromisos where crco_id = ") + marcado),
+              QStringList{QStringLiteral("S")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from crm_eventos where crco_id = ") + marcado), 0);
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "select coalesce(crco_id, 0) from crm_eventos where crev_explica = 'llamada sin compromiso'")),
+        QStringList{QStringLiteral("0")});
+    EXPECT_EQ(dialogs.errors, QStringList());
+}
+
 TEST_F(Agenda, AnExistingCommitmentIsShownAndCannotBeSaved) {
     Tfbusccompromhc* s = buscar();
     ASSERT_NE(s, nullptr);

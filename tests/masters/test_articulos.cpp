@@ -9,6 +9,8 @@
 #include "tests/support/CompanyTest.h"
 #include "tests/support/TestMdiHost.h"
 #include "ui/DataGrid.h"
+#include "ui/GridModel.h"
+#include "ui/GridTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -95,6 +97,22 @@ TEST_F(Articulos, SearchesByCodeFromTheTextAndByDescriptionAnywhere) {
     settle();
     EXPECT_EQ(handOver().codigo_articulo.value(), QStringLiteral("FRA-ORINA"));
     EXPECT_EQ(host.childCount(), 0);
+}
+
+// The list selects whole rows: the current row is the selection, and rows
+// marked with Shift are marked in every column, as copying takes them.
+TEST_F(Articulos, TheListSelectsWholeRows) {
+    auto* l = abrir<Tfarticulos>("Farticulos");
+    ASSERT_TRUE(l);
+    DataGrid* g = l->DBGridEh1;
+    const QModelIndex celda = g->gridModel()->index(1, g->columnOf(QStringLiteral("ARTI_DES")));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(celda).center());
+    EXPECT_EQ(l->CArticulos->recNo(), 1);
+    QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+    const GridTable marcadas = g->selectionTable(false);
+    EXPECT_EQ(marcadas.rowCount(), 2);
+    EXPECT_EQ(marcadas.columnCount(), 3);
+    EXPECT_EQ(marcadas.text(0, 0), columna(l->CArticulos, "ARTI_COD").value(1));
 }
 
 // A new article needs only code and description; Esc clears instead of

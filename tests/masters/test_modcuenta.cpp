@@ -104,6 +104,49 @@ TEST_F(ModificarCuenta, MovesThroughTheAccountsSendingEachAndBeepsAtTheEnds) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 }
 
+// Previous and next leave only an account that reached the database: a name
+// longer than its column, an emptied name and a row another workstation
+// changed meanwhile keep the account on screen with what was typed; flags
+// changed before such a refusal are still offered to the sub-accounts by the
+// save that stores them.
+TEST_F(ModificarCuenta, PreviousAndNextStayOnAnAccountThatWasNotStored) {
+    dm.ejecutar(QStringLiteral("update cuentas set cuen_tercero = 'N' where cuen_cod = '1305'"));
+    Tfmodcuenta* s = abrir(QStringLiteral("1305"));
+    ASSERT_TRUE(s);
+    QTest::keyClick(s->DBCkTercero, Qt::Key_Space);
+    const QString largo(61, QLatin1Char('X'));
+    typeInto(s->DBEditNom, largo + QStringLiteral("YZ")); // the edit takes 62
+    EXPECT_EQ(s->DBEditNom->text(), largo + QLatin1Char('Y'));
+    QTest::keyClick(s->DBEditNom, Qt::Key_F5);
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("El nombre de la cuenta admite hasta 60 caracteres.")});
+    EXPECT_EQ(s->DBEditCod->text(), QStringLiteral("1305"));
+    EXPECT_EQ(s->DBEditNom->text(), largo + QLatin1Char('Y'));
+    EXPECT_TRUE(s->DBEditNom->hasFocus());
+
+    typeInto(s->DBEditNom, QString());
+    QTest::keyClick(s->DBEditNom, Qt::Key_F4);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(s->DBEditCod->text(), QStringLiteral("1305"));
+    EXPECT_TRUE(s->DBCkTercero->isChecked());
+    EXPECT_EQ(terceros(QStringLiteral("1305")).left(6), QStringLiteral("1305=N"));
+
+    typeInto(s->DBEditNom, QStringLiteral("CLIENTES"));
+    dialogs.answers = {false};
+    QTest::keyClick(s->DBEditNom, Qt::Key_F2);
+    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Desea aplicar el cambio a las subcuentas?")});
+    EXPECT_EQ(terceros(QStringLiteral("1305")).left(6), QStringLiteral("1305=S"));
+
+    typeInto(s->DBEditNom, QStringLiteral("DEUDORES"));
+    dm.ejecutar(QStringLiteral("update cuentas set cuen_nom = 'OTRO NOMBRE' where cuen_cod = '1305'"));
+    QTest::keyClick(s->DBEditNom, Qt::Key_F5);
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(s->DBEditCod->text(), QStringLiteral("1305"));
+    EXPECT_EQ(s->DBEditNom->text(), QStringLiteral("DEUDORES"));
+    EXPECT_EQ(dm.valor(QStringLiteral("select cuen_nom from cuentas where cuen_cod = '1305'")).toString(),
+              QStringLiteral("OTRO NOMBRE"));
+}
+
 // An account with movements opens with its three flags locked, and they stay
 // locked on the next accounts; the checks of a save and the adjustment box
 // work as in the new-account screen.

@@ -121,6 +121,38 @@ TEST_F(NuevaCuenta, SavesOneAccountAfterAnotherAndChecksFirst) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from cuentas where cuen_cod = '110597'")), 0);
 }
 
+// Code and name take 22 and 62 characters; one longer than its column is
+// refused with a message before anything is sent, and stays to be shortened.
+TEST_F(NuevaCuenta, CodeAndNameLongerThanTheirColumnsStayToBeShortened) {
+    Tfnvacuenta* s = abrir();
+    ASSERT_TRUE(s);
+    const QString codigo = QStringLiteral("13059912345678901234");
+    typeInto(s->DBEditCod, codigo + QStringLiteral("567"));
+    EXPECT_EQ(s->DBEditCod->text(), codigo + QStringLiteral("56"));
+    EXPECT_EQ(dialogs.informations,
+              QStringList{QStringLiteral("El código de la cuenta admite hasta 20 caracteres.")});
+    EXPECT_TRUE(s->DBEditCod->hasFocus());
+    const QString nombre(60, QLatin1Char('N'));
+    typeInto(s->DBEditNom, nombre + QStringLiteral("OPQ"));
+    EXPECT_EQ(s->DBEditNom->text(), nombre + QStringLiteral("OP"));
+    QTest::keyClick(s->DBEditNom, Qt::Key_F2);
+    EXPECT_EQ(dialogs.informations.size(), 2);
+    EXPECT_EQ(dialogs.informations.last(),
+              QStringLiteral("El código de la cuenta admite hasta 20 caracteres."));
+    typeInto(s->DBEditCod, codigo);
+    QTest::keyClick(s->DBEditCod, Qt::Key_F2);
+    EXPECT_EQ(dialogs.informations.last(),
+              QStringLiteral("El nombre de la cuenta admite hasta 60 caracteres."));
+    EXPECT_TRUE(s->DBEditNom->hasFocus());
+    EXPECT_EQ(s->DBEditNom->text(), nombre + QStringLiteral("OP"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from cuentas where cuen_cod starting with '130599'")), 0);
+    typeInto(s->DBEditNom, nombre);
+    QTest::keyClick(s->DBEditNom, Qt::Key_F2);
+    EXPECT_EQ(cuenta(codigo), nombre + QStringLiteral("|N|N|N|N|||S"));
+    EXPECT_EQ(dialogs.informations.size(), 3);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+}
+
 // The adjustment accounts go through the account check, and the check boxes
 // enable what belongs to them: withholding also marks third parties, and
 // unchecking it empties percentage and base.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -51,13 +52,14 @@ protected:
         });
         QTest::keyClick(nueva->DBEditCod, Qt::Key_F5);
     }
-    static QStringList codigos(Tfpuc& p) {
+    static QStringList columna(Tfpuc& p, const char* campo) {
         QStringList out;
-        const int col = p.CPuc->fieldIndex(QStringLiteral("PUC_COD"));
+        const int col = p.CPuc->fieldIndex(QString::fromLatin1(campo));
         for (int r = 0; r < p.CPuc->recordCount(); ++r)
             out << p.CPuc->valueAt(r, col).toString();
         return out;
     }
+    static QStringList codigos(Tfpuc& p) { return columna(p, "PUC_COD"); }
     // Ctrl+click on the row indicator, as the user marks rows.
     static void marcar(Tfpuc& p, const QString& codigo) {
         ASSERT_TRUE(p.CPuc->locate({QStringLiteral("PUC_COD")}, {Value(codigo)})) << codigo.toStdString();
@@ -125,7 +127,8 @@ TEST_F(Catalogo, EnterPicksTheRowEvenFromTheSearchEditAndTheAccountCopiesIt) {
 }
 
 // The searches: code from a value on, name at any position (quotes are plain
-// text), an empty text lists the whole type; a title orders by its column.
+// text), an empty text lists the whole type; a title orders by its column,
+// and the refresh keeps that order.
 TEST_F(Catalogo, SearchesAndTitlesOrderTheRowsOfTheCompanysType) {
     struct Caso {
         Tfpuc::Columna columna;
@@ -155,6 +158,16 @@ TEST_F(Catalogo, SearchesAndTitlesOrderTheRowsOfTheCompanysType) {
         p.DBGridEh1->titleClick(p.DBGridEh1->columnOf(QStringLiteral("PUC_NOM")));
         EXPECT_EQ(p.CPuc->text(QStringLiteral("PUC_NOM")),
                   dm.valor(QStringLiteral("select min(puc_nom) from puc where tipu_cod = 1")).toString());
+
+        // the refresh reads the rows the title ordered again, in its order, staying on the row;
+        // a text typed but not searched changes nothing
+        const QStringList nombres = columna(p, "PUC_NOM");
+        p.CPuc->moveTo(5);
+        const QString actual = p.CPuc->text(QStringLiteral("PUC_COD"));
+        p.EBuscar->setText(QStringLiteral("2365"));
+        QTest::mouseClick(p.SBRefrescar, Qt::LeftButton);
+        EXPECT_EQ(columna(p, "PUC_NOM"), nombres);
+        EXPECT_EQ(p.CPuc->text(QStringLiteral("PUC_COD")), actual);
     });
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 

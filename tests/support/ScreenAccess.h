@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +94,7 @@ inline QString campoConFoco(QWidget* pantalla) {
 
 // Every editor of `pantalla` the user can reach is announced by a name; the
 // label a sighted user reads beside it is that name and its buddy; a grid
-// announces each visible column by its title.
+// announces each visible column by its title; a group its own title.
 inline void revisarEditores(QWidget* pantalla) {
     QList<QWidget*> visibles;
     for (QWidget* w : pantalla->findChildren<QWidget*>())
@@ -131,6 +132,13 @@ inline void revisarEditores(QWidget* pantalla) {
         }
     }
     EXPECT_GT(editores, 0);
+    // a group is announced by its own title, a group inside another one too
+    for (QGroupBox* grupo : pantalla->findChildren<QGroupBox*>()) {
+        if (!grupo->isVisible() || grupo->window() != pantalla->window() || grupo->title().isEmpty())
+            continue;
+        EXPECT_EQ(nombreAccesible(grupo).trimmed(), sinMnemonico(grupo->title()).trimmed())
+            << grupo->objectName().toStdString();
+    }
 }
 
 } // namespace acceso

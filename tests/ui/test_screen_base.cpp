@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -205,12 +206,20 @@ public:
         otra->setBuddy(tubos);
         raiz->addWidget(lista = new QTableView);
         lista->setModel(new QStandardItemModel(2, 2, lista));
+        auto* otros = new QGroupBox(QStringLiteral(" Otros datos "));
+        sexo = new QGroupBox(QStringLiteral("&Sexo")); // a group inside a group
+        auto* opciones = new QHBoxLayout(sexo);
+        opciones->addWidget(new QRadioButton(QStringLiteral("Femenino")));
+        opciones->addWidget(new QRadioButton(QStringLiteral("Masculino")));
+        (new QVBoxLayout(otros))->addWidget(sexo);
+        raiz->addWidget(otros);
         if (focoPropio)
             fecha->setFocus();
         ready();
     }
     QLineEdit* nit;
     QComboBox *ciudad, *pais;
+    QGroupBox* sexo;
     QDateEdit* fecha;
     QPlainTextEdit* obs;
     QSpinBox* tubos;
@@ -234,6 +243,7 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
         {f->obs, QStringLiteral("Observación:")},
         {f->tubos, QStringLiteral("Tubos:")}, // the screen's own choice stays
         {f->lista, QStringLiteral("Ficha")},  // a grid without label: the window's title
+        {f->sexo, QStringLiteral("Sexo")},    // a group in a group: its own title
     };
     for (const auto& [editor, esperado] : nombres)
         EXPECT_EQ(nombre(editor), esperado) << editor->metaObject()->className();
