@@ -482,7 +482,7 @@ class Desk:
 
     # ------------------------------------------------------------------ the end
 
-    def end_within(self, how, action, limit=5.0, grace=10.0):
+    def end_within(self, how, action, limit=5.0, grace=5.0):
         """Does `action` (menu, close button, signal) and checks the program's end: within
         `limit` seconds, with status 0. Returns the seconds it took."""
         t0 = time.monotonic()
