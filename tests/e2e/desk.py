@@ -85,8 +85,8 @@ class Desk:
 
     def __enter__(self):
         try:
-            self.install()
             self.start_display()
+            self.install()
             self.start_window_manager()
             self.start_session_bus()
         except BaseException:
