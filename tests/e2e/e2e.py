@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+"""End-to-end tests: the real program at a desk, driven from outside (see desk.py).
+
+    /usr/bin/python3 e2e.py PROGRAM SCENARIO
+
+Each scenario starts the program on a fresh demo installation, logs in through
+"Control de acceso", works as a person does, ends the program in one of the ways a
+person or the session ends it, and only then looks at the databases.
+"""
+
+import datetime
+import glob
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desk import Desk, Failure, log, main, normal  # noqa: E402
+
+PATIENT = "41567890"  # a demo patient with a clinical history
+
+
+def menu(d, main_window, title, entry):
+    """Clicks a menu of the menu bar, then one of its entries (a caption, or a test of it)."""
+    bar = d.wait_object(None, "menu bar", within=main_window)
+    d.click(d.wait_object(title, "menu item", within=bar))
+    if callable(entry):
+        item = d.wait(lambda: next((o for w in d.windows() for o in d.find_all("menu item", w)
+                                    if entry(normal(o.get_name()))), None), d.TIMEOUT, f"the entry in {title}")
+    else:
+        item = d.wait(lambda: d.find(entry, "menu item"), d.TIMEOUT, f"the menu entry {entry!r}")
+    d.click(item)
+
+
+def open_from_button(d, main_window, button, title):
+    d.click(d.wait_object(button, "push button", within=main_window))
+    return d.wait_object(title, within=main_window)
+
+
+def choose_label_printer(d, main_window, queue):
+    """Archivo → Configurar impresora...: the queue the labels go to, for this session."""
+    menu(d, main_window, "Archivo", "Configurar impresora...")
+    dialog = d.wait_window("Configurar impresora")
+    d.wait_focus("Impresora:", within=dialog)
+    d.type(queue[:3])  # a picker finds its item by the first letters typed
+    d.key("Return")
+    d.wait_gone(dialog, "the printer choice to close")
+
+
+def end_through_menu(d, main_window):
+    return d.end_within("Archivo → Salir", lambda: menu(d, main_window, "Archivo", "Salir"))
+
+
+def end_through_close_button(d):
+    """The window manager's close (the title bar's button): _NET_CLOSE_WINDOW, which openbox
+    turns into WM_DELETE_WINDOW for the program."""
+    ids = subprocess.run(["xdotool", "search", "--all", "--pid", str(d.app_proc.pid), "--name",
+                          "^Toma de muestras laboratorio$"], env=d.env, capture_output=True,
+                         text=True).stdout.split()
+    d.check(len(ids) == 1, "one main window on the X display")
+    return d.end_within("the window's close button",
+                        lambda: subprocess.run(["wmctrl", "-i", "-c", ids[0]], env=d.env, check=True))
+
+
+def check_after_end(d):
+    d.check_databases_clean()
+    d.check(d.errors_logged() == "", f"nothing in the error log ({d.errors_logged()[:300]!r})")
+
+
+def status_text(d, main_window, pattern):
+    """The notice of the status bar once it matches `pattern`."""
+    def notice():
+        for o in d.find_all("label", main_window):
+            m = re.fullmatch(pattern, normal(o.get_name()))
+            if m:
+                return m
+        return None
+    return d.wait(notice, d.TIMEOUT, f"the status bar to read {pattern!r}")
+
+
+def pdf_titled(spool, before, title, timeout=90):
+    """The PDF the CUPS queue wrote for this print: new in the spool, with the job's title."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for f in sorted(set(glob.glob(os.path.join(spool, "*.pdf"))) - before):
+            info = subprocess.run(["pdfinfo", f], capture_output=True, text=True).stdout
+            if re.search(r"^Title:\s+\(?" + re.escape(title) + r"\)?\s*$", info, re.M):
+                time.sleep(0.5)  # the backend may still be closing the file
+                return f
+        time.sleep(0.25)
+    raise Failure(f"no PDF titled {title!r} arrived in {spool}")
+
+
+def bar_codes(pdf, work):
+    """The bar codes zbarimg reads on each page of the PDF, page by page (sorted per page)."""
+    prefix = os.path.join(work, "label")
+    subprocess.run(["pdftoppm", "-r", "300", "-gray", "-aa", "no", "-aaVector", "no", "-png", pdf, prefix],
+                   check=True, capture_output=True)
+    pages = []
+    for page in sorted(glob.glob(prefix + "*.png")):
+        out = subprocess.run(["zbarimg", "-q", "--raw", "-Scode39.enable", page], capture_output=True,
+                             text=True).stdout
+        pages.append(sorted(out.split()))
+    return pages
+
+
+# ---------------------------------------------------------------------- scenarios
+
+def sample_label(program):
+    """A sample for a demo patient with two exams, F2, the label window, the labels printed to
+    the CUPS queue and both bar codes of each label read back; the end through the menu."""
+    queue, spool = os.environ.get("TM_CUPS_QUEUE"), os.environ.get("TM_CUPS_PDF_DIR")
+    if not queue or not spool or not os.environ.get("CUPS_SERVER"):
+        raise Failure("no private CUPS queue: run through scripts/test (CUPS_SERVER, TM_CUPS_QUEUE, "
+                      "TM_CUPS_PDF_DIR from scripts/services)")
+    with Desk(program, "sample") as d:
+        d.start()
+        main_window = d.login()
+        choose_label_printer(d, main_window, queue)
+
+        screen = open_from_button(d, main_window, "Toma muestra", "Toma de muestras")
+        d.wait_focus("Identificación:", within=screen)
+        d.type(PATIENT)
+        d.key("Return")
+        name = d.wait_text("Nombre:", lambda t: t.strip() != "", within=screen)
+        log(f"patient {d.text(name)!r}")
+        d.check(d.text(d.find("ID Historia:", within=screen)).strip() != "",
+                "the clinical history id is filled in")
+        d.check(not d.find("Tipo exámen 2:", within=screen), "only the first exam row is shown")
+
+        d.tab_to("Número de muestras:", within=screen)
+        d.key("ctrl+a")
+        d.type("2")
+        d.wait_object("Tipo exámen 2:", within=screen)
+        d.check(not d.find("Tipo exámen 3:", within=screen), "two exam rows for two samples")
+        # a picker does not tell the accessibility bus which item it shows: what was picked is
+        # read in the database
+        d.tab_to("Tipo exámen 1:", within=screen)
+        d.type("HEMOGR")  # HEMOGRAMA COMPLETO, not HEMOGLOBINA GLICOSILADA
+        d.key("Tab")
+        d.wait_focus("Tipo exámen 2:", within=screen)
+        d.type("GLIC")
+        d.key("F2")
+
+        label = d.wait_window("Imprimir rótulo muestra")
+        d.wait_object("Prepare la impresora y presione Imprimir para generar el rótulo", "label", within=label)
+        d.wait_focus("Texto fijo:", within=label)
+        before = set(glob.glob(os.path.join(spool, "*.pdf")))
+        d.key("F2")
+        options = d.wait_window("Opciones")
+        printer = [normal(o.get_name()) for o in d.find_all("label", options)]
+        d.check(any(p.startswith(queue) for p in printer), f"the selected printer is {queue} ({printer})")
+        d.check(d.has(d.find("Impresora", "radio button", within=options), "checked"),
+                "the destination is the printer")
+        d.wait_focus("OK", within=options)
+        d.screenshot("options")
+        d.key("Return")
+        d.wait_gone(label, "the label window to close after printing")
+
+        saved = status_text(d, main_window, r"Muestra (\d+) grabada")
+        number = saved.group(1)
+        log(f"sample {number} saved")
+        d.wait_focus("Identificación:", within=screen)
+        d.check(d.text(d.find("Identificación:", within=screen)) == "", "a new record follows the save")
+
+        # no other test prints this patient's labels on the queue
+        pdf = pdf_titled(spool, before, f"MUESTRA {PATIENT}")
+        pages = bar_codes(pdf, d.dir)
+        d.check(pages == [sorted([PATIENT, number])] * 2,
+                f"two labels, each with the bar codes of the patient and of sample {number} ({pages})")
+
+        end_through_menu(d, main_window)
+        check_after_end(d)
+        rows = d.sql(f"select toma_nit, toma_nromues, toma_examen, toma_examen2 from toma_muestra "
+                     f"where toma_id = {number}")
+        d.check(rows == [{"TOMA_NIT": PATIENT, "TOMA_NROMUES": "2", "TOMA_EXAMEN": "1", "TOMA_EXAMEN2": "2"}],
+                f"sample {number} is stored with its two exams ({rows})")
+
+
+def new_patient(program):
+    """An unknown identification on the sample screen leads to a new patient, saved; typed again,
+    it finds the patient. The end through the window's close button."""
+    nit = "7" + str(int(time.time() * 1000))[-8:]
+    with Desk(program, "patient") as d:
+        d.start()
+        main_window = d.login()
+        screen = open_from_button(d, main_window, "Toma muestra", "Toma de muestras")
+        d.wait_focus("Identificación:", within=screen)
+        d.type(nit)
+        d.key("Return")
+        question = d.wait(lambda: next((w for w in d.windows() if d.find(
+            "Identificación no encontrada. Crear paciente?", "label", within=w)), None),
+            d.TIMEOUT, "the question to create the patient")
+        d.key("Return")  # Yes
+        d.wait_gone(question, "the question to close")
+
+        card = d.wait_object("Nuevo tercero", within=main_window)
+        if not d.expect(d.wait_until(lambda: d.focus_on("CC/Historia:"), 5),
+                        "the new-patient screen in front, its identification focused"):
+            # the person looks for it in the window list
+            menu(d, main_window, "Ventana", lambda n: n.endswith("Nuevo tercero"))
+            d.wait_focus("CC/Historia:", within=card)
+        d.wait_text("CC/Historia:", nit, within=card)
+        d.check(d.text(d.find("DV:", within=card)).strip().isdigit(), "the check digit is computed")
+        d.tab_to("Tipo ID:", within=card)
+        # C: CEDULA DE CIUDADANIA, a natural person: the name parts open and the focus goes
+        # at once to the first surname (what is typed next lands there)
+        d.type("C")
+        d.wait_focus("1er apellido:", within=card)
+        for part, value in (("1er apellido:", "PRUEBA"), ("2do apellido:", "EXTREMO"),
+                            ("1er nombre:", "ANA"), ("2do nombre:", "LUCIA")):
+            d.tab_to(part, within=card)
+            d.type(value)
+        d.key("F2")
+        # saved: a new record is ready, its identification empty and focused
+        d.wait_text("CC/Historia:", "", within=card)
+        d.wait_focus("CC/Historia:", within=card)
+        d.check(not [w for w in d.windows() if d.role_name(w) in ("alert", "dialog")], "no message was shown")
+        d.key("Escape")
+        d.wait(lambda: d.find("Nuevo tercero", within=main_window) is None, d.TIMEOUT,
+               "the new-patient screen to close")
+
+        # typed again on the sample screen, the identification finds the new patient
+        d.wait_focus("Identificación:", within=screen)
+        d.key("ctrl+a")
+        d.type(nit)
+        d.key("Return")
+        d.wait_text("Nombre:", "PRUEBA EXTREMO ANA LUCIA", within=screen)
+
+        end_through_close_button(d)
+        check_after_end(d)
+        rows = d.sql(f"select terc_nom, terc_tipoid, terc_estado from terceros where terc_nit = '{nit}'")
+        d.check(rows == [{"TERC_NOM": "PRUEBA EXTREMO ANA LUCIA", "TERC_TIPOID": "C", "TERC_ESTADO": "S"}],
+                f"the new patient is stored ({rows})")
+        d.check(d.sql(f"select count(*) as n from toma_muestra where toma_nit = '{nit}'") == [{"N": "0"}],
+                "the half-typed sample was dropped")
+
+
+def agenda(program):
+    """The agenda: a commitment fulfilled, with a new one rescheduled; the end through the
+    menu's short cut (Ctrl+S)."""
+    solution = "Se entregaron los resultados"
+    follow_up = "Llamar de nuevo E2E"
+    with Desk(program, "agenda") as d:
+        d.start()
+        main_window = d.login()
+        screen = open_from_button(d, main_window, "Agenda", "Búsqueda de compromisos")
+        d.wait_text("Encargado:", "ADMINISTRADOR DEL SISTEMA", within=screen)
+        d.wait_focus("Compromisos", within=screen)
+        d.key("F7")
+        d.wait_object("Evento Cumplido del compromiso", within=screen)
+        d.wait_focus("Motivo contacto:", within=screen)
+        nit = d.text(d.find("Cliente", within=screen)).strip()
+        topic = d.text(d.find("Tema:", within=screen)).strip()
+        d.check(nit != "" and topic != "", f"the panel shows the commitment ({nit}: {topic!r})")
+        d.tab_to("Solución", within=screen)
+        d.type(solution)
+        d.tab_to("Reagendar", within=screen)
+        d.key("space")
+        d.wait(lambda: d.has(d.find("Reagendar", within=screen), "checked"), d.TIMEOUT, "Reagendar ticked")
+        d.wait_text("Observación:", solution, within=screen)
+        d.check(d.text(d.find("Fecha:", within=d.find("Nuevo compromiso", within=screen))) != "",
+                "the new commitment's date is filled in")
+        d.tab_to("Observación:", within=screen)
+        d.key("ctrl+a")
+        d.type(follow_up)
+        d.screenshot("agenda")
+        d.key("F2")
+        d.wait(lambda: d.find("Evento Cumplido del compromiso", within=screen) is None, d.TIMEOUT,
+               "the fulfilment panel to close")
+        grid = d.find("Compromisos", "table", within=screen)
+        d.wait(lambda: d.find(follow_up, within=grid, into_lists=True), d.TIMEOUT,
+               "the rescheduled commitment in the list")
+
+        d.end_within("Ctrl+S (Archivo → Salir)", lambda: d.key("ctrl+s"))
+        check_after_end(d)
+        today = datetime.date.today().isoformat()
+        done = d.sql(f"select crco_id, crco_cumplido from crm_compromisos where crco_nit = '{nit}' "
+                     f"and crco_obs = '{topic}'")
+        d.check(len(done) == 1 and done[0]["CRCO_CUMPLIDO"] == "S", f"the commitment is fulfilled ({done})")
+        events = d.sql(f"select crev_tipo, crev_solucion, crev_asesor from crm_eventos where crcl_nit = '{nit}' "
+                       f"and crev_solucion = '{solution}'")
+        d.check(events == [{"CREV_TIPO": "907", "CREV_SOLUCION": solution, "CREV_ASESOR": "1"}],
+                f"its follow-up event is recorded ({events})")
+        new = d.sql(f"select crco_fecha, crco_cumplido, crco_anulado, crco_asesor, crco_prioridad "
+                    f"from crm_compromisos where crco_nit = '{nit}' and crco_obs = '{follow_up}'")
+        d.check(new == [{"CRCO_FECHA": today, "CRCO_CUMPLIDO": "N", "CRCO_ANULADO": "N", "CRCO_ASESOR": "1",
+                         "CRCO_PRIORIDAD": "N"}], f"the rescheduled commitment is pending ({new})")
+
+
+def end_by_signal(number):
+    def scenario(program):
+        """A session with a half-typed sample, ended by a signal as a session manager does."""
+        with Desk(program, f"signal-{number}") as d:
+            d.start()
+            main_window = d.login()
+            screen = open_from_button(d, main_window, "Toma muestra", "Toma de muestras")
+            d.wait_focus("Identificación:", within=screen)
+            d.type("123")
+            d.end_within(signal.Signals(number).name, lambda: d.signal(number))
+            check_after_end(d)
+            d.check(d.sql("select count(*) as n from toma_muestra where toma_nit = '123'") == [{"N": "0"}],
+                    "nothing half typed was stored")
+    return scenario
+
+
+SCENARIOS = {
+    "sample_label": sample_label,
+    "new_patient": new_patient,
+    "agenda": agenda,
+    "signal_term": end_by_signal(signal.SIGTERM),
+    "signal_int": end_by_signal(signal.SIGINT),
+    "signal_hup": end_by_signal(signal.SIGHUP),
+}
+
+if __name__ == "__main__":
+    sys.exit(main(SCENARIOS))
