@@ -22,9 +22,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
@@ -179,6 +181,22 @@ QMdiSubWindow* ScreenBase::showAsChild() {
     });
     sub_->show();
     sub_->setGeometry(wanted);
+    // Opened while the main window is not the active one (a question just
+    // answered, whose window the window manager has yet to give back): when
+    // the main window is active again the MDI area would bring back the
+    // screen that was active before the question, in front of this one.
+    // This screen is the one the user asked for, so it takes the front then.
+    QWidget* main = host->mdiArea()->window();
+    if (!main->isActiveWindow()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(qApp, &QGuiApplication::focusWindowChanged, sub_, [this, main, once](QWindow* w) {
+            if (!w || w != main->windowHandle())
+                return;
+            QObject::disconnect(*once);
+            if (sub_ && !closing_)
+                sub_->mdiArea()->setActiveSubWindow(sub_);
+        });
+    }
     return sub_;
 }
 
