@@ -3,8 +3,11 @@
 #include "ui/ScreenBase.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -105,8 +108,25 @@ ShutdownSignals::~ShutdownSignals() {
         ::close(descriptor_);
 }
 void ShutdownSignals::endProgram() {
-    // First every event loop is told to end: a dialog a closing screen might
-    // still open returns at once (as cancelled) instead of waiting for a user.
+    // Inside a modal window's own event loop the code that opened it is still
+    // waiting for its answer: the window is closed as if cancelled and the
+    // end is taken up again once that code has gone on and returned to the
+    // program's event loop. Closing the screens under it would leave it
+    // working on datasets that were already dropped.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else if (auto* screen = qobject_cast<ScreenBase*>(modal))
+                screen->closeScreen();
+            else
+                modal->close();
+        }
+        QTimer::singleShot(20, qApp, [] { endProgram(); });
+        return;
+    }
+    // Every event loop is told to end: a question a closing screen might
+    // still ask returns at once (as cancelled) instead of waiting for a user.
     QCoreApplication::exit(0);
     QList<QPointer<ScreenBase>> screens;
     for (QWidget* top : QApplication::topLevelWidgets()) {

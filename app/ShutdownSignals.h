@@ -33,6 +33,8 @@ public:
 
     // Closes every open screen as Esc does (unsaved edits are dropped),
     // every dialog, then the main window, and ends the event loops with 0.
+    // A modal window waiting for the user is first closed as cancelled, and
+    // the rest follows once the code that opened it has gone on.
     static void endProgram();
 
 signals:

@@ -522,7 +522,31 @@ class Desk:
                 where += "\nits main thread:\n" + "\n".join(frames)
         return where
 
-    def signal(self, number):
+    def wait_idle(self, timeout=TIMEOUT):
+        """Waits until the program's main thread sits in its event loop's wait (poll) with
+        nothing to do, as it does when a person's session ends: a signal then cuts that wait
+        short, which a busy program never meets."""
+        path = f"/proc/{self.app_proc.pid}/syscall"
+        quiet = 0
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.running():
+            try:
+                with open(path) as f:
+                    number = f.read().split(" ", 1)[0].strip()
+            except OSError:
+                number = ""  # not readable here: time alone tells
+            # poll and ppoll on x86-64, ppoll on arm64
+            quiet = quiet + 1 if number in ("7", "271", "73", "") else 0
+            if quiet >= 10:
+                return
+            time.sleep(0.05)
+        raise Failure("the program never went idle in its event loop")
+
+    def signal(self, number, idle=True):
+        """Sends the signal; by default once the program waits for events, as a session
+        manager's signal usually finds it."""
+        if idle:
+            self.wait_idle()
         os.kill(self.app_proc.pid, number)
 
     def databases(self):

@@ -107,6 +107,39 @@ def bar_codes(pdf, work):
     return pages
 
 
+def sample_up_to_labels(d, main_window):
+    """The sample screen: the demo patient, two tubes for two exams, F2; returns the screen and
+    the label window that the save opens."""
+    screen = open_from_button(d, main_window, "Toma muestra", "Toma de muestras")
+    d.wait_focus("Identificación:", within=screen)
+    d.type(PATIENT)
+    d.key("Return")
+    name = d.wait_text("Nombre:", lambda t: t.strip() != "", within=screen)
+    log(f"patient {d.text(name)!r}")
+    d.check(d.text(d.find("ID Historia:", within=screen)).strip() != "",
+            "the clinical history id is filled in")
+    d.check(not d.find("Tipo exámen 2:", within=screen), "only the first exam row is shown")
+
+    d.tab_to("Número de muestras:", within=screen)
+    d.key("ctrl+a")
+    d.type("2")
+    d.wait_object("Tipo exámen 2:", within=screen)
+    d.check(not d.find("Tipo exámen 3:", within=screen), "two exam rows for two samples")
+    # a picker does not tell the accessibility bus which item it shows: what was picked is
+    # read in the database
+    d.tab_to("Tipo exámen 1:", within=screen)
+    d.type("HEMOGR")  # HEMOGRAMA COMPLETO, not HEMOGLOBINA GLICOSILADA
+    d.key("Tab")
+    d.wait_focus("Tipo exámen 2:", within=screen)
+    d.type("GLIC")
+    d.key("F2")
+
+    label = d.wait_window("Imprimir rótulo muestra")
+    d.wait_object("Prepare la impresora y presione Imprimir para generar el rótulo", "label", within=label)
+    d.wait_focus("Texto fijo:", within=label)
+    return screen, label
+
+
 # ---------------------------------------------------------------------- scenarios
 
 def sample_label(program):
@@ -121,33 +154,7 @@ def sample_label(program):
         main_window = d.login()
         choose_label_printer(d, main_window, queue)
 
-        screen = open_from_button(d, main_window, "Toma muestra", "Toma de muestras")
-        d.wait_focus("Identificación:", within=screen)
-        d.type(PATIENT)
-        d.key("Return")
-        name = d.wait_text("Nombre:", lambda t: t.strip() != "", within=screen)
-        log(f"patient {d.text(name)!r}")
-        d.check(d.text(d.find("ID Historia:", within=screen)).strip() != "",
-                "the clinical history id is filled in")
-        d.check(not d.find("Tipo exámen 2:", within=screen), "only the first exam row is shown")
-
-        d.tab_to("Número de muestras:", within=screen)
-        d.key("ctrl+a")
-        d.type("2")
-        d.wait_object("Tipo exámen 2:", within=screen)
-        d.check(not d.find("Tipo exámen 3:", within=screen), "two exam rows for two samples")
-        # a picker does not tell the accessibility bus which item it shows: what was picked is
-        # read in the database
-        d.tab_to("Tipo exámen 1:", within=screen)
-        d.type("HEMOGR")  # HEMOGRAMA COMPLETO, not HEMOGLOBINA GLICOSILADA
-        d.key("Tab")
-        d.wait_focus("Tipo exámen 2:", within=screen)
-        d.type("GLIC")
-        d.key("F2")
-
-        label = d.wait_window("Imprimir rótulo muestra")
-        d.wait_object("Prepare la impresora y presione Imprimir para generar el rótulo", "label", within=label)
-        d.wait_focus("Texto fijo:", within=label)
+        screen, label = sample_up_to_labels(d, main_window)
         before = set(glob.glob(os.path.join(spool, "*.pdf")))
         d.key("F2")
         options = d.wait_window("Opciones")
@@ -307,6 +314,64 @@ def end_by_signal(number):
     return scenario
 
 
+def signal_in(condition, number):
+    """The session ends by a signal while the program waits in one of its modal windows or
+    prints: the window is left as if cancelled, the program ends in order, and what was saved
+    before stays saved."""
+    def scenario(program):
+        with Desk(program, f"signal-{condition}") as d:
+            how = signal.Signals(number).name + " " + condition.replace("_", " ")
+            d.start()
+            if condition == "at_login":
+                dialog = d.wait_window("Control de acceso")
+                d.wait_focus("Usuario :", within=dialog)
+                d.type("admin")
+                d.end_within(how, lambda: d.signal(number))
+                check_after_end(d)
+                return
+            main_window = d.login()
+            if condition == "at_question":
+                screen = open_from_button(d, main_window, "Toma muestra", "Toma de muestras")
+                d.wait_focus("Identificación:", within=screen)
+                d.type("999000111")
+                d.key("Return")
+                d.wait(lambda: next((w for w in d.windows() if d.find(
+                    "Identificación no encontrada. Crear paciente?", "label", within=w)), None),
+                    d.TIMEOUT, "the question to create the patient")
+                d.end_within(how, lambda: d.signal(number))
+                check_after_end(d)
+                d.check(d.sql("select count(*) as n from terceros where terc_nit = '999000111'")
+                        == [{"N": "0"}], "no patient was made")
+                return
+            queue, spool = os.environ.get("TM_CUPS_QUEUE"), os.environ.get("TM_CUPS_PDF_DIR")
+            if condition != "at_label_window":
+                if not (queue and spool and os.environ.get("CUPS_SERVER")):
+                    raise Failure("no private CUPS queue: run through scripts/test")
+                choose_label_printer(d, main_window, queue)
+            screen, label = sample_up_to_labels(d, main_window)
+            if condition == "at_label_window":
+                d.end_within(how, lambda: d.signal(number))
+            else:
+                pdfs = set(glob.glob(os.path.join(spool, "*.pdf")))
+                d.key("F2")
+                options = d.wait_window("Opciones")
+                d.wait_focus("OK", within=options)
+                if condition == "at_print_options":
+                    d.end_within(how, lambda: d.signal(number))
+                else:  # during the print: the signal right after the key that starts it
+                    def print_then_signal():
+                        d.key("Return")
+                        d.signal(number, idle=False)
+                    d.end_within(how, print_then_signal)
+                    pdf = pdf_titled(spool, pdfs, f"MUESTRA {PATIENT}")
+                    d.check(len(bar_codes(pdf, d.dir)) == 2, "the print begun was finished: two labels")
+            check_after_end(d)
+            stored = d.sql(f"select count(*) as n from toma_muestra where toma_nit = '{PATIENT}' "
+                           f"and toma_nromues = 2 and toma_examen = 1 and toma_examen2 = 2")
+            d.check(stored == [{"N": "1"}], f"the sample saved before the labels stays, once ({stored})")
+    return scenario
+
+
 SCENARIOS = {
     "sample_label": sample_label,
     "new_patient": new_patient,
@@ -314,6 +379,12 @@ SCENARIOS = {
     "signal_term": end_by_signal(signal.SIGTERM),
     "signal_int": end_by_signal(signal.SIGINT),
     "signal_hup": end_by_signal(signal.SIGHUP),
+    # one signal for each other place the session may find the program in
+    "signal_at_login": signal_in("at_login", signal.SIGINT),
+    "signal_at_question": signal_in("at_question", signal.SIGHUP),
+    "signal_at_label_window": signal_in("at_label_window", signal.SIGTERM),
+    "signal_at_print_options": signal_in("at_print_options", signal.SIGHUP),
+    "signal_during_print": signal_in("during_print", signal.SIGTERM),
 }
 
 if __name__ == "__main__":
