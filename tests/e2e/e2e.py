@@ -24,15 +24,26 @@ PATIENT = "41567890"  # a demo patient with a clinical history
 
 
 def menu(d, main_window, title, entry):
-    """Clicks a menu of the menu bar, then one of its entries (a caption, or a test of it)."""
+    """Clicks a menu of the menu bar, then one of its entries (a caption, or a test of it).
+    Right after the login the window manager may still be placing the main window, so a click
+    can land where the title was a moment before: as a person does, the title is clicked again
+    where it is now."""
     bar = d.wait_object(None, "menu bar", within=main_window)
-    d.click(d.wait_object(title, "menu item", within=bar))
     if callable(entry):
-        item = d.wait(lambda: next((o for w in d.windows() for o in d.find_all("menu item", w)
-                                    if entry(normal(o.get_name()))), None), d.TIMEOUT, f"the entry in {title}")
+        def item():
+            return next((o for w in d.windows() for o in d.find_all("menu item", w)
+                         if entry(normal(o.get_name()))), None)
     else:
-        item = d.wait(lambda: d.find(entry, "menu item"), d.TIMEOUT, f"the menu entry {entry!r}")
-    d.click(item)
+        def item():
+            return d.find(entry, "menu item")
+    for _ in range(3):
+        d.click(d.wait_object(title, "menu item", within=bar))
+        found = d.wait_until(item, 3)
+        if found:
+            d.click(found)
+            return
+        log(f"the menu {title!r} did not open; clicking it again")
+    raise Failure(f"the menu {title!r} never showed the entry {entry!r}")
 
 
 def open_from_button(d, main_window, button, title):
