@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,6 +14,9 @@
 #include <QSet>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <memory>
+
 namespace accessibility {
 namespace {
 
@@ -20,23 +24,59 @@ namespace {
 // a combo box by the item it shows and leaves the label to a relation, so a
 // picker with nothing picked, or one without a label (the country beside the
 // city), is announced by nothing. Here its name is its accessible name or its
-// label, as for every other editor, and the item shown is its value.
-class ComboAccessible : public QAccessibleWidget {
+// label, as for every other editor, and the item shown is its value and its
+// text: the accessibility bus carries a text, not a value, so a screen reader
+// reads the item picked from the text, and hears it change.
+class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
         addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
     }
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    QString shown() const {
+        return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
+                                                            : combo()->currentText();
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
-                                                                : combo()->currentText();
+            return shown();
         const QString s = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && s.isEmpty())
             return combo()->currentText();
         return s;
     }
+
+    // The item shown, read only.
+    QString text(int startOffset, int endOffset) const override {
+        const QString s = shown();
+        startOffset = std::clamp(startOffset, 0, int(s.size()));
+        endOffset = endOffset < 0 ? int(s.size()) : std::clamp(endOffset, startOffset, int(s.size()));
+        return s.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
     // The list that drops down, and the edit of an editable combo box.
     int childCount() const override { return combo()->isEditable() && combo()->lineEdit() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override {
@@ -74,9 +114,28 @@ public:
     }
 };
 
+// Tells screen readers that a picker now shows another item: the text they
+// read changed from the item before to the new one.
+void announceChanges(QComboBox* combo) {
+    if (combo->property("tmAnunciaCambios").toBool())
+        return;
+    combo->setProperty("tmAnunciaCambios", true);
+    auto before = std::make_shared<QString>(combo->currentText());
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo, before](const QString& now) {
+        if (QAccessible::isActive()) {
+            QAccessibleTextUpdateEvent event(combo, 0, *before, now);
+            QAccessible::updateAccessibility(&event);
+        }
+        *before = now;
+    });
+}
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QComboBox") && object && object->isWidgetType())
-        return new ComboAccessible(static_cast<QComboBox*>(object));
+    if (className == QLatin1String("QComboBox") && object && object->isWidgetType()) {
+        auto* combo = static_cast<QComboBox*>(object);
+        announceChanges(combo);
+        return new ComboAccessible(combo);
+    }
     return nullptr;
 }
 

@@ -336,6 +336,9 @@ class Desk:
         """What a screen reader reads in a field: its text, or for a picker the item shown."""
         try:
             if obj.get_role() == self.atspi.Role.COMBO_BOX:
+                t = obj.get_text_iface()
+                if t is not None:  # the item shown, as the picker itself reads it out
+                    return t.get_text(0, t.get_character_count())
                 for c in self.children(obj):
                     if c.get_role() in (self.atspi.Role.TEXT, self.atspi.Role.ENTRY):
                         return self.text(c)

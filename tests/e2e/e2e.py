@@ -136,13 +136,14 @@ def sample_up_to_labels(d, main_window):
     d.type("2")
     d.wait_object("Tipo exámen 2:", within=screen)
     d.check(not d.find("Tipo exámen 3:", within=screen), "two exam rows for two samples")
-    # a picker does not tell the accessibility bus which item it shows: what was picked is
-    # read in the database
+    # a picker finds its item by the first letters typed, and reads out the item it shows
     d.tab_to("Tipo exámen 1:", within=screen)
     d.type("HEMOGR")  # HEMOGRAMA COMPLETO, not HEMOGLOBINA GLICOSILADA
+    d.wait_text("Tipo exámen 1:", "HEMOGRAMA COMPLETO", within=screen)
     d.key("Tab")
     d.wait_focus("Tipo exámen 2:", within=screen)
     d.type("GLIC")
+    d.wait_text("Tipo exámen 2:", "GLICEMIA EN AYUNAS", within=screen)
     d.key("F2")
 
     label = d.wait_window("Imprimir rótulo muestra")

@@ -247,6 +247,13 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
     };
     for (const auto& [editor, esperado] : nombres)
         EXPECT_EQ(nombre(editor), esperado) << editor->metaObject()->className();
+    // a picker's item is the text a screen reader reads, and it hears it change
+    f->ciudad->addItems({QStringLiteral("BOGOTA"), QStringLiteral("MEDELLIN")});
+    f->ciudad->setCurrentIndex(1);
+    QAccessibleTextInterface* texto = QAccessible::queryAccessibleInterface(f->ciudad)->textInterface();
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(0, texto->characterCount()), QStringLiteral("MEDELLIN"));
+    EXPECT_EQ(nombre(f->ciudad), QStringLiteral("Ciudad:"));
     EXPECT_TRUE(f->nit->hasFocus()); // nothing chosen: the first editor
 
     // a label's mnemonic reaches its editor
