@@ -131,6 +131,15 @@ void announceChanges(QComboBox* combo) {
 }
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
+    // A screen shown on its own as a modal window (the login, the label
+    // window) is a dialog to a screen reader, as the platform's dialogs are,
+    // not a plain pane.
+    if (className == QLatin1String("ScreenBase") && object && object->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(object);
+        if (w->isWindow() && w->windowType() == Qt::Dialog)
+            return new QAccessibleWidget(w, QAccessible::Dialog);
+        return nullptr;
+    }
     if (className == QLatin1String("QComboBox") && object && object->isWidgetType()) {
         auto* combo = static_cast<QComboBox*>(object);
         announceChanges(combo);
@@ -288,6 +297,24 @@ void pairLabels(QWidget* root) {
         if (group->accessibleName().isEmpty() && qobject_cast<QGroupBox*>(group->parentWidget()) &&
             !group->title().isEmpty())
             name(group, announced(group->title()));
+    // The edit inside a spin box or an editable combo box, and the pane of a
+    // text box, take the focus in their editor's place: they are announced
+    // by the editor's name, not as nameless parts.
+    auto inner = [](QWidget* editor, QWidget* part) {
+        if (!part || !part->accessibleName().isEmpty())
+            return;
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor))
+            if (const QString n = a->text(QAccessible::Name); !n.isEmpty())
+                part->setAccessibleName(n);
+    };
+    for (QAbstractSpinBox* spin : root->findChildren<QAbstractSpinBox*>())
+        inner(spin, spin->findChild<QLineEdit*>());
+    for (QComboBox* combo : root->findChildren<QComboBox*>())
+        if (combo->isEditable() && (!combo->accessibleName().isEmpty() || labelled.contains(combo)))
+            inner(combo, combo->lineEdit());
+    for (QAbstractScrollArea* text : root->findChildren<QAbstractScrollArea*>())
+        if (qobject_cast<QPlainTextEdit*>(text) || qobject_cast<QTextEdit*>(text))
+            inner(text, text->viewport());
     // A grid without a label is announced by the group it stands in, or else
     // by the window's title: what its rows are.
     for (QAbstractItemView* grid : root->findChildren<QAbstractItemView*>()) {

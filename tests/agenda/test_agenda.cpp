@@ -71,6 +71,12 @@ protected:
         settle();
         return qobject_cast<T*>(host.activeScreen());
     }
+    // F5 on the perfil lipidico call of the search: the new commitment's entry.
+    Tfcompromisohc* nuevoDesdeLaLlamada(Tfbusccompromhc* s) {
+        ir(s, QStringLiteral("Llamar para entregar resultados del perfil lipidico"));
+        QTest::keyClick(s->DBGridEh1, Qt::Key_F5);
+        return abierta<Tfcompromisohc>();
+    }
     // Puts the list on the commitment with this subject.
     static void ir(Tfbusccompromhc* s, const QString& obs) {
         ASSERT_TRUE(s->CCompromisos->locate({QStringLiteral("OBS")}, {Value(obs)})) << obs.toStdString();
@@ -425,9 +431,7 @@ TEST_F(Agenda, ARefusedEventKeepsThePanelOpen) {
 TEST_F(Agenda, ANewCommitmentWithThePendingOnesOfTheCurrentRow) {
     Tfbusccompromhc* s = buscar();
     ASSERT_NE(s, nullptr);
-    ir(s, QStringLiteral("Llamar para entregar resultados del perfil lipidico"));
-    QTest::keyClick(s->DBGridEh1, Qt::Key_F5);
-    auto* e = abierta<Tfcompromisohc>();
+    auto* e = nuevoDesdeLaLlamada(s);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->owner(), s);
     EXPECT_EQ(e->windowTitle(), QStringLiteral("Nuevo Compromiso"));
@@ -523,9 +527,7 @@ TEST_F(Agenda, ThePendingOnesAreFoundByTextAndCumplidoLinksNoEvent) {
         "current_date, current_time, 1, 1, 1, 'llamada sin compromiso', 1, '52345678', 0, 'N')"));
     Tfbusccompromhc* s = buscar();
     ASSERT_NE(s, nullptr);
-    ir(s, QStringLiteral("Llamar para entregar resultados del perfil lipidico"));
-    QTest::keyClick(s->DBGridEh1, Qt::Key_F5);
-    auto* e = abierta<Tfcompromisohc>();
+    auto* e = nuevoDesdeLaLlamada(s);
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(e->CPendientes->recordCount(), 3);
     EXPECT_EQ(e->CPendientes->text(QStringLiteral("OBS")), QStringLiteral("Enviar la factura del convenio"));

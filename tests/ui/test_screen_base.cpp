@@ -247,6 +247,9 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
     };
     for (const auto& [editor, esperado] : nombres)
         EXPECT_EQ(nombre(editor), esperado) << editor->metaObject()->className();
+    // the parts that take the focus in an editor's place are announced by its name
+    EXPECT_EQ(nombre(f->tubos->findChild<QLineEdit*>()), QStringLiteral("Tubos:"));
+    EXPECT_EQ(nombre(f->obs->viewport()), QStringLiteral("Observación:"));
     // a picker's item is the text a screen reader reads, and it hears it change
     f->ciudad->addItems({QStringLiteral("BOGOTA"), QStringLiteral("MEDELLIN")});
     f->ciudad->setCurrentIndex(1);
@@ -270,6 +273,14 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(f->pais->hasFocus());
     f->closeScreen();
+
+    // a screen shown on its own as a modal window is a dialog
+    auto* dialogo = new Ficha(false);
+    dialogo->setWindowFlag(Qt::Dialog, true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialogo)->role(), QAccessible::Dialog);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(f)->role(),
+              QAccessible::Dialog); // a window inside the main one
+    delete dialogo;
 
     // a screen that chose where to start keeps its choice
     auto* g = new Ficha(true);
