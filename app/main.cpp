@@ -4,6 +4,7 @@
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
 #include "common/GuardedApplication.h"
+#include "data/Actualizacion.h"
 #include "data/FbEnvironment.h"
 #include "data/Installation.h"
 #include "data/dm.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <mutex>
 
 int main(int argc, char** argv) {
     QElapsedTimer inicio;
@@ -57,6 +59,24 @@ int main(int argc, char** argv) {
         }
         QTextStream(stdout) << "Instalación creada en " << args.at(init + 1) << '\n';
         return 0;
+    }
+    const int upgrade = args.indexOf(QStringLiteral("--actualizar-bases"));
+    if (upgrade >= 0) {
+        QCoreApplication app(argc, argv);
+        if (upgrade + 1 >= args.size()) {
+            QTextStream(stderr) << "Uso: tomamuestras --actualizar-bases CARPETA (o servidor:CARPETA)\n";
+            return 2;
+        }
+        std::mutex salida;
+        const auto estado =
+            actualizacion::actualizarInstalacion(args.at(upgrade + 1), [&salida](const QString& l) {
+                // lines come from the upgrade and from its progress watcher
+                const std::lock_guard lock(salida);
+                QTextStream out(stdout);
+                out << l << '\n';
+                out.flush();
+            });
+        return int(estado);
     }
     // Before the application starts any thread: the session's signals are
     // read by the event loop only, never by a handler in some thread.

@@ -5,6 +5,7 @@
 #include "common/Registry.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
+#include "data/Actualizacion.h"
 #include "data/FbConnection.h"
 #include "data/UnitOfWork.h"
 #include "data/dm.h"
@@ -208,6 +209,23 @@ void Tfnvacompania::grabar() {
         conexion.setParam(QStringLiteral("User_Name"), usuario);
         conexion.setParam(QStringLiteral("password"), Fprincipal ? session().clave : QString());
         conexion.open();
+
+        // A template made by an older program gives a company of its version: it is brought to
+        // this program's before its first row (a template from a newer one is refused).
+        progreso(QStringLiteral("Actualizando la base de datos de la compañía ") + codigo +
+                 QStringLiteral("..."));
+        {
+            const QString archivo = conexion.param(QStringLiteral("Database"));
+            const auto quien =
+                actualizacion::quienActualiza(archivo, usuario, conexion.param(QStringLiteral("password")));
+            FbConnection admin(QStringLiteral("ActualizacionCompania"));
+            admin.setParam(QStringLiteral("Database"), archivo);
+            admin.setParam(QStringLiteral("User_Name"), quien.usuario);
+            admin.setParam(QStringLiteral("password"), quien.clave);
+            admin.open();
+            esquema::actualizar(admin, esquema::TipoBase::Compania);
+            admin.close();
+        }
 
         progreso(QStringLiteral("Registrando usuario y accesos ..."));
         // The new company's rows and the general database's COMPANIA row and

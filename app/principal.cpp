@@ -1,6 +1,7 @@
 #include "app/principal.h"
 
 #include "agenda/dmcrm.h"
+#include "app/ActualizacionAlEntrar.h"
 #include "app/avisos.h"
 #include "app/companias.h"
 #include "app/ctrlacceso.h"
@@ -508,6 +509,13 @@ bool TFprincipal::correrPasos() {
     fdm->Zentavo.setParam(QStringLiteral("User_Name"), fdm->session.cod_usuario);
     fdm->Zentavo.setParam(QStringLiteral("password"), fdm->session.clave);
     fdm->Zentavo.open();
+    // 4b. both databases at the program's schema version, or the login ends here
+    if (!esquemasAlEntrar(fdm->session.servidor, fdm->session.cod_compania, fdm->session.cod_usuario,
+                          fdm->session.clave, UserDialogs::current())) {
+        fdm->Zentavo.close();
+        terminar();
+        return false;
+    }
     // 5. settings
     fdm->cargue_configuracion();
     NomCia->setText(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),

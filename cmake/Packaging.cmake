@@ -7,6 +7,7 @@ include(GNUInstallDirs)
 install(TARGETS tomamuestras RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES db/general.sql db/zentavo.sql db/zentavo_seed.sql db/demo_general.sql db/demo_zentavo.sql
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tomamuestras/sql)
+install(DIRECTORY db/pasos DESTINATION ${CMAKE_INSTALL_DATADIR}/tomamuestras/sql)
 install(FILES dist/tomamuestras.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES dist/tomamuestras.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -23,8 +24,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not linked but loaded: the embedded engine (plug-in, character sets) and CUPS for printing.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, libcups2")
+# Not linked but loaded: the embedded engine (plug-in, character sets) and CUPS for printing;
+# run: gbak, which backs up every database before an upgrade.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, firebird3.0-utils, libcups2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server, cups")
 include(CPack)

@@ -1,10 +1,16 @@
 #include "common/QtDialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <exception>
+#include <thread>
 
 namespace {
 QWidget* parentWindow() { return QApplication::activeWindow(); }
@@ -56,4 +62,46 @@ QString QtDialogs::chooseItem(const QString& title, const QString& label, const 
     const QString chosen = QInputDialog::getItem(parentWindow(), title, label, items,
                                                  qMax(0, int(items.indexOf(current))), false, &ok);
     return ok ? chosen : QString();
+}
+
+void QtDialogs::runWithProgress(const QString& title, const std::function<void(const Report& report)>& work) {
+    QProgressDialog dialog(title, QString(), 0, 0, parentWindow());
+    dialog.setWindowTitle(caption().isEmpty() ? title : caption());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setCancelButton(nullptr);
+    dialog.setMinimumDuration(0);
+    dialog.setMinimumWidth(520);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setAccessibleName(title);
+    dialog.show();
+
+    QEventLoop loop;
+    QPointer<QProgressDialog> shown(&dialog);
+    std::exception_ptr failure;
+    // The lines reach the window through its event queue, whatever thread tells them.
+    const Report report = [&dialog, shown, title](const QString& line) {
+        QMetaObject::invokeMethod(
+            &dialog,
+            [shown, title, line] {
+                if (shown)
+                    shown->setLabelText(title + QStringLiteral("\n") + line);
+            },
+            Qt::QueuedConnection);
+    };
+    std::thread worker([&] {
+        try {
+            work(report);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The user cannot close the window; the thread is joined before anything it uses goes away.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QCoreApplication::removePostedEvents(&dialog);
+    dialog.hide();
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -17,4 +17,6 @@ public:
                                  int& filterIndex) override;
     QString chooseItem(const QString& caption, const QString& label, const QStringList& items,
                        const QString& current) override;
+    void runWithProgress(const QString& caption,
+                         const std::function<void(const Report& report)>& work) override;
 };

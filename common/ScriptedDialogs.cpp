@@ -65,3 +65,9 @@ QString ScriptedDialogs::chooseItem(const QString&, const QString&, const QStrin
     choices.pop_front();
     return items.contains(choice) ? choice : QString();
 }
+
+void ScriptedDialogs::runWithProgress(const QString& caption,
+                                      const std::function<void(const Report& report)>& work) {
+    progressCaptions << caption;
+    work([this](const QString& line) { progressLines << line; });
+}

@@ -29,6 +29,9 @@ public:
     // empty queue cancels.
     QString chooseItem(const QString& caption, const QString& label, const QStringList& items,
                        const QString& current) override;
+    // Runs the work at once, on this thread, recording the caption and every line reported.
+    void runWithProgress(const QString& caption,
+                         const std::function<void(const Report& report)>& work) override;
 
     QStringList errors;
     QStringList informations;
@@ -47,6 +50,8 @@ public:
     QList<QStringList> offeredItems;
     QStringList currentItems;
     int beeps = 0;
+    QStringList progressCaptions;
+    QStringList progressLines;
 
 private:
     UserDialogs* previous_;

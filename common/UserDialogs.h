@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -36,6 +37,14 @@ public:
     // cancelled.
     virtual QString chooseItem(const QString& caption, const QString& label, const QStringList& items,
                                const QString& current) = 0;
+
+    // Tells the lines of a long work as it goes; may be called from any thread.
+    using Report = std::function<void(const QString& line)>;
+    // Runs `work` on a thread of its own while a window under `caption`, which the user
+    // cannot close, shows the last line the work reported; returns once the work has ended,
+    // rethrowing what it threw. The work must not show dialogs itself.
+    virtual void runWithProgress(const QString& caption,
+                                 const std::function<void(const Report& report)>& work) = 0;
 
     // The dialogs service in use; never null (a Qt one unless replaced).
     static UserDialogs& current();

@@ -1,6 +1,7 @@
 #include "data/Installation.h"
 
 #include "common/Registry.h"
+#include "data/Esquema.h"
 #include "data/FbConnection.h"
 #include "data/ScriptRunner.h"
 
@@ -50,14 +51,12 @@ void Installation::runBundledScript(const QString& database, const QString& scri
 }
 
 void Installation::createTemplate(const QString& file) {
-    FbConnection::createDatabase(file, adminUser(), adminPassword());
-    runBundledScript(file, QStringLiteral("zentavo.sql"));
+    esquema::crear(file, esquema::TipoBase::Compania, adminUser(), adminPassword());
     runBundledScript(file, QStringLiteral("zentavo_seed.sql"));
 }
 
 void Installation::createGeneral(const QString& file) {
-    FbConnection::createDatabase(file, adminUser(), adminPassword());
-    runBundledScript(file, QStringLiteral("general.sql"));
+    esquema::crear(file, esquema::TipoBase::General, adminUser(), adminPassword());
 }
 
 void Installation::create(const QString& dirName, const QString& printer) {

@@ -12,9 +12,10 @@ public:
     // holds an installation or something cannot be created.
     static void create(const QString& dir, const QString& printer = QString());
 
-    // Creates an empty company template database from the scripts.
+    // Creates an empty company template database from the scripts: the base
+    // schema, every upgrade step and the seed rows.
     static void createTemplate(const QString& file);
-    // Creates the general database (without demo rows).
+    // Creates the general database (without demo rows), with every step.
     static void createGeneral(const QString& file);
     // Runs one of the bundled scripts ("zentavo.sql", ...) on a database.
     static void runBundledScript(const QString& database, const QString& script);

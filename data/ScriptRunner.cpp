@@ -68,7 +68,84 @@ QStringList ScriptRunner::split(const QString& script) {
     return out;
 }
 
-void ScriptRunner::run(const QString& script) {
+namespace {
+// Firebird keeps names in upper case unless quoted.
+QString objectName(const QString& raw) {
+    if (raw.startsWith(QLatin1Char('"')) && raw.endsWith(QLatin1Char('"')) && raw.size() >= 2)
+        return raw.mid(1, raw.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return raw.toUpper();
+}
+
+const QString kName = QStringLiteral("(\"(?:[^\"]|\"\")+\"|[A-Za-z][A-Za-z0-9_$]*)");
+} // namespace
+
+ScriptRunner::Lookup ScriptRunner::existenceLookup(const QString& statement) {
+    static const QRegularExpression create(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?"
+                       "(INDEX|TABLE|SEQUENCE|GENERATOR|PROCEDURE|FUNCTION|TRIGGER|DOMAIN|EXCEPTION)"
+                       "\\s+") +
+            kName,
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression addConstraint(QStringLiteral("^ALTER\\s+TABLE\\s+") + kName +
+                                                      QStringLiteral("\\s+ADD\\s+CONSTRAINT\\s+") + kName,
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression addColumn(QStringLiteral("^ALTER\\s+TABLE\\s+") + kName +
+                                                  QStringLiteral("\\s+ADD\\s+") + kName,
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = create.match(statement); m.hasMatch()) {
+        const QString kind = m.captured(1).toUpper();
+        const QString name = objectName(m.captured(2));
+        if (kind == QLatin1String("INDEX"))
+            return {QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {name}};
+        if (kind == QLatin1String("TABLE"))
+            return {QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {name}};
+        if (kind == QLatin1String("SEQUENCE") || kind == QLatin1String("GENERATOR"))
+            return {QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {name}};
+        if (kind == QLatin1String("PROCEDURE"))
+            return {QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ? AND "
+                                   "RDB$PACKAGE_NAME IS NULL"),
+                    {name}};
+        if (kind == QLatin1String("FUNCTION"))
+            return {QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = ? AND "
+                                   "RDB$PACKAGE_NAME IS NULL"),
+                    {name}};
+        if (kind == QLatin1String("TRIGGER"))
+            return {QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), {name}};
+        if (kind == QLatin1String("DOMAIN"))
+            return {QStringLiteral("SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?"), {name}};
+        return {QStringLiteral("SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ?"), {name}};
+    }
+    if (const auto m = addConstraint.match(statement); m.hasMatch())
+        return {QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"),
+                {objectName(m.captured(2))}};
+    if (const auto m = addColumn.match(statement); m.hasMatch())
+        return {QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND "
+                               "RDB$FIELD_NAME = ?"),
+                {objectName(m.captured(1)), objectName(m.captured(2))}};
+    return {};
+}
+
+QString ScriptRunner::refusalOf(const QString& statement) {
+    static const QRegularExpression allowed(
+        QStringLiteral("^(CREATE\\s+(?!OR\\s)|CREATE\\s+OR\\s+ALTER\\s+(PROCEDURE|FUNCTION|TRIGGER)\\b|"
+                       "ALTER\\s+TABLE\\s+\\S+\\s+ADD\\b|GRANT\\b|COMMENT\\s+ON\\b|"
+                       "INSERT\\b|UPDATE\\s+OR\\s+INSERT\\b|SELECT\\b|EXECUTE\\s+(BLOCK|PROCEDURE)\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (allowed.match(statement).hasMatch())
+        return {};
+    return QStringLiteral("la instrucción no solo agrega: ") + statement.simplified().left(120);
+}
+
+void ScriptRunner::run(const QString& script) { run(script, Options{}); }
+
+void ScriptRunner::run(const QString& script, const Options& options) {
+    const QStringList statements = split(script);
+    if (options.additionsOnly)
+        for (const QString& stmt : statements)
+            if (stmt.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) != 0 &&
+                stmt.compare(QStringLiteral("COMMIT WORK"), Qt::CaseInsensitive) != 0)
+                if (const QString why = refusalOf(stmt); !why.isEmpty())
+                    throw std::runtime_error(why.toStdString());
     std::unique_ptr<FbTransaction> tx;
     auto commit = [&] {
         if (tx)
@@ -79,7 +156,7 @@ void ScriptRunner::run(const QString& script) {
         QStringLiteral("^(CREATE|ALTER|DROP|RECREATE|DECLARE|GRANT|REVOKE|COMMENT|"
                        "SET\\s+GENERATOR|SET\\s+STATISTICS)\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString& stmt : split(script)) {
+    for (const QString& stmt : statements) {
         if (stmt.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0 ||
             stmt.compare(QStringLiteral("COMMIT WORK"), Qt::CaseInsensitive) == 0) {
             commit();
@@ -90,6 +167,19 @@ void ScriptRunner::run(const QString& script) {
             commit();
         if (!tx)
             tx = std::make_unique<FbTransaction>(connection_);
+        if (options.skipExisting) {
+            const Lookup lookup = existenceLookup(stmt);
+            if (!lookup.sql.isEmpty()) {
+                std::vector<Value> params;
+                for (const QString& p : lookup.params)
+                    params.emplace_back(p);
+                FbStatement q(*tx, lookup.sql);
+                if (q.openCursor(params)->fetch())
+                    continue;
+            }
+        }
+        if (options.beforeStatement)
+            options.beforeStatement(stmt);
         try {
             FbStatement s(*tx, stmt);
             s.execute();

@@ -3,6 +3,10 @@
 -- between them.  Created with default character set UTF8, dialect 3.
 -- Run over a UTF8 connection.  The program creates the file and then
 -- executes this script statement by statement.
+--
+-- This is the base schema: a new database is this script followed by every
+-- upgrade step under pasos/general/, in order.  An object added later goes
+-- into a new step, never here.
 -- =====================================================================
 
 -- One-character yes/no flag: 'S' = si, 'N' = no.

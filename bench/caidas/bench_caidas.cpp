@@ -12,6 +12,7 @@
 //
 // Environment (scripts/services start prints it): TM_FB_SERVER, TM_FB_SYSDBA_PASSWORD,
 // TM_FB_SERVER_DIR, TM_FB_PID, and TM_SERVICES_DIR, the folder the services were started in.
+#include "data/Esquema.h"
 #include "data/FbConnection.h"
 #include "data/FbEnvironment.h"
 #include "data/FbStatement.h"
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariable("TM_FB_SERVER_DIR") + QStringLiteral("/caidas_%1.fdb").arg(app.applicationPid());
     const QString path = host + QLatin1Char(':') + file;
     QFile::remove(file);
-    FbConnection::createDatabase(path, QStringLiteral("SYSDBA"), password);
-    for (const char* script : {"zentavo.sql", "zentavo_seed.sql", "demo_zentavo.sql"})
+    esquema::crear(path, esquema::TipoBase::Compania, QStringLiteral("SYSDBA"), password);
+    for (const char* script : {"zentavo_seed.sql", "demo_zentavo.sql"})
         Installation::runBundledScript(path, QLatin1String(script));
     Tfdm dm;
     dm.Zentavo.setParam(QStringLiteral("Database"), path);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds throwaway databases from the scripts in db/ with the embedded
 # Firebird engine and checks them:
-#   - general.sql + demo_general.sql; zentavo.sql + zentavo_seed.sql
+#   - general.sql + its steps + demo_general.sql; zentavo.sql + its steps
+#     (pasos/) + zentavo_seed.sql
 #     (template) and + demo_zentavo.sql (demo company), all with -bail;
 #   - the program's statements against the demo databases, as an ordinary
 #     user (so the grants are exercised too);
@@ -57,18 +58,18 @@ must_fail_fk() {
 }
 
 echo "== general database"
-create_db "$work/general.fdb" "$db/general.sql" "$db/demo_general.sql"
+create_db "$work/general.fdb" "$db/general.sql" "$db"/pasos/general/*.sql "$db/demo_general.sql"
 run_sql RECEPCION "$work/general.fdb" "$here/statements_general.sql"
 must_fail_fk ADMIN "$work/general.fdb" "delete from compania where comp_cod = '001';"
 must_fail_fk ADMIN "$work/general.fdb" "insert into compania_usuario (comp_cod, usua_cod) values ('009', 'ADMIN');"
 
 echo "== company template"
-create_db "$work/plantilla.fdb" "$db/zentavo.sql" "$db/zentavo_seed.sql"
+create_db "$work/plantilla.fdb" "$db/zentavo.sql" "$db"/pasos/zentavo/*.sql "$db/zentavo_seed.sql"
 cp "$work/plantilla.fdb" "$work/nueva.fdb"
 run_sql ADMIN "$work/nueva.fdb" "$here/new_company.sql"
 
 echo "== demo company"
-create_db "$work/zentavo.fdb" "$db/zentavo.sql" "$db/zentavo_seed.sql" "$db/demo_zentavo.sql"
+create_db "$work/zentavo.fdb" "$db/zentavo.sql" "$db"/pasos/zentavo/*.sql "$db/zentavo_seed.sql" "$db/demo_zentavo.sql"
 run_sql SYSDBA "$work/zentavo.fdb" "$here/helpers_zentavo.sql"
 run_sql RECEPCION "$work/zentavo.fdb" "$here/checks_zentavo.sql"
 run_sql RECEPCION "$work/zentavo.fdb" "$here/statements_zentavo.sql"
@@ -89,7 +90,7 @@ must_fail_fk RECEPCION "$z" "delete from cuentas where cuen_cod = '130505';"  # 
 must_fail_fk RECEPCION "$z" "delete from tipo_documento where tido_cod = 99;"
 
 echo "== bench generator ($BENCH_ROWS rows)"
-create_db "$work/bench.fdb" "$db/zentavo.sql" "$db/zentavo_seed.sql"
+create_db "$work/bench.fdb" "$db/zentavo.sql" "$db"/pasos/zentavo/*.sql "$db/zentavo_seed.sql"
 sed "s/DECLARE CANTIDAD INTEGER = [0-9]*;/DECLARE CANTIDAD INTEGER = $BENCH_ROWS;/" \
   "$root/bench/sql/gen_terceros.sql" > "$work/gen.sql"
 run_sql SYSDBA "$work/bench.fdb" "$work/gen.sql"

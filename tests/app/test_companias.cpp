@@ -7,6 +7,11 @@
 #include "app/fichacompania.h"
 #include "app/nvacompania.h"
 #include "data/DataSetModel.h"
+#include "data/Esquema.h"
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
+#include "data/FbTransaction.h"
+#include "data/ScriptRunner.h"
 #include "tests/app/test_login_entorno.h"
 #include "tests/support/ScreenAccess.h"
 
@@ -455,4 +460,40 @@ TEST_F(Companias, DialogosAnuncianSusCampos) {
     });
     principal->secuencia_inicio();
     EXPECT_TRUE(vistos[0] && vistos[1] && vistos[2] && vistos[3]);
+}
+
+// A template made by an older program gives a company brought to this program's schema as
+// part of its creation.
+TEST_F(Companias, NuevaCompaniaDeUnaPlantillaAntigua) {
+    plantillaLimpia();
+    {
+        FbConnection sop;
+        sop.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/sop/zentavo.fdb"));
+        sop.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+        sop.setParam(QStringLiteral("password"), QStringLiteral("x"));
+        sop.open();
+        ScriptRunner(sop).run(QStringLiteral("DROP TABLE VERSION_ESQUEMA; DROP INDEX IX_TOMA_ID_DESC;"));
+        EXPECT_FALSE(esquema::estado(sop, esquema::TipoBase::Compania).conVersiones);
+    }
+    conecta(QStringLiteral("ADMIN"));
+    cuando<Tfnvacompania>([&](Tfnvacompania* n) {
+        teclea(n->Ficha->ECodigo, QStringLiteral("003"));
+        teclea(n->Ficha->ENombre, QStringLiteral("SEDE NORTE"));
+        QTest::keyClick(n->Ficha->ENombre, Qt::Key_F2);
+    });
+    Tfnvacompania nueva;
+    nueva.execModal();
+    EXPECT_TRUE(nueva.grabado()) << dialogos->errors.join(QLatin1Char('|')).toStdString();
+    FbConnection c;
+    c.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/003/zentavo.fdb"));
+    c.setParam(QStringLiteral("User_Name"), QStringLiteral("ADMIN"));
+    c.setParam(QStringLiteral("password"), QStringLiteral("x"));
+    c.open();
+    EXPECT_TRUE(esquema::estado(c, esquema::TipoBase::Compania).alDia());
+    FbTransaction tx(c, FbTransaction::Mode::ReadOnly);
+    FbStatement q(
+        tx, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'IX_TOMA_ID_DESC'"));
+    auto fila = q.openCursor();
+    ASSERT_TRUE(fila->fetch());
+    EXPECT_EQ(fila->value(0).toInt(), 1);
 }

@@ -6,6 +6,9 @@
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
 #include "common/ScriptedDialogs.h"
+#include "data/Esquema.h"
+#include "data/FbConnection.h"
+#include "data/ScriptRunner.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -20,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -151,6 +155,96 @@ TEST_F(Inicio, UnknownUsersEndTheProgram) {
     iniciar(QStringLiteral("otro"));
     EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Nombre de usuario incorrecto"));
     EXPECT_FALSE(principal->isVisible());
+}
+
+namespace {
+void correr(const QString& base, const QString& script) {
+    FbConnection c;
+    c.setParam(QStringLiteral("Database"), base);
+    c.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+    c.setParam(QStringLiteral("password"), QStringLiteral("x"));
+    c.open();
+    ScriptRunner(c).run(script);
+    c.close();
+}
+
+esquema::Estado estadoDe(const QString& base, esquema::TipoBase tipo) {
+    FbConnection c;
+    c.setParam(QStringLiteral("Database"), base);
+    c.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+    c.setParam(QStringLiteral("password"), QStringLiteral("x"));
+    c.open();
+    return esquema::estado(c, tipo);
+}
+} // namespace
+
+// Databases from before the versions: a user who is not an administrator is told and the login
+// ends; an administrator is asked, may decline, and once he accepts both are backed up and
+// upgraded in a progress window and the login goes on.
+TEST_F(Inicio, AnOlderDatabaseWaitsForAnAdministrator) {
+    registro(QStringLiteral("001"));
+    const QString general = root + QStringLiteral("/datos/general.fdb");
+    const QString compania = root + QStringLiteral("/datos/001/zentavo.fdb");
+    correr(general, QStringLiteral("DROP TABLE VERSION_ESQUEMA"));
+    correr(compania, QStringLiteral("DROP TABLE VERSION_ESQUEMA"));
+
+    iniciar(QStringLiteral("recepcion"));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral(
+                                  "La base de datos general tiene la versión 0 del esquema y este programa "
+                                  "necesita la versión 1. Un administrador debe actualizarla antes de que "
+                                  "se pueda trabajar en ella.")});
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(principal->isVisible());
+    EXPECT_FALSE(dm.Zentavo.isOpen());
+
+    dialogs.errors.clear();
+    dialogs.answers = {false};
+    iniciar(QStringLiteral("admin"));
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions.at(0).startsWith(
+        QStringLiteral("La base de datos general tiene la versión 0 del esquema y este programa necesita la "
+                       "versión 1. ¿Desea actualizarla ahora? Antes se hará una copia de respaldo en ") +
+        root + QStringLiteral("/respaldos/")))
+        << dialogs.questions.at(0).toStdString();
+    EXPECT_FALSE(principal->isVisible());
+    EXPECT_FALSE(estadoDe(general, esquema::TipoBase::General).conVersiones);
+    EXPECT_FALSE(QDir(root + QStringLiteral("/respaldos")).exists());
+
+    dialogs.answers = {true, true};
+    iniciar(QStringLiteral("admin"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs.questions.size(), 3);
+    EXPECT_EQ(dialogs.progressCaptions,
+              QStringList({QStringLiteral("Actualizando la base de datos general"),
+                           QStringLiteral("Actualizando la base de datos de la compañía 001")}));
+    EXPECT_TRUE(principal->isVisible());
+    EXPECT_TRUE(estadoDe(general, esquema::TipoBase::General).alDia());
+    EXPECT_TRUE(estadoDe(compania, esquema::TipoBase::Compania).alDia());
+    QStringList copias;
+    for (const QString& corrida :
+         QDir(root + QStringLiteral("/respaldos")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        copias << QDir(root + QStringLiteral("/respaldos/") + corrida).entryList(QDir::Files);
+    copias.sort();
+    EXPECT_EQ(copias,
+              QStringList({QStringLiteral("datos_001_zentavo.fbk"), QStringLiteral("datos_general.fbk")}));
+}
+
+// A database from a newer program is refused to everyone, and nothing is written to it.
+TEST_F(Inicio, ADatabaseFromANewerProgramIsRefused) {
+    registro(QStringLiteral("001"));
+    const QString compania = root + QStringLiteral("/datos/001/zentavo.fdb");
+    correr(compania,
+           QStringLiteral("INSERT INTO VERSION_ESQUEMA (VERS_PASO, VERS_NOMBRE) VALUES (7, 'futuro')"));
+    dialogs.answers = {true};
+    iniciar(QStringLiteral("admin"));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.at(0).startsWith(QStringLiteral("La base de datos de la compañía 001 tiene la "
+                                                               "versión 7 del esquema, más nueva")))
+        << dialogs.errors.at(0).toStdString();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(principal->isVisible());
+    EXPECT_EQ(estadoDe(compania, esquema::TipoBase::Compania).version, 7);
+    EXPECT_FALSE(QDir(root + QStringLiteral("/respaldos")).exists());
 }
 
 TEST_F(Inicio, MissingCompanyDatabaseIsReportedAndTheSequenceRunsAgain) {

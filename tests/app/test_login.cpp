@@ -1,6 +1,7 @@
 // The login dialog: the server list, the keys, the password check by the
 // database server, what a successful login leaves behind, and Esc.
 #include "app/ctrlacceso.h"
+#include "data/Esquema.h"
 #include "data/FbConnection.h"
 #include "tests/app/test_login_entorno.h"
 
@@ -151,8 +152,8 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
         QFile(d).setPermissions(QFileDevice::Permissions(0x7777));
     const QString servidor = host + QLatin1Char(':') + remoto;
     const QString general = servidor + QStringLiteral("/datos/general.fdb");
-    FbConnection::createDatabase(general, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
-    Installation::runBundledScript(general, QStringLiteral("general.sql"));
+    esquema::crear(general, esquema::TipoBase::General, QStringLiteral("SYSDBA"),
+                   TestDatabases::sysdbaPassword());
     Installation::runBundledScript(general, QStringLiteral("demo_general.sql"));
     FbConnection sysdba;
     sysdba.setParam(QStringLiteral("Database"), general);

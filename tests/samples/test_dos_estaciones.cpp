@@ -1,5 +1,6 @@
 // Two workstations saving samples at once against the same server database:
 // every record is stored once and every sample number is distinct.
+#include "data/Esquema.h"
 #include "data/FbConnection.h"
 #include "data/Installation.h"
 #include "data/dm.h"
@@ -19,8 +20,9 @@ TEST(DosEstaciones, EveryRecordStoredOnceWithDistinctNumbers) {
                          QStringLiteral("/estaciones_%1.fdb").arg(QCoreApplication::applicationPid());
     const QString path = TestDatabases::serverHost() + QLatin1Char(':') + file;
     QFile::remove(file);
-    FbConnection::createDatabase(path, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
-    for (const char* script : {"zentavo.sql", "zentavo_seed.sql", "demo_zentavo.sql"})
+    esquema::crear(path, esquema::TipoBase::Compania, QStringLiteral("SYSDBA"),
+                   TestDatabases::sysdbaPassword());
+    for (const char* script : {"zentavo_seed.sql", "demo_zentavo.sql"})
         Installation::runBundledScript(path, QLatin1String(script));
 
     const int perStation = 500;

@@ -2,6 +2,7 @@
 // shown by the number of samples, the identification lookup, saving under
 // fresh numbers, and a save that survives a database that went away.
 #include "data/ClientDataSet.h"
+#include "data/Esquema.h"
 #include "data/FbConnection.h"
 #include "data/Installation.h"
 #include "samples/tomamuest.h"
@@ -55,8 +56,9 @@ protected:
                      QStringLiteral("/desk_%1.fdb").arg(QCoreApplication::applicationPid());
         serverPath = TestDatabases::serverHost() + QLatin1Char(':') + serverFile;
         QFile::remove(serverFile);
-        FbConnection::createDatabase(serverPath, QStringLiteral("SYSDBA"), TestDatabases::sysdbaPassword());
-        for (const char* script : {"zentavo.sql", "zentavo_seed.sql", "demo_zentavo.sql"})
+        esquema::crear(serverPath, esquema::TipoBase::Compania, QStringLiteral("SYSDBA"),
+                       TestDatabases::sysdbaPassword());
+        for (const char* script : {"zentavo_seed.sql", "demo_zentavo.sql"})
             Installation::runBundledScript(serverPath, QLatin1String(script));
         dm.Zentavo.close();
         dm.Zentavo.setParam(QStringLiteral("Database"), serverPath);

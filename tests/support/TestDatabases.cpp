@@ -1,5 +1,6 @@
 #include "tests/support/TestDatabases.h"
 
+#include "data/Esquema.h"
 #include "data/FbConnection.h"
 #include "data/Installation.h"
 
@@ -27,6 +28,12 @@ QByteArray scriptsHash() {
     for (const char* name :
          {"general.sql", "zentavo.sql", "zentavo_seed.sql", "demo_general.sql", "demo_zentavo.sql"})
         hash.addData(Installation::scriptText(QLatin1String(name)));
+    for (const auto tipo : {esquema::TipoBase::General, esquema::TipoBase::Compania})
+        for (const esquema::Paso& paso : esquema::pasos(tipo)) {
+            QFile f(paso.recurso);
+            if (f.open(QIODevice::ReadOnly))
+                hash.addData(f.readAll());
+        }
     return hash.result().toHex().left(12);
 }
 
