@@ -362,11 +362,11 @@ QString instalacionAntigua(const QTemporaryDir& dir, int pacientes = 0) {
                               "  WHILE (I < %1) DO BEGIN\n"
                               "    N = 5000000 + I;\n"
                               "    INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_CONTACTO) VALUES (:N,\n"
-                              "      'PACIENTE ' || MOD(I * 7919, 104729) || ' DE ' || MOD(I, 97), "
-                              "'CONTACTO ' || MOD(I, 1009));\n"
+                              "      'PACIENTE ' || MOD(:I * 7919, 104729) || ' DE ' || MOD(:I, 97), "
+                              "'CONTACTO ' || MOD(:I, 1009));\n"
                               "    INSERT INTO REGISTRO (TERC_NIT, HICL_ID) VALUES (:N, 'P' || :N);\n"
                               "    INSERT INTO TOMA_MUESTRA (TOMA_ID, TOMA_NIT, TOMA_NOM, TOMA_EXAMEN) "
-                              "VALUES (0, :N, 'MUESTRA ' || MOD(I * 31, 65537), 1);\n"
+                              "VALUES (0, :N, 'MUESTRA ' || MOD(:I * 31, 65537), 1);\n"
                               "    I = I + 1;\n"
                               "  END\n"
                               "END^\n"
@@ -453,7 +453,7 @@ TEST(ActualizarBases, BacksUpAndUpgradesEveryDatabaseAndAgainChangesNothing) {
 // one run that was never interrupted.
 TEST(ActualizarBases, KilledAtAnyMomentASecondRunEndsAsAnUninterruptedOne) {
     QTemporaryDir molde;
-    const QString original = instalacionAntigua(molde, 20000);
+    const QString original = instalacionAntigua(molde, 12000);
     const QString compania = QStringLiteral("/datos/001/zentavo.fdb");
     auto copia = [&](const QString& nombre) {
         const QString raiz = molde.filePath(nombre);

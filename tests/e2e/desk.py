@@ -597,6 +597,20 @@ class Desk:
             rows.append(row)
         return rows
 
+    def run_script(self, db, path=None, text=None):
+        """Runs an SQL script (a file, or the statements given) on a database as SYSDBA, while
+        the program is not running; it stops at its first error."""
+        if self.running():
+            raise Failure("a script on the databases while the program is running")
+        args = ["isql-fb", "-q", "-bail", "-ch", "UTF8", "-user", "SYSDBA", "-password", "masterkey", db]
+        if path:
+            args += ["-i", path]
+        out = subprocess.run(args, input=text or "", env=self._fb_env(), capture_output=True,
+                             encoding="utf-8", errors="replace", timeout=300)
+        if out.returncode != 0 or "Statement failed" in out.stderr:
+            raise Failure(f"isql-fb on {db} ({path or 'statements'}): {out.stderr.strip()}")
+        log(f"ran {os.path.basename(path) if path else text.strip()!r} on {os.path.relpath(db, self.root)}")
+
     def errors_logged(self):
         path = os.path.join(self.root, "ERRORES.TXT")
         if not os.path.exists(path):

@@ -152,6 +152,57 @@ def sample_up_to_labels(d, main_window):
     return screen, label
 
 
+def print_on_queue(d, label):
+    """F2 on the label window and OK on the print options: the labels go to the chosen queue."""
+    d.key("F2")
+    options = d.wait_window("Opciones")
+    d.wait_focus("OK", within=options)
+    d.key("Return")
+    d.wait_gone(label, "the label window to close after printing")
+
+
+def labels_of(d, spool, before, number, timeout=90):
+    """The bar codes, page by page, of the PDF the queue wrote for the labels of sample `number`
+    of the demo patient: other desks may print that patient's labels meanwhile."""
+    seen, deadline = set(before), time.monotonic() + timeout
+    while True:
+        pdf = pdf_titled(spool, seen, f"MUESTRA {PATIENT}", max(1, deadline - time.monotonic()))
+        seen.add(pdf)
+        work = os.path.join(d.dir, os.path.basename(pdf) + ".pages")
+        os.makedirs(work, exist_ok=True)
+        pages = bar_codes(pdf, work)
+        if any(number in page for page in pages) or time.monotonic() > deadline:
+            return pages
+
+
+def wait_rows(d, table, test, what):
+    """Waits until the rows of a list, each the texts of its cells as a screen reader reads them
+    out, pass `test`; returns them."""
+    last = [None]
+
+    def rows():
+        try:
+            last[0] = [[normal(table.get_accessible_at(r, c).get_name()) for c in range(table.get_n_columns())]
+                       for r in range(table.get_n_rows())]
+        except Exception:
+            return None  # the list is being read again
+        return last[0] if last[0] and test(last[0]) else None
+    try:
+        listed = d.wait(rows, d.TIMEOUT, what)
+    except Failure as e:
+        raise Failure(f"{e} (it lists {last[0]})")
+    log(f"ok: {what} ({len(listed)} rows)")
+    return listed
+
+
+def row_counts(d):
+    """The rows of every table of the company database, by table."""
+    tables = [r["T"] for r in d.sql("select trim(rdb$relation_name) as t from rdb$relations "
+                                    "where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null")]
+    counts = d.sql(" union all ".join(f"select '{t}' as t, count(*) as n from \"{t}\"" for t in tables))
+    return {r["T"]: int(r["N"]) for r in counts}
+
+
 # ---------------------------------------------------------------------- scenarios
 
 def sample_label(program):
@@ -384,6 +435,119 @@ def signal_in(condition, number):
     return scenario
 
 
+def upgraded_installation(program):
+    """An installation from before the schema versions, whose company database another program of
+    the suite keeps too, brought up to date with --actualizar-bases. Then the old patient and its
+    samples are found through the search indexes the upgrade filled, a new sample is saved, its
+    labels printed and printed again from the sample search, both prints counted; nothing of the
+    other program's is lost. The end through the menu."""
+    queue, spool = os.environ.get("TM_CUPS_QUEUE"), os.environ.get("TM_CUPS_PDF_DIR")
+    if not queue or not spool or not os.environ.get("CUPS_SERVER"):
+        raise Failure("no private CUPS queue: run through scripts/test (CUPS_SERVER, TM_CUPS_QUEUE, "
+                      "TM_CUPS_PDF_DIR from scripts/services)")
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+    old_nit = "41999888"  # a patient of the other program's, with two samples
+    with Desk(program, "upgraded") as d:
+        general, company = d.databases()
+        template = os.path.join(d.root, "sop", "zentavo.fdb")
+        for name in ("antes_de_versiones.sql", "suite_esquema.sql", "suite_filas.sql"):
+            d.run_script(company, path=os.path.join(fixtures, name))
+        for db in (general, template):
+            d.run_script(db, text="DROP TABLE VERSION_ESQUEMA;\nCOMMIT;\n")
+        before = row_counts(d)
+        old = d.sql(f"select toma_id, iif(toma_nom is null, 'N', 'S') as named from toma_muestra "
+                    f"where toma_nit = '{old_nit}'")
+        old_samples = sorted((r["TOMA_ID"], "0") for r in old)  # (number, prints) as the list shows them
+        named = sorted((r["TOMA_ID"], "0") for r in old if r["NAMED"] == "S")
+        d.check(len(old_samples) == 2 and len(named) == 1, f"two old samples, one with the name ({old})")
+
+        out = subprocess.run([d.program, "--actualizar-bases", d.root], env=d.env, capture_output=True,
+                             encoding="utf-8", errors="replace", timeout=600)
+        log(f"--actualizar-bases, status {out.returncode}:\n{(out.stdout + out.stderr).rstrip()}")
+        d.check(out.returncode == 0, f"--actualizar-bases ends with 0 (it ended with {out.returncode})")
+        for name in ("general", "compañía 001", "plantilla"):
+            d.check(f"{name}: versión 0 → 1" in out.stdout, f"the upgrade reports {name}: versión 0 → 1")
+        upgraded = row_counts(d)
+        changed = {t: (n, upgraded.get(t)) for t, n in before.items() if upgraded.get(t) != n}
+        d.check(not changed, f"the upgrade kept the rows of all {len(before)} tables (changed: {changed})")
+
+        d.start()
+        main_window = d.login()
+        choose_label_printer(d, main_window, queue)
+
+        # a piece of a name anywhere: the patients' search reads it from the names' index
+        screen = open_from_button(d, main_window, "Pacientes", "Busqueda de Terceros")
+        grid = d.wait_object(None, "table", within=screen)
+        wait_rows(d, grid, lambda rows: len(rows) > 2, "the patients listed")
+        d.tab_to("Texto a buscar:", within=screen, key="shift+F12", limit=10)  # the screen's key to it
+        d.type("QUINTERO")
+        d.key("Return")
+        wait_rows(d, grid, lambda rows: all(any("QUINTERO" in c for c in r) for r in rows) and any(
+            {old_nit, "H-419998", "ZULEMA QUINTERO ARIZA"} <= set(r) for r in rows),
+            "only patients named QUINTERO, the old one with its record")
+        d.key("Escape")
+        d.wait(lambda: d.find("Busqueda de Terceros", within=main_window) is None, d.TIMEOUT,
+               "the patients' search to close")
+
+        screen, label = sample_up_to_labels(d, main_window)
+        pdfs = set(glob.glob(os.path.join(spool, "*.pdf")))
+        print_on_queue(d, label)
+        number = status_text(d, main_window, r"Muestra (\d+) grabada").group(1)
+        log(f"sample {number} saved")
+        pages = labels_of(d, spool, pdfs, number)
+        d.check(pages == [sorted([PATIENT, number])] * 2, f"the labels of sample {number} printed ({pages})")
+
+        # the sample search (the "#" beside the identification): old samples and the new one, with
+        # how many times their labels were printed
+        d.wait_focus("Identificación:", within=screen)
+        d.click(d.wait_object("#", "push button", within=screen))
+        search = d.wait_object("Búsqueda de muestras", within=main_window)
+        grid = d.wait_object(None, "table", within=search)
+        for choice, text, expected in (("Número", old_nit, old_samples), ("Paciente", "QUINTERO", named),
+                                       ("Número", PATIENT, [(number, "1")])):
+            d.click(d.wait_object(choice, "radio button", within=search))
+            d.wait(lambda: d.has(d.find(choice, "radio button", within=search), "checked"), d.TIMEOUT,
+                   f"{choice!r} chosen")
+            d.tab_to("Texto a buscar:", within=search, key="shift+F12", limit=10)
+            d.key("ctrl+a")
+            d.type(text)
+            d.key("Return")
+            wait_rows(d, grid, lambda rows: sorted((r[0], r[-1]) for r in rows) == expected,
+                      f"by {choice!r} {text!r}: the samples {expected} (number, prints)")
+
+        # the labels of the new sample again, from the search: the list counts the second print
+        pdfs = set(glob.glob(os.path.join(spool, "*.pdf")))
+        d.key("F2")
+        label = d.wait_window("Imprimir rótulo muestra")
+        d.wait_focus("Texto fijo:", within=label)
+        print_on_queue(d, label)
+        pages = labels_of(d, spool, pdfs, number)
+        d.check(pages == [sorted([PATIENT, number])] * 2, f"the labels of sample {number} reprinted ({pages})")
+        d.tab_to("Texto a buscar:", within=search, key="shift+F12", limit=10)
+        d.key("Return")
+        wait_rows(d, grid, lambda rows: [(r[0], r[-1]) for r in rows] == [(number, "2")],
+                  f"sample {number} printed twice")
+
+        end_through_menu(d, main_window)
+        check_after_end(d)
+        after = row_counts(d)
+        grew = {t: after.get(t, 0) - n for t, n in before.items() if after.get(t) != n}
+        d.check(all(g > 0 for g in grew.values()) and grew.get("TOMA_MUESTRA") == 1
+                and not grew.keys() & {"TERCEROS", "REGISTRO", "CARTERA_DOCUMENTOS"}
+                and after.get("CARTERA_DOCUMENTOS") == 2,
+                f"no table lost a row, one sample more, the patients and the other program's documents "
+                f"as they were (rows added: {grew})")
+        cupo = d.sql(f"select terc_cupo from terceros where terc_nit = '{old_nit}'")
+        d.check(cupo == [{"TERC_CUPO": "1500000.00"}], f"the other program's column keeps its value ({cupo})")
+        prints = d.sql(f"select imro_copias, imro_destino, imro_motivo from impresion_rotulos "
+                       f"where toma_id = {number} order by imro_id")
+        once = {"IMRO_COPIAS": "1", "IMRO_DESTINO": f"Impresora {queue}", "IMRO_MOTIVO": "<null>"}
+        d.check(prints == [once] * 2, f"both prints of sample {number} are recorded ({prints})")
+        for db in (company, general, template):
+            d.check(d.sql("select count(*) as n from version_esquema", db) == [{"N": "1"}],
+                    f"{os.path.relpath(db, d.root)} records its one upgrade step")
+
+
 SCENARIOS = {
     "sample_label": sample_label,
     "new_patient": new_patient,
@@ -397,6 +561,7 @@ SCENARIOS = {
     "signal_at_label_window": signal_in("at_label_window", signal.SIGTERM),
     "signal_at_print_options": signal_in("at_print_options", signal.SIGHUP),
     "signal_during_print": signal_in("during_print", signal.SIGTERM),
+    "upgraded_installation": upgraded_installation,
 }
 
 if __name__ == "__main__":
