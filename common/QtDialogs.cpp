@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScreen>
 
 #include <exception>
 #include <thread>
@@ -65,7 +66,15 @@ QString QtDialogs::chooseItem(const QString& title, const QString& label, const 
 }
 
 void QtDialogs::runWithProgress(const QString& title, const std::function<void(const Report& report)>& work) {
-    QProgressDialog dialog(title, QString(), 0, 0, parentWindow());
+    // Right after a question no window may be active yet: the program's main window is the parent
+    // then, so the progress shows over it, framed and centred, not in a corner of the screen.
+    QWidget* parent = parentWindow();
+    if (!parent)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isWindow() && !w->windowFlags().testFlag(Qt::ToolTip) &&
+                (!parent || w->width() * w->height() > parent->width() * parent->height()))
+                parent = w;
+    QProgressDialog dialog(title, QString(), 0, 0, parent);
     dialog.setWindowTitle(caption().isEmpty() ? title : caption());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setCancelButton(nullptr);
@@ -74,6 +83,13 @@ void QtDialogs::runWithProgress(const QString& title, const std::function<void(c
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setAccessibleName(title);
+    dialog.adjustSize();
+    const QRect area =
+        parent ? parent->frameGeometry()
+               : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                   : QRect());
+    if (area.isValid())
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     dialog.show();
 
     QEventLoop loop;

@@ -206,6 +206,15 @@ class Desk:
 
     def login(self, user="admin", password="clave-e2e"):
         """Types the login into "Control de acceso" and waits for the main window's session."""
+        self.type_login(user, password)
+        main = self.wait_window("Toma de muestras laboratorio", role="frame")
+        company = self.wait_text("Compañia:", "LABORATORIO CLINICO DEMO", within=main)
+        self.wait_text("Usuario:", "ADMINISTRADOR DEL SISTEMA", within=main)
+        log(f"logged in: company {self.text(company)!r}")
+        return main
+
+    def type_login(self, user, password):
+        """Types the login into "Control de acceso", F2, and waits for the dialog to close."""
         dialog = self.wait_window("Control de acceso")
         self.wait_focus("Usuario :", within=dialog)
         self.type(user)
@@ -217,11 +226,6 @@ class Desk:
         self.check(password not in self.text(clave), "the password is not read out")
         self.key("F2")
         self.wait_gone(dialog, "the login dialog to close")
-        main = self.wait_window("Toma de muestras laboratorio", role="frame")
-        company = self.wait_text("Compañia:", "LABORATORIO CLINICO DEMO", within=main)
-        self.wait_text("Usuario:", "ADMINISTRADOR DEL SISTEMA", within=main)
-        log(f"logged in: company {self.text(company)!r}")
-        return main
 
     # ------------------------------------------------------------------ keyboard and pointer
 

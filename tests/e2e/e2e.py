@@ -548,6 +548,57 @@ def upgraded_installation(program):
                     f"{os.path.relpath(db, d.root)} records its one upgrade step")
 
 
+def upgrade_at_login(program):
+    """A company database from before the versions, with 30,000 patients: the administrator's
+    login asks whether to upgrade it, Enter says yes, a progress window shows while it is backed
+    up and upgraded, and the session opens on the upgraded database."""
+    with Desk(program, "login-upgrade") as d:
+        general, company = d.databases()
+        d.run_script(company, path=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                                                "antes_de_versiones.sql"))
+        d.run_script(company, text="""SET TERM ^ ;
+EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N VARCHAR(20); BEGIN
+  WHILE (I < 30000) DO BEGIN
+    N = 6000000 + I;
+    INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES (:N, 'PACIENTE ' || :I || ' DE PRUEBA');
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+COMMIT;
+""")
+        d.start()
+        d.type_login("admin", "clave-e2e")
+        question = d.wait(lambda: next((w for w in d.windows() if any(
+            normal(o.get_name()).startswith("La base de datos de la compañía 001 tiene la versión 0")
+            for o in d.find_all("label", w))), None), d.TIMEOUT, "the question to upgrade the company")
+        d.screenshot("question")
+        d.key("Return")  # Yes
+        d.wait_gone(question, "the question to close")
+
+        def progress():
+            for w in d.windows():
+                for o in d.find_all("label", w):
+                    if normal(o.get_name()).startswith("Actualizando la base de datos de la compañía 001"):
+                        return o
+            return None
+        shown = d.wait_until(progress, 20)
+        if shown:
+            d.screenshot("progress")
+        d.check(shown, "a progress window shows during the upgrade")
+        main = d.wait_window("Toma de muestras laboratorio", role="frame", timeout=300)
+        d.wait_text("Compañia:", "LABORATORIO CLINICO DEMO", within=main)
+        d.check(not progress(), "the progress window is gone once the session opens")
+        end_through_menu(d, main)
+        check_after_end(d)
+        d.check(d.sql("select count(*) as n from version_esquema") == [{"N": "1"}],
+                "the company records its upgrade step")
+        d.check(d.sql("select count(*) as n from busqueda_textos where texto starting 'PACIENTE 29999'")
+                == [{"N": "1"}], "the names are in the search index")
+        backups = glob.glob(os.path.join(d.root, "respaldos", "*", "datos_001_zentavo.fbk"))
+        d.check(len(backups) == 1, f"the company was backed up first ({backups})")
+
+
 SCENARIOS = {
     "sample_label": sample_label,
     "new_patient": new_patient,
@@ -562,6 +613,7 @@ SCENARIOS = {
     "signal_at_print_options": signal_in("at_print_options", signal.SIGHUP),
     "signal_during_print": signal_in("during_print", signal.SIGTERM),
     "upgraded_installation": upgraded_installation,
+    "upgrade_at_login": upgrade_at_login,
 }
 
 if __name__ == "__main__":
