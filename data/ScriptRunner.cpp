@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -75,6 +76,9 @@ QString objectName(const QString& raw) {
         return raw.mid(1, raw.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return raw.toUpper();
 }
+
+// isc_idx_create_err: "cannot create index"
+constexpr long kIndiceNoCreado = 335544628L;
 
 const QString kName = QStringLiteral("(\"(?:[^\"]|\"\")+\"|[A-Za-z][A-Za-z0-9_$]*)");
 } // namespace
@@ -180,15 +184,29 @@ void ScriptRunner::run(const QString& script, const Options& options) {
         }
         if (options.beforeStatement)
             options.beforeStatement(stmt);
-        try {
-            FbStatement s(*tx, stmt);
-            s.execute();
-        } catch (const DbError& e) {
-            throw DbError(e.kind(), e.codes(), e.args(),
-                          e.message() + QStringLiteral("\nin statement: ") + stmt.left(400));
+        for (int intento = 0;; ++intento) {
+            try {
+                FbStatement s(*tx, stmt);
+                s.execute();
+                if (definition)
+                    commit(); // the engine does the definition's work here
+                break;
+            } catch (const DbError& e) {
+                // A table whose creation was cut off in the middle of its commit (the program
+                // killed) leaves its relation number's index pages behind; the engine then
+                // refuses the first index of the next table given that number, and gives the
+                // next one on a second try over the same connection.
+                const bool paginasHuerfanas =
+                    std::find(e.codes().begin(), e.codes().end(), kIndiceNoCreado) != e.codes().end();
+                if (options.skipExisting && definition && intento == 0 && paginasHuerfanas) {
+                    tx.reset(); // rolled back
+                    tx = std::make_unique<FbTransaction>(connection_);
+                    continue;
+                }
+                throw DbError(e.kind(), e.codes(), e.args(),
+                              e.message() + QStringLiteral("\nin statement: ") + stmt.left(400));
+            }
         }
-        if (definition)
-            commit();
     }
     commit();
 }

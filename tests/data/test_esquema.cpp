@@ -194,6 +194,22 @@ TEST(Esquema, ADatabaseFromANewerProgramIsLeftAlone) {
     EXPECT_EQ(despues.metadatos, antes.metadatos);
 }
 
+// A general database whose upgrade was killed while the engine committed the creation of
+// VERSION_ESQUEMA: the table is not there, but the pages the engine gave it are, and the
+// engine refuses the first index of the next table that takes its number. The upgrade goes on.
+TEST(Esquema, AStepCutOffWhileItsTableWasCommittedRunsAgain) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("general.fdb"));
+    QProcess gzip;
+    gzip.setStandardOutputFile(base);
+    gzip.start(QStringLiteral("gzip"),
+               {QStringLiteral("-dc"), kFixtures + QStringLiteral("general_cortada_al_confirmar.fdb.gz")});
+    ASSERT_TRUE(gzip.waitForFinished(60000) && gzip.exitCode() == 0);
+    EXPECT_FALSE(estadoDe(base, esquema::TipoBase::General).conVersiones);
+    actualizar(base, esquema::TipoBase::General);
+    EXPECT_TRUE(estadoDe(base, esquema::TipoBase::General).alDia());
+}
+
 // What the steps may hold, and how an object that is already there is found.
 TEST(Esquema, StepsOnlyAddAndPassOverWhatExists) {
     const struct {
