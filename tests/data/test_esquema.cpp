@@ -6,6 +6,7 @@
 #include "data/Esquema.h"
 #include "data/ScriptRunner.h"
 #include "tests/support/Foto.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/RawConnection.h"
 #include "tests/support/TestDatabases.h"
 
@@ -338,6 +339,7 @@ struct Corrida {
 Corrida actualizarBases(const QString& raiz, int matarTrasMs = -1) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setProcessEnvironment(programEnvironment());
     QElapsedTimer reloj;
     reloj.start();
     p.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--actualizar-bases"), raiz});

@@ -4,6 +4,7 @@
 #include "data/FbConnection.h"
 #include "data/Installation.h"
 #include "data/dm.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QFile>
@@ -28,6 +29,7 @@ TEST(Installation, CreatesAWorkingInstallationOnceAndPointsTheRegistryAtIt) {
 
     // through the program itself, as scripts/run does
     QProcess program;
+    program.setProcessEnvironment(programEnvironment());
     program.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--init-installation"), root});
     ASSERT_TRUE(program.waitForFinished(300000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
@@ -128,6 +130,7 @@ TEST(Installation, PreviewOfABrokenSnapshotSaysWhy) {
     f.write("esto no es un reporte");
     f.close();
     QProcess program;
+    program.setProcessEnvironment(programEnvironment());
     program.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--vista-preliminar"), file});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
