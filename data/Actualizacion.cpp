@@ -1,6 +1,7 @@
 #include "data/Actualizacion.h"
 
 #include "data/DbError.h"
+#include "data/ErrorTranslator.h"
 #include "data/FbConnection.h"
 #include "data/Installation.h"
 
@@ -18,9 +19,10 @@
 namespace actualizacion {
 namespace {
 
-// "host:/folder" (a server) or a plain folder; a Windows drive letter is no host.
+// "host:/folder" or "host/port:/folder" (a server) or a plain folder; a Windows drive letter
+// is no host.
 bool porServidor(const QString& ubicacion, QString& host, QString& carpeta) {
-    static const QRegularExpression conHost(QStringLiteral("^([^:/\\\\]{2,}):(.+)$"));
+    static const QRegularExpression conHost(QStringLiteral("^([^:/\\\\]{2,}(?:/\\d+)?):(.+)$"));
     const auto m = conHost.match(ubicacion);
     if (!m.hasMatch()) {
         carpeta = ubicacion;
@@ -165,7 +167,7 @@ Salida actualizarInstalacion(const QString& ubicacion, const Linea& linea) {
             c.close();
         } catch (const std::exception& e) {
             linea(b.nombre + QStringLiteral(": no se pudo abrir ") + b.archivo + QStringLiteral(": ") +
-                  QString::fromUtf8(e.what()));
+                  ErrorTranslator::unhandledMessage(e));
             return Fallo;
         }
         if (estados.back().masNueva()) {

@@ -10,6 +10,7 @@
 #include "tests/support/RawConnection.h"
 #include "tests/support/TestDatabases.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -505,4 +506,49 @@ TEST(ActualizarBases, KilledAtAnyMomentASecondRunEndsAsAnUninterruptedOne) {
                             .alDia());
     }
     EXPECT_GE(interrumpidas, 3) << "the upgrade ended before most of the kills";
+}
+
+// The same through a Firebird server ("host/port:folder"), which checks the password.
+TEST(ActualizarBases, ThroughTheServerWithItsPassword) {
+    if (TestDatabases::serverHost().isEmpty())
+        GTEST_SKIP() << "no Firebird server configured (TM_FB_SERVER)";
+    QTemporaryDir dir;
+    const QString local = instalacionAntigua(dir);
+    const QString raiz =
+        TestDatabases::serverDir() + QStringLiteral("/actualizar-%1").arg(QCoreApplication::applicationPid());
+    QDir(raiz).removeRecursively();
+    for (const char* f : {"/datos/001", "/sop"})
+        ASSERT_TRUE(QDir().mkpath(raiz + QLatin1String(f)));
+    for (const char* f : {"/datos/general.fdb", "/datos/001/zentavo.fdb", "/sop/zentavo.fdb"})
+        ASSERT_TRUE(QFile::copy(local + QLatin1String(f), raiz + QLatin1String(f)));
+    const QString ubicacion = TestDatabases::serverHost() + QLatin1Char(':') + raiz;
+    auto correrCon = [&](const QString& clave) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+        env.insert(QStringLiteral("ISC_PASSWORD"), clave);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--actualizar-bases"), ubicacion});
+        p.waitForFinished(600000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAll())};
+    };
+    const auto [rechazo, porQue] = correrCon(QStringLiteral("no-es-la-clave"));
+    EXPECT_EQ(rechazo, 1) << porQue.toStdString();
+    EXPECT_TRUE(porQue.startsWith(
+        QStringLiteral("general: no se pudo abrir ") + ubicacion +
+        QStringLiteral("/datos/general.fdb: El nombre de Usuario o la clave son incorrectas.")))
+        << porQue.toStdString();
+
+    const auto [estado, salida] = correrCon(TestDatabases::sysdbaPassword());
+    EXPECT_EQ(estado, 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("compañía 001: versión 0 → 1"))) << salida.toStdString();
+    EXPECT_EQ(respaldos(raiz).size(), 3);
+    FbConnection c;
+    c.setParam(QStringLiteral("Database"), ubicacion + QStringLiteral("/datos/001/zentavo.fdb"));
+    c.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+    c.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
+    c.open();
+    EXPECT_TRUE(esquema::estado(c, esquema::TipoBase::Compania).alDia());
+    c.close();
 }
