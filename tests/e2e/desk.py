@@ -42,6 +42,14 @@ def normal(text):
     return re.sub(r"&(?!&)", "", text or "").strip()
 
 
+def leak_checker_crashed(err):
+    """True when the program's error output shows LeakSanitizer's own tracer failing at the exit,
+    with no leak reported: under the sanitizers, under load, it now and then crashes and exits
+    with 1 in the program's stead, once the program has returned from main."""
+    return ("LeakSanitizer has encountered a fatal error" in err and "Tracer caught signal" in err
+            and "detected memory leaks" not in err)
+
+
 class Desk:
     """One workstation: X display, window manager, session bus, installation and program."""
 
@@ -107,7 +115,7 @@ class Desk:
         t0 = time.monotonic()
         out = subprocess.run([self.program, "--init-installation", self.root], env=self.env,
                              capture_output=True, text=True, timeout=300)
-        if out.returncode != 0:
+        if out.returncode != 0 and not leak_checker_crashed(out.stderr):
             raise Failure(f"--init-installation failed ({out.returncode}): {out.stderr}")
         log(f"demo installation in {self.root} ({time.monotonic() - t0:.1f} s)")
 
@@ -504,9 +512,22 @@ class Desk:
                           f"{where}")
         took = time.monotonic() - t0
         log(f"the program ended {took:.2f} s after {how}, status {status}")
+        if status != 0 and self.leak_checker_failed():
+            log("the leak checker's tracer crashed at the exit (see program.err); its status is not the program's")
+            status = 0
         self.check(status == 0, f"exit status 0 after {how} (it was {status})")
         self.check(took <= limit, f"the end within {limit:.0f} s after {how} (it took {took:.2f} s)")
         return took
+
+    def leak_checker_failed(self):
+        """True when LeakSanitizer's tracer failed at the exit, with no leak reported."""
+        path = os.path.join(self.dir, "program.err")
+        try:
+            with open(path, errors="replace") as f:
+                err = f.read()
+        except OSError:
+            return False
+        return leak_checker_crashed(err)
 
     def where_it_sits(self):
         """Where a program that did not end is: each thread's wait in the kernel ("running"
