@@ -11,8 +11,8 @@
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
-#include "data/ScriptRunner.h"
 #include "tests/app/test_login_entorno.h"
+#include "tests/support/EsquemaTest.h"
 #include "tests/support/ScreenAccess.h"
 
 #include <QComboBox>
@@ -466,15 +466,9 @@ TEST_F(Companias, DialogosAnuncianSusCampos) {
 // part of its creation.
 TEST_F(Companias, NuevaCompaniaDeUnaPlantillaAntigua) {
     plantillaLimpia();
-    {
-        FbConnection sop;
-        sop.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/sop/zentavo.fdb"));
-        sop.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
-        sop.setParam(QStringLiteral("password"), QStringLiteral("x"));
-        sop.open();
-        ScriptRunner(sop).run(QStringLiteral("DROP TABLE VERSION_ESQUEMA; DROP INDEX IX_TOMA_ID_DESC;"));
-        EXPECT_FALSE(esquema::estado(sop, esquema::TipoBase::Compania).conVersiones);
-    }
+    const QString sop = raiz + QStringLiteral("/sop/zentavo.fdb");
+    esquemaprueba::correr(sop, QStringLiteral("DROP TABLE VERSION_ESQUEMA; DROP INDEX IX_TOMA_ID_DESC;"));
+    EXPECT_FALSE(esquemaprueba::estadoDe(sop, esquema::TipoBase::Compania).conVersiones);
     conecta(QStringLiteral("ADMIN"));
     cuando<Tfnvacompania>([&](Tfnvacompania* n) {
         teclea(n->Ficha->ECodigo, QStringLiteral("003"));

@@ -6,9 +6,6 @@
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
 #include "common/ScriptedDialogs.h"
-#include "data/Esquema.h"
-#include "data/FbConnection.h"
-#include "data/ScriptRunner.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -16,6 +13,7 @@
 #include "print/ReportSystem.h"
 #include "printui/PrintWindows.h"
 #include "samples/dmips.h"
+#include "tests/support/EsquemaTest.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
@@ -157,26 +155,8 @@ TEST_F(Inicio, UnknownUsersEndTheProgram) {
     EXPECT_FALSE(principal->isVisible());
 }
 
-namespace {
-void correr(const QString& base, const QString& script) {
-    FbConnection c;
-    c.setParam(QStringLiteral("Database"), base);
-    c.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
-    c.setParam(QStringLiteral("password"), QStringLiteral("x"));
-    c.open();
-    ScriptRunner(c).run(script);
-    c.close();
-}
-
-esquema::Estado estadoDe(const QString& base, esquema::TipoBase tipo) {
-    FbConnection c;
-    c.setParam(QStringLiteral("Database"), base);
-    c.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
-    c.setParam(QStringLiteral("password"), QStringLiteral("x"));
-    c.open();
-    return esquema::estado(c, tipo);
-}
-} // namespace
+using esquemaprueba::correr;
+using esquemaprueba::estadoDe;
 
 // Databases from before the versions: a user who is not an administrator is told and the login
 // ends; an administrator is asked, may decline, and once he accepts both are backed up and

@@ -7,6 +7,7 @@
 // looks at them once the program has ended.
 #include "data/FbConnection.h"
 #include "data/dm.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QDir>
@@ -50,12 +51,9 @@ protected:
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = programEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TEVANOR_REGISTRY"), registry);
-        // the leak check this test process does without still runs in the program
-        if (env.contains(QStringLiteral("TM_PROGRAM_LSAN_OPTIONS")))
-            env.insert(QStringLiteral("LSAN_OPTIONS"), env.value(QStringLiteral("TM_PROGRAM_LSAN_OPTIONS")));
         return env;
     }
 

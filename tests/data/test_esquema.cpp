@@ -5,6 +5,7 @@
 // itself: backups, a second run, a newer database, and kill -9 at any moment.
 #include "data/Esquema.h"
 #include "data/ScriptRunner.h"
+#include "tests/support/EsquemaTest.h"
 #include "tests/support/Foto.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/RawConnection.h"
@@ -27,12 +28,8 @@ namespace {
 
 const QString kFixtures = QStringLiteral(TM_SOURCE_DIR "/tests/fixtures/");
 
-void correr(const QString& base, const QString& script) {
-    FbConnection c;
-    rawdb::connect(c, base);
-    ScriptRunner(c).run(script);
-    c.close();
-}
+using esquemaprueba::correr;
+using esquemaprueba::estadoDe;
 
 void correrArchivo(const QString& base, const QString& archivo) {
     FbConnection c;
@@ -51,12 +48,6 @@ void comoDeLaSuite(const QString& base) {
 // A database made by this program before the versions: everything but VERSION_ESQUEMA.
 void comoDelProgramaSinVersiones(const QString& base) {
     correr(base, QStringLiteral("DROP TABLE VERSION_ESQUEMA"));
-}
-
-esquema::Estado estadoDe(const QString& base, esquema::TipoBase tipo) {
-    FbConnection c;
-    rawdb::connect(c, base);
-    return esquema::estado(c, tipo);
 }
 
 void actualizar(const QString& base, esquema::TipoBase tipo) {
