@@ -5,6 +5,7 @@
 #include "common/Registry.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
+#include "data/StatusBarHost.h"
 #include "data/dm.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -235,14 +237,16 @@ void Tfacceso::SBEntrarClick() {
     });
     if (!conectado)
         return; // the panel stays up; the user corrects and tries again
-    // 4.
+    // 4. An error of an earlier attempt no longer stands.
     muestra_panel(false);
-    // 5. The location used, for the next start.
+    if (StatusBarHost* barra = services().statusBar())
+        barra->setNoticeText(QString());
+    // 5. The location used, for the next start. Written aside and renamed into place, so the
+    // file another desk user of the installation left behind never stands in the way.
     const QString ruta = ::diraplicacion() + QStringLiteral("/conexion.cfg");
-    QFile conexion(ruta);
+    QSaveFile conexion(ruta);
     const QByteArray linea = (servidor + QStringLiteral("\r\n")).toUtf8();
-    if (!conexion.open(QIODevice::WriteOnly | QIODevice::Truncate) || conexion.write(linea) != linea.size() ||
-        !conexion.flush()) {
+    if (!conexion.open(QIODevice::WriteOnly) || conexion.write(linea) != linea.size() || !conexion.commit()) {
         const QString motivo = conexion.errorString();
         services().ENoManejada(
             this,
@@ -250,7 +254,6 @@ void Tfacceso::SBEntrarClick() {
                 QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, motivo).toStdString()));
         return;
     }
-    conexion.close();
     // 6-8. The login context, the display name, and "OK".
     const QString usuario = Tusua->text().toUpper();
     const bool listo = services().protect([&] {

@@ -4,6 +4,7 @@
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
 #include "common/GuardedApplication.h"
+#include "common/Registry.h"
 #include "data/Actualizacion.h"
 #include "data/FbEnvironment.h"
 #include "data/Installation.h"
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
     QElapsedTimer inicio;
@@ -43,21 +45,43 @@ int main(int argc, char** argv) {
             a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
+    // Whatever a desk user makes in an installation (the log, the last location, a company's
+    // folder, the engine's lock and database files) stays writable by the installation's group.
+    umask(0007);
+    auto option = [&](const char* name) {
+        const int i = args.indexOf(QLatin1String(name));
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+    };
     const int init = args.indexOf(QStringLiteral("--init-installation"));
-    if (init >= 0) {
+    const int join = args.indexOf(QStringLiteral("--unir-instalacion"));
+    if (init >= 0 || join >= 0) {
         QCoreApplication app(argc, argv);
         QTextStream err(stderr);
-        if (init + 1 >= args.size()) {
-            err << "Uso: tomamuestras --init-installation CARPETA\n";
+        const int at = init >= 0 ? init : join;
+        if (at + 1 >= args.size() || args.at(at + 1).startsWith(QStringLiteral("--"))) {
+            err << (init >= 0
+                        ? "Uso: tomamuestras --init-installation CARPETA [--servidor EQUIPO[/PUERTO]] "
+                          "[--grupo GRUPO]\n"
+                        : "Uso: tomamuestras --unir-instalacion EQUIPO[/PUERTO]:CARPETA [CARPETA_LOCAL] "
+                          "[--grupo GRUPO]\n");
             return 2;
         }
+        const QString target = args.at(at + 1);
         try {
-            Installation::create(args.at(init + 1));
+            if (init >= 0) {
+                Installation::create(target, {option("--servidor"), option("--grupo")});
+            } else {
+                const QString local =
+                    at + 2 < args.size() && !args.at(at + 2).startsWith(QStringLiteral("--"))
+                        ? args.at(at + 2)
+                        : QString();
+                Installation::join(target, local, option("--grupo"));
+            }
         } catch (const std::exception& e) {
             err << QString::fromUtf8(e.what()) << '\n';
             return 1;
         }
-        QTextStream(stdout) << "Instalación creada en " << args.at(init + 1) << '\n';
+        QTextStream(stdout) << (init >= 0 ? "Instalación creada en " : "Estación unida a ") << target << '\n';
         return 0;
     }
     const int upgrade = args.indexOf(QStringLiteral("--actualizar-bases"));
@@ -67,17 +91,30 @@ int main(int argc, char** argv) {
             QTextStream(stderr) << "Uso: tomamuestras --actualizar-bases CARPETA (o servidor:CARPETA)\n";
             return 2;
         }
+        const QString installation = args.at(upgrade + 1);
+        const bool local = FbEnvironment::isLocalPath(installation);
+        if (local)
+            FbEnvironment::useInstallationLocks(installation);
         std::mutex salida;
-        const auto estado =
-            actualizacion::actualizarInstalacion(args.at(upgrade + 1), [&salida](const QString& l) {
-                // lines come from the upgrade and from its progress watcher
-                const std::lock_guard lock(salida);
-                QTextStream out(stdout);
-                out << l << '\n';
-                out.flush();
-            });
+        const auto estado = actualizacion::actualizarInstalacion(installation, [&salida](const QString& l) {
+            // lines come from the upgrade and from its progress watcher
+            const std::lock_guard lock(salida);
+            QTextStream out(stdout);
+            out << l << '\n';
+            out.flush();
+        });
+        if (local) {
+            try { // the backups and lock files root made there go back to the desk users
+                Installation::restoreAccess(installation);
+            } catch (const std::exception& e) {
+                QTextStream(stderr) << QString::fromUtf8(e.what()) << '\n';
+            }
+        }
         return int(estado);
     }
+    // The desk users of an installation share its lock folder.
+    const bool installationLocks =
+        FbEnvironment::useInstallationLocks(Registry().value(QStringLiteral("Directorio")));
     // Before the application starts any thread: the session's signals are
     // read by the event loop only, never by a handler in some thread.
     ShutdownSignals::blockInEveryThread();
@@ -122,10 +159,6 @@ int main(int argc, char** argv) {
     // --medir-inicio prints the time from start to the main window with its
     // company and user, then ends; --avisar-inicio prints "sesion_iniciada"
     // once the session has started and the screens asked for are open.
-    auto option = [&](const char* name) {
-        const int i = args.indexOf(QLatin1String(name));
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-    };
     const bool entrar = args.contains(QStringLiteral("--entrar"));
     if (!option("--usuario").isEmpty() || entrar) {
         QString clave = qEnvironmentVariable("TM_CLAVE");
@@ -160,5 +193,13 @@ int main(int argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         principal.setGeometry(screen->availableGeometry());
     principal.showMaximized();
-    return app.exec();
+    const int status = app.exec();
+    if (installationLocks) { // run as root, the engine gave its lock files to the firebird user
+        try {
+            Installation::restoreAccess(Registry().value(QStringLiteral("Directorio")));
+        } catch (const std::exception&) {
+            // the desk users' access stays as it was; nothing of the session is lost
+        }
+    }
+    return status;
 }

@@ -3,6 +3,7 @@
 #include "data/FbEnvironment.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <firebird/Interface.h>
 
 namespace {
@@ -26,8 +27,11 @@ constexpr long kNetRead = 335544727;
 constexpr long kConnectionLost = 335544741;
 constexpr long kShutdown = 335544528;
 constexpr long kLockTimeout = 335544510;
+constexpr long kAlreadyOpened = 335545107; // the file is locked by an incompatible engine instance
+constexpr long kNoReadWrite = 335544352;   // the file opens, but not for writing
+constexpr long kSysRequest = 335544373;    // an operating system call failed (lock folder)
 
-DbError::Kind classify(const std::vector<long>& codes) {
+DbError::Kind classify(const std::vector<long>& codes, int osError) {
     auto has = [&](long c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
     const long first = codes.empty() ? 0 : codes.front();
     if (has(kLockTimeout))
@@ -36,7 +40,15 @@ DbError::Kind classify(const std::vector<long>& codes) {
     case kLoginRefused:
         return DbError::Kind::LoginRefused;
     case kIoError:
+        if (has(kAlreadyOpened))
+            return DbError::Kind::HeldByOtherEngine;
+        if (osError == EACCES || osError == EPERM || osError == EROFS)
+            return DbError::Kind::PermissionDenied;
         return DbError::Kind::FileNotFound;
+    case kNoReadWrite:
+        return DbError::Kind::PermissionDenied;
+    case kSysRequest:
+        return DbError::Kind::LockFolder;
     case kNetworkRequest:
         if (has(kNetLookupFailed) || has(kNetLookupFailed2))
             return DbError::Kind::HostNotFound;
@@ -77,6 +89,7 @@ DbError::DbError(Kind kind, std::vector<long> codes, QStringList args, const QSt
 DbError DbError::fromStatus(Firebird::IStatus* status) {
     std::vector<long> codes;
     QStringList args;
+    int osError = 0;
     for (const intptr_t* p = status->getErrors(); p && *p != isc_arg_end;) {
         const intptr_t tag = *p++;
         switch (tag) {
@@ -96,6 +109,11 @@ DbError DbError::fromStatus(Firebird::IStatus* status) {
         case isc_arg_number:
             args << QString::number(long(*p++));
             break;
+        case isc_arg_unix:
+            if (osError == 0)
+                osError = int(*p);
+            ++p;
+            break;
         default:
             ++p;
             break;
@@ -104,8 +122,10 @@ DbError DbError::fromStatus(Firebird::IStatus* status) {
     char buffer[2048];
     FbEnvironment::instance().util()->formatStatus(buffer, sizeof buffer, status);
     const QString message = QString::fromUtf8(buffer).trimmed();
-    const Kind kind = classify(codes);
-    return DbError(kind, std::move(codes), std::move(args), message);
+    const Kind kind = classify(codes, osError);
+    DbError error(kind, std::move(codes), std::move(args), message);
+    error.osError_ = osError;
+    return error;
 }
 
 bool DbError::hasCode(long code) const {
@@ -115,9 +135,22 @@ bool DbError::hasCode(long code) const {
 QString DbError::path() const {
     // I/O error: "I/O error during "open" operation for file "/x/y.fdb"": the
     // path is the argument after the operation word.
-    if (kind_ == Kind::FileNotFound)
+    switch (kind_) {
+    case Kind::FileNotFound:
+    case Kind::PermissionDenied:
+    case Kind::HeldByOtherEngine:
+        // "no permission for read-write access to database X": operation, object, file
+        if (hasCode(kNoReadWrite))
+            return args_.value(2);
         return args_.size() >= 2 ? args_.at(1) : args_.value(0);
-    return {};
+    case Kind::ServerOnly:
+        return args_.value(0);
+    case Kind::LockFolder:
+        // "operating system directive access failed", then the folder
+        return args_.value(1);
+    default:
+        return {};
+    }
 }
 
 QString DbError::host() const {

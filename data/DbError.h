@@ -16,7 +16,11 @@ class DbError : public std::runtime_error {
 public:
     enum class Kind {
         LoginRefused,      // user name or password not accepted
-        FileNotFound,      // I/O error opening the database file
+        FileNotFound,      // I/O error opening the database file: it or its folder is missing
+        PermissionDenied,  // the file or its folder exists but this system user may not open it
+        HeldByOtherEngine, // another engine instance (a server, or one with other lock files) has it open
+        LockFolder,        // the embedded engine cannot use its lock folder
+        ServerOnly,        // a local path to files only the Firebird server of this computer may open
         HostNotFound,      // network request to an unknown host
         ServerUnreachable, // host known, nothing listening on the port
         PrimaryKey,        // primary or unique key violation
@@ -42,7 +46,11 @@ public:
     QString message() const { return message_; }
     bool hasCode(long code) const;
 
-    // The file path of an I/O error; the host of a network error.
+    // The operating system's error number of an I/O failure (errno), 0 when none came.
+    int osError() const { return osError_; }
+
+    // The file path of an I/O error (or the folder of a lock folder failure); the host of a
+    // network error.
     QString path() const;
     QString host() const;
 
@@ -51,4 +59,5 @@ private:
     std::vector<long> codes_;
     QStringList args_;
     QString message_;
+    int osError_ = 0;
 };

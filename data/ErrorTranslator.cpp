@@ -5,6 +5,14 @@
 #include "data/DbError.h"
 #include "data/UserError.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 const QString kUnexpected = QStringLiteral("Se presento el siguiente error: ");
 
@@ -19,6 +27,66 @@ QString columnOfNotNull(const DbError& e) {
         }
     }
     return {};
+}
+
+// The name this workstation's user logged in to the computer with, for the administrator's command.
+QString systemUser() {
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("SU_USUARIO");
+}
+
+QString askForTheGroup() {
+    return QStringLiteral("Pida al administrador que agregue su usuario al grupo tomamuestras (adduser ") +
+           systemUser() + QStringLiteral(" tomamuestras) y vuelva a entrar al equipo.");
+}
+
+// The installation folder of a database path ("/srv/tm/datos/001/zentavo.fdb" -> "/srv/tm").
+QString installationOf(const QString& file) {
+    const int datos = file.lastIndexOf(QStringLiteral("/datos/"));
+    return datos > 0 ? file.left(datos) : QFileInfo(file).absolutePath();
+}
+
+QString osReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permiso denegado");
+    case ENOENT:
+        return QStringLiteral("no existe");
+    case EROFS:
+        return QStringLiteral("sistema de archivos de solo lectura");
+    case 0:
+        return QStringLiteral("error del sistema");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString fileAccessMessage(const DbError& db) {
+    const QString file = db.path();
+    switch (db.kind()) {
+    case DbError::Kind::ServerOnly:
+        return QStringLiteral("La base de datos ") + file +
+               QStringLiteral(" es del servidor Firebird y no se abre directamente. Elija en Servidor la "
+                              "ubicación del servidor (por ejemplo localhost:") +
+               installationOf(file) + QStringLiteral(").");
+    case DbError::Kind::PermissionDenied:
+        return QStringLiteral("No tiene permiso para abrir el archivo ") + file + QStringLiteral(". ") +
+               askForTheGroup();
+    case DbError::Kind::HeldByOtherEngine:
+        return QStringLiteral("La base de datos ") + file +
+               QStringLiteral(
+                   " está abierta por otro motor Firebird (el servidor, o un programa con otra "
+                   "carpeta de bloqueos) y no puede abrirse desde aquí al mismo tiempo. Si la "
+                   "instalación es de un servidor, elija en Servidor su ubicación (equipo:carpeta); "
+                   "si no, cierre el otro programa y vuelva a intentarlo.");
+    case DbError::Kind::LockFolder:
+        return QStringLiteral("El motor Firebird no puede usar su carpeta de bloqueos ") + file +
+               QStringLiteral(" (") + osReason(db.osError()) + QStringLiteral("). ") + askForTheGroup();
+    default:
+        return {};
+    }
 }
 
 // A row another workstation holds (it did not let go within the lock
@@ -115,6 +183,11 @@ QString ErrorTranslator::unhandledMessage(const std::exception& e) {
             return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
         case DbError::Kind::FileNotFound:
             return QStringLiteral("No se encontró el archivo o la ruta ") + db->path();
+        case DbError::Kind::PermissionDenied:
+        case DbError::Kind::HeldByOtherEngine:
+        case DbError::Kind::LockFolder:
+        case DbError::Kind::ServerOnly:
+            return fileAccessMessage(*db);
         case DbError::Kind::HostNotFound:
             return QStringLiteral("No se encontró el equipo servidor con nombre ") + db->host();
         case DbError::Kind::ServerUnreachable:

@@ -4,7 +4,13 @@
 #include "data/FbEnvironment.h"
 #include "data/FbStatus.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <firebird/Interface.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Firebird;
 
@@ -52,10 +58,35 @@ void FbConnection::setParam(const QString& name, const QString& value) { params_
 
 QString FbConnection::param(const QString& name) const { return params_.value(name.toLower()); }
 
+namespace {
+// True when the database file, or the nearest folder of it that exists, belongs to the Firebird
+// server's system user and this process may not write it: the databases of a server
+// installation, which only the server opens (an embedded engine would only meet a refusal or a
+// lock folder it cannot use, and tell neither plainly).
+bool onlyTheServerOpens(const QString& file) {
+    const passwd* server = getpwnam("firebird");
+    if (!server || geteuid() == 0)
+        return false;
+    const QByteArray name = QFile::encodeName(file);
+    if (::access(name.constData(), R_OK | W_OK) == 0)
+        return false;
+    for (QString p = file; !p.isEmpty() && p != QStringLiteral("/"); p = QFileInfo(p).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) == 0)
+            return st.st_uid == server->pw_uid;
+    }
+    return false;
+}
+} // namespace
+
 void FbConnection::open() {
     if (attachment_)
         return;
     const QString database = param(QStringLiteral("Database"));
+    if (FbEnvironment::isLocalPath(database) && onlyTheServerOpens(database))
+        throw DbError(
+            DbError::Kind::ServerOnly, {}, {database},
+            QStringLiteral("%1 belongs to the Firebird server; open it through the server").arg(database));
     withDpb(database, param(QStringLiteral("User_Name")), param(QStringLiteral("password")), false, 0,
             [&](FbStatus::Wrapper* status, const char* path, IXpbBuilder* dpb) {
                 IAttachment* att = FbEnvironment::instance().provider()->attachDatabase(

@@ -64,6 +64,20 @@ void FbEnvironment::prepareConfiguration() {
     qputenv("FIREBIRD", QFile::encodeName(dir));
 }
 
+QString FbEnvironment::lockFolderOf(const QString& installationDir) {
+    return installationDir + QStringLiteral("/bloqueos");
+}
+
+bool FbEnvironment::useInstallationLocks(const QString& installationDir) {
+    if (installationDir.isEmpty() || qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return false;
+    const QString folder = lockFolderOf(installationDir);
+    if (!QFileInfo(folder).isDir())
+        return false;
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder + QLatin1Char('/')));
+    return true;
+}
+
 FbEnvironment::FbEnvironment() {
     prepareConfiguration();
     master_ = Firebird::fb_get_master_interface();

@@ -24,6 +24,14 @@ public:
     // path), false for "host:path" or "host/port:path".
     static bool isLocalPath(const QString& database);
 
+    // The embedded engine's lock folder of an installation: every engine that opens its files
+    // must use the same one, or two of them would each think they had the files alone.
+    static QString lockFolderOf(const QString& installationDir);
+    // Points the embedded engine at the installation's lock folder when the installation has
+    // one (made group-writable for its desk users) and nobody chose another with FIREBIRD_LOCK.
+    // Must run before the first database is opened. True when it did.
+    static bool useInstallationLocks(const QString& installationDir);
+
     // Prepares the private configuration folder and sets FIREBIRD; must run
     // before the library reads its configuration (instance() calls it).
     static void prepareConfiguration();

@@ -137,10 +137,10 @@ void Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exc
 
 void Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exception& error,
                         const QString& contexto) {
+    // The log keeps the engine's own words; the user reads the Spanish message, in the dialog
+    // and in the status bar alike.
     const QString m = ErrorTranslator::rawText(error);
     appendErrorLog(m);
-    if (statusBar_)
-        statusBar_->setNoticeText(m);
     const auto namer = [this](const QString& c) { return nombre_campo(c); };
     QString text;
     if (dataset && sender)
@@ -154,6 +154,8 @@ void Tfdm::ManejarError(Provider* sender, ClientDataSet* dataset, const std::exc
         text = ErrorTranslator::clientMessage(error, *dataset, namer);
     } else
         text = ErrorTranslator::unhandledMessage(error);
+    if (statusBar_ && !(dataset && !sender)) // a client data set's warning is already there
+        statusBar_->setNoticeText(text);
     UserDialogs::current().beep();
     UserDialogs::current().error(contexto + text);
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <firebird/Interface.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Firebird;
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     const QString root = dir.filePath(QStringLiteral("demo"));
     qputenv("TEVANOR_REGISTRY", dir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    Installation::create(root);
+    Installation::create(root, {{}, QString::number(getgid())});
 
     std::vector<double> programMs, rawMs;
     for (int i = 0; i < runs + 1; ++i) { // the first round warms the file cache

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kClave = "Clave-Conocida-7319";
@@ -45,7 +46,8 @@ protected:
         // process has never had the engine on these databases
         QProcess init;
         init.setProcessEnvironment(environment());
-        init.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--init-installation"), root});
+        init.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--init-installation"), root,
+                                                QStringLiteral("--grupo"), QString::number(getgid())});
         ASSERT_TRUE(init.waitForFinished(120000));
         ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
     }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 QString readAll(const QString& path) {
@@ -30,7 +31,8 @@ TEST(Installation, CreatesAWorkingInstallationOnceAndPointsTheRegistryAtIt) {
     // through the program itself, as scripts/run does
     QProcess program;
     program.setProcessEnvironment(programEnvironment());
-    program.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--init-installation"), root});
+    program.start(QStringLiteral(TM_PROGRAM), {QStringLiteral("--init-installation"), root,
+                                               QStringLiteral("--grupo"), QString::number(getgid())});
     ASSERT_TRUE(program.waitForFinished(300000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
@@ -88,7 +90,7 @@ TEST(Installation, CreatesAWorkingInstallationOnceAndPointsTheRegistryAtIt) {
 
     // a second run refuses and leaves everything as it was
     const qint64 size = QFileInfo(root + QStringLiteral("/datos/general.fdb")).size();
-    EXPECT_THROW(Installation::create(root), std::runtime_error);
+    EXPECT_THROW(Installation::create(root, {{}, QString::number(getgid())}), std::runtime_error);
     EXPECT_EQ(QFileInfo(root + QStringLiteral("/datos/general.fdb")).size(), size);
     qunsetenv("TEVANOR_REGISTRY");
 }
@@ -102,7 +104,7 @@ TEST(Installation, ARegistryThatCannotBeWrittenFailsTheInstallation) {
     estorbo.close();
     qputenv("TEVANOR_REGISTRY", dir.filePath(QStringLiteral("archivo/registro.ini")).toLocal8Bit());
     try {
-        Installation::create(dir.filePath(QStringLiteral("instalacion")));
+        Installation::create(dir.filePath(QStringLiteral("instalacion")), {{}, QString::number(getgid())});
         ADD_FAILURE() << "the installation reported success";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(

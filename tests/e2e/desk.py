@@ -113,7 +113,7 @@ class Desk:
     def install(self):
         self.root = os.path.join(self.dir, "demo")
         t0 = time.monotonic()
-        out = subprocess.run([self.program, "--init-installation", self.root], env=self.env,
+        out = subprocess.run([self.program, "--init-installation", self.root, "--grupo", str(os.getgid())], env=self.env,
                              capture_output=True, text=True, timeout=300)
         if out.returncode != 0 and not leak_checker_crashed(out.stderr):
             raise Failure(f"--init-installation failed ({out.returncode}): {out.stderr}")

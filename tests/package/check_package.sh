@@ -48,9 +48,24 @@ desktop=$root/usr/share/applications/tomamuestras.desktop
 grep -qx 'Exec=tomamuestras' "$desktop" || fail "desktop entry does not run tomamuestras"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] || fail "no icon $icon.svg"
-for sql in general.sql zentavo.sql zentavo_seed.sql demo_general.sql demo_zentavo.sql; do
-    cmp -s "$src/db/$sql" "$root/usr/share/tomamuestras/sql/$sql" || fail "SQL script $sql missing or different"
+# The databases come from the scripts inside the program: no loose copies to drift apart.
+[[ ! -e "$root/usr/share/tomamuestras" ]] || fail "unused files under /usr/share/tomamuestras"
+for doc in usr/share/man/man1/tomamuestras.1.gz usr/share/doc/tomamuestras/copyright \
+    usr/share/doc/tomamuestras/changelog.gz; do
+    [[ -s "$root/$doc" ]] || fail "no $doc"
 done
+zcat "$root/usr/share/man/man1/tomamuestras.1.gz" | grep -q 'unir\\-instalacion' ||
+    fail "the manual page lacks --unir-instalacion"
+# The desk users' group is made when the package is configured.
+dpkg-deb -e "$deb" "$work/control"
+grep -q 'addgroup --system --quiet tomamuestras' "$work/control/postinst" || fail "postinst makes no group"
+
+# Debian's own checks: no error and no warning.
+if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian"
+fi
+echo "lintian: $(wc -l <"$work/lintian.log") remarks below warnings"
 # Every library the program links is found on this system.
 if ldd "$program" | grep -q 'not found'; then
     ldd "$program" >&2
@@ -62,16 +77,18 @@ fi
 site=$work/site
 export TEVANOR_REGISTRY=$work/registry.ini
 export QT_QPA_PLATFORM=offscreen
-(cd "$work" && "$program" --init-installation "$site") || fail "--init-installation failed"
-for f in datos/general.fdb datos/001/zentavo.fdb sop/zentavo.fdb SERVIDORES.cfg impresoras.cfg; do
+(cd "$work" && "$program" --init-installation "$site" --grupo "$(id -g)") || fail "--init-installation failed"
+for f in datos/general.fdb datos/001/zentavo.fdb sop/zentavo.fdb SERVIDORES.cfg; do
     [[ -s "$site/$f" ]] || fail "the installation lacks $f"
 done
+[[ -f "$site/impresoras.cfg" && ! -s "$site/impresoras.cfg" ]] || fail "impresoras.cfg should start without mappings"
+[[ -d "$site/bloqueos" ]] || fail "the installation has no lock folder"
 grep -q "^Directorio=$site\$" "$TEVANOR_REGISTRY" || fail "registry does not name the installation folder"
 users=$(echo "select count(*) from usuario;" |
     isql-fb -q -user SYSDBA "$site/datos/general.fdb" | tr -dc '0-9')
 ((users > 0)) || fail "no users in the new general database"
 # A second run must not overwrite it.
-if "$program" --init-installation "$site" 2>"$work/again.err"; then
+if "$program" --init-installation "$site" --grupo "$(id -g)" 2>"$work/again.err"; then
     fail "--init-installation overwrote an existing installation"
 fi
 grep -q 'Ya existe una instalación' "$work/again.err" || fail "unexpected message: $(cat "$work/again.err")"
