@@ -109,6 +109,28 @@ TEST_F(Acceso, SinNombreDeUsuarioNoSeEntra) {
     EXPECT_FALSE(QFile::exists(raiz + QStringLiteral("/conexion.cfg")));
 }
 
+// A refused attempt is told in Spanish in the dialog and in the status bar alike (the engine's
+// own words go to ERRORES.TXT only), and the status bar is clear once the user got in.
+TEST_F(Acceso, ElErrorQuedaEnLaBarraHastaEntrar) {
+    const QString falta = raiz + QStringLiteral("/no-existe");
+    cuando<Tfacceso>([&](Tfacceso* a) {
+        teclea(a->Tusua, QStringLiteral("admin"));
+        a->Servidor->setCurrentText(falta);
+        QTest::keyClick(a->Tusua, Qt::Key_F2);
+        const QString dicho =
+            QStringLiteral("No se encontró el archivo o la ruta ") + falta + QStringLiteral("/datos/general.fdb");
+        EXPECT_EQ(dialogos->errors, QStringList{dicho});
+        EXPECT_EQ(principal->noticeText(), dicho);
+        EXPECT_TRUE(leeArchivo(raiz + QStringLiteral("/ERRORES.TXT")).contains("I/O error"));
+        a->Servidor->setCurrentText(raiz);
+        QTest::keyClick(a->Tusua, Qt::Key_F2);
+    });
+    Tfacceso acceso;
+    acceso.execModal();
+    EXPECT_TRUE(acceso.aceptado());
+    EXPECT_EQ(principal->noticeText(), QString());
+}
+
 // conexion.cfg that cannot be written: the error goes through the handler,
 // the dialog stays open connected, and the login context stays unset.
 TEST_F(Acceso, ConexionCfgNoEscribible) {
