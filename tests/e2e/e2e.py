@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desk import Desk, Failure, leak_checker_crashed, log, main, normal  # noqa: E402
+from desk import Desk, Failure, Skip, leak_checker_crashed, log, main, normal  # noqa: E402
 
 PATIENT = "41567890"  # a demo patient with a clinical history
 
@@ -600,6 +600,160 @@ COMMIT;
         d.check(len(backups) == 1, f"the company was backed up first ({backups})")
 
 
+class SiteDesk(Desk):
+    """A workstation of a site: the installation made by root with the administrator's own command,
+    the program started by ordinary system users who are members of the installation's group and
+    of nothing else, each in a login session of their own (home, runtime folder). The users have no
+    passwd entry and the group no group entry: nothing changes on the machine. They type their login
+    on the display; the accessibility bus, which serves only its own user, is not used."""
+
+    def __init__(self, program, name):
+        super().__init__(program, name)
+        self.gid = self._unused(46200, lambda i: _exists("getgrgid", i))
+        first = self._unused(46300, lambda i: _exists("getpwuid", i))
+        self.users = {"maria": first, "jose": self._unused(first + 1, lambda i: _exists("getpwuid", i))}
+        # the installation's own lock folder, as at a site: nothing of the test's set-up
+        self.env.pop("FIREBIRD_LOCK", None)
+
+    @staticmethod
+    def _unused(start, taken):
+        i = start + os.getpid() % 50
+        while taken(i):
+            i += 1
+        return i
+
+    def __enter__(self):
+        try:
+            self.start_display()
+            self.install_as_administrator()
+            self.start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def install_as_administrator(self):
+        self.root = os.path.join(self.dir, "srv", "tomamuestras")
+        out = subprocess.run([self.program, "--init-installation", self.root, "--grupo", str(self.gid)],
+                             env=self.env, capture_output=True, text=True, timeout=300)
+        if out.returncode != 0 and not leak_checker_crashed(out.stderr):
+            raise Failure(f"--init-installation failed ({out.returncode}): {out.stderr}")
+        log(f"installation for group {self.gid} in {self.root}")
+
+    def session_of(self, user):
+        """The environment a login session of the user gives the program."""
+        uid = self.users[user]
+        home = os.path.join(self.dir, "home", user)
+        os.makedirs(os.path.join(home, "run"), exist_ok=True)
+        os.chmod(os.path.join(self.dir, "home"), 0o711)
+        for d in (home, os.path.join(home, "run")):
+            os.chown(d, uid, self.gid)
+            os.chmod(d, 0o700)
+        env = {k: v for k, v in self.env.items() if not k.startswith("XDG_")}
+        env.update({"HOME": home, "USER": user, "LOGNAME": user, "TMPDIR": home,
+                    "XDG_RUNTIME_DIR": os.path.join(home, "run")})
+        for k in ("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY", "NO_AT_BRIDGE"):
+            env.pop(k, None)
+        return env
+
+    def start_as(self, user):
+        uid, gid = self.users[user], self.gid
+
+        def become():
+            os.setgroups([gid])
+            os.setgid(gid)
+            os.setuid(uid)
+
+        out = os.path.join(self.dir, f"program-{user}.out")
+        p = subprocess.Popen([self.program, "--avisar-inicio"], env=self.session_of(user),
+                             stdin=subprocess.DEVNULL, stdout=open(out, "wb"),
+                             stderr=open(os.path.join(self.dir, f"program-{user}.err"), "ab"),
+                             preexec_fn=become)
+        log(f"program started by {user} (uid {uid}), pid {p.pid}")
+        return p, out
+
+    def windows_named(self, title):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], env=self.env,
+                             capture_output=True, text=True)
+        return out.stdout.split()
+
+    def log_in_as(self, user):
+        """The user starts the program and types the login; the session has started."""
+        p, out = self.start_as(user)
+        before = set(self.windows_named("Control de acceso"))
+
+        def dialog():
+            if p.poll() is not None:
+                raise Failure(f"the program of {user} ended ({p.returncode}) before its login dialog")
+            return [w for w in self.windows_named("Control de acceso") if w not in before]
+
+        window = self.wait(dialog, self.TIMEOUT, f"the login dialog of {user}")[0]
+        self.xdotool("windowactivate", "--sync", window)
+        self.type("admin")
+        self.key("Return")
+        self.type("clave-de-" + user)
+        self.key("F2")
+
+        def started():
+            if p.poll() is not None:
+                raise Failure(f"the program of {user} ended ({p.returncode}) before its session started")
+            with open(out, "rb") as f:
+                return b"sesion_iniciada" in f.read()
+
+        try:
+            self.wait(started, 60, f"the session of {user} to start")
+        except Failure:
+            raise Failure(f"{user} could not log in; ERRORES.TXT: {self.errors_logged()!r}")
+        self.screenshot(f"session-{user}")
+        log(f"{user} logged in")
+        return p
+
+    def end_session(self, p, user):
+        p.send_signal(signal.SIGTERM)
+        try:
+            status = p.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            raise Failure(f"the program of {user} did not end on SIGTERM")
+        if status != 0:
+            with open(os.path.join(self.dir, f"program-{user}.err"), errors="replace") as f:
+                err = f.read()
+            if not leak_checker_crashed(err):
+                raise Failure(f"the program of {user} ended with {status}: {err[-2000:]}")
+
+
+def _exists(lookup, number):
+    import grp
+    import pwd
+    try:
+        (grp.getgrgid if lookup == "getgrgid" else pwd.getpwuid)(number)
+        return True
+    except KeyError:
+        return False
+
+
+def desk_users(program):
+    """Two desk users of the site's group log in, one after the other and in the other order with
+    the first still at work; everything they leave in the installation stays the group's."""
+    if os.geteuid() != 0:
+        raise Skip("needs root to act as the site's desk users")
+    with SiteDesk(program, "desk_users") as d:
+        for user in ("maria", "jose"):
+            d.end_session(d.log_in_as(user), user)
+        jose = d.log_in_as("jose")
+        maria = d.log_in_as("maria")
+        d.end_session(maria, "maria")
+        d.end_session(jose, "jose")
+        for folder, dirs, files in os.walk(d.root):
+            for name in dirs + files:
+                st = os.stat(os.path.join(folder, name))
+                d.check(st.st_gid == d.gid and st.st_mode & 0o060 == 0o060,
+                        f"{os.path.relpath(os.path.join(folder, name), d.root)} is the group's, "
+                        f"read-write (gid {st.st_gid}, mode {oct(st.st_mode)})")
+        d.check(os.path.exists(os.path.join(d.root, "conexion.cfg")), "the last location was kept")
+
+
 SCENARIOS = {
     "sample_label": sample_label,
     "new_patient": new_patient,
@@ -615,6 +769,7 @@ SCENARIOS = {
     "signal_during_print": signal_in("during_print", signal.SIGTERM),
     "upgraded_installation": upgraded_installation,
     "upgrade_at_login": upgrade_at_login,
+    "desk_users": desk_users,
 }
 
 if __name__ == "__main__":
