@@ -5,6 +5,7 @@
 #include "common/Registry.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
+#include "data/ErrorTranslator.h"
 #include "data/StatusBarHost.h"
 #include "data/dm.h"
 
@@ -23,7 +24,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 constexpr int kAncho = 470;
@@ -179,8 +182,14 @@ void Tfacceso::wireSignals() {
 }
 
 void Tfacceso::openData() {
-    // Creation: the server list from the installation folder.
-    servidores_ = lee_servidores(::diraplicacion() + QStringLiteral("/SERVIDORES.cfg"));
+    // Creation: the server list from the installation folder. A system user outside the
+    // installation's group may not read it: told so, rather than left with no location.
+    const QString lista = ::diraplicacion() + QStringLiteral("/SERVIDORES.cfg");
+    if (::access(QFile::encodeName(lista).constData(), R_OK) != 0 && errno == EACCES)
+        UserDialogs::current().error(QStringLiteral("No tiene permiso para leer la instalación ") +
+                                     ::diraplicacion() + QStringLiteral(". ") +
+                                     ErrorTranslator::groupAdvice());
+    servidores_ = lee_servidores(lista);
     Servidor->addItems(servidores_);
     if (!servidores_.isEmpty())
         Servidor->setCurrentIndex(0);

@@ -6,6 +6,9 @@
 # adduser for the desk users' group its postinst makes.
 include(GNUInstallDirs)
 
+# Packing installs what is built; it does not build every target (the tests) first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(TM_MAINTAINER "Equipo de tomamuestras <soporte@tomamuestras.example.org>"
     CACHE STRING "Maintainer of the Debian package (name <mail>)")
 

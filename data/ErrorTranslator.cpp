@@ -36,10 +36,15 @@ QString systemUser() {
     return QStringLiteral("SU_USUARIO");
 }
 
-QString askForTheGroup() {
+QString askForTheGroup() { return ErrorTranslator::groupAdvice(); }
+} // namespace
+
+QString ErrorTranslator::groupAdvice() {
     return QStringLiteral("Pida al administrador que agregue su usuario al grupo tomamuestras (adduser ") +
            systemUser() + QStringLiteral(" tomamuestras) y vuelva a entrar al equipo.");
 }
+
+namespace {
 
 // The installation folder of a database path ("/srv/tm/datos/001/zentavo.fdb" -> "/srv/tm").
 QString installationOf(const QString& file) {

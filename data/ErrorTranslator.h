@@ -24,4 +24,7 @@ public:
                                  const ColumnNamer& namer);
     // Any other error.
     static QString unhandledMessage(const std::exception& e);
+    // What a desk user who may not use the installation's files is to ask for: membership of
+    // its group, with the administrator's command for this user.
+    static QString groupAdvice();
 };

@@ -227,7 +227,7 @@ void Installation::create(const QString& dirName, const Options& options) {
         QDir(locks).removeRecursively();
         writeConfiguration(dir, options.server + QLatin1Char(':') + dir + QStringLiteral("\r\n"));
     } else {
-        writeConfiguration(dir, dir + QStringLiteral("\r\nlocalhost:") + dir + QStringLiteral("\r\n"));
+        writeConfiguration(dir, dir + QStringLiteral("\r\n"));
     }
     giveInstallation(dir, o, server);
     writeRegistry(dir);

@@ -117,8 +117,8 @@ TEST_F(Acceso, ElErrorQuedaEnLaBarraHastaEntrar) {
         teclea(a->Tusua, QStringLiteral("admin"));
         a->Servidor->setCurrentText(falta);
         QTest::keyClick(a->Tusua, Qt::Key_F2);
-        const QString dicho =
-            QStringLiteral("No se encontró el archivo o la ruta ") + falta + QStringLiteral("/datos/general.fdb");
+        const QString dicho = QStringLiteral("No se encontró el archivo o la ruta ") + falta +
+                              QStringLiteral("/datos/general.fdb");
         EXPECT_EQ(dialogos->errors, QStringList{dicho});
         EXPECT_EQ(principal->noticeText(), dicho);
         EXPECT_TRUE(leeArchivo(raiz + QStringLiteral("/ERRORES.TXT")).contains("I/O error"));

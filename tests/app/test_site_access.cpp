@@ -2,10 +2,9 @@
 // by ordinary system users who are members of one group and nothing else, each with a home of
 // their own. The users here have no passwd entry and the group no group entry: the test changes
 // nothing on the machine. Root only (it must become those users); skipped otherwise.
+#include "data/FbConnection.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TestDatabases.h"
-
-#include "data/FbConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,8 +46,7 @@ protected:
         registry = base.filePath(QStringLiteral("etc/Tevanor.conf"));
     }
 
-    template <typename Taken>
-    static unsigned unusedId(unsigned from, Taken taken) {
+    template <typename Taken> static unsigned unusedId(unsigned from, Taken taken) {
         unsigned id = from + unsigned(QCoreApplication::applicationPid() % 50);
         while (taken(id))
             ++id;
@@ -139,12 +137,13 @@ protected:
 
     QString errorLog() const {
         QFile f(root + QStringLiteral("/ERRORES.TXT"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(no ERRORES.TXT)");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                           : QStringLiteral("(no ERRORES.TXT)");
     }
 
     // What a desk user reads when the database is opened as the login opens it.
-    QString openAs(const DeskUser& user, const QString& database, const QString& password = QStringLiteral("x"),
-                   const QString& lockFolder = {}) {
+    QString openAs(const DeskUser& user, const QString& database,
+                   const QString& password = QStringLiteral("x"), const QString& lockFolder = {}) {
         QProcessEnvironment env = environmentOf(user);
         if (!lockFolder.isEmpty())
             env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
@@ -152,7 +151,8 @@ protected:
         startAs(p, user, QStringLiteral(TM_ABRIR_BASE), {database, QStringLiteral("SYSDBA"), password}, env);
         if (!p.waitForFinished(60000))
             return QStringLiteral("(no terminó)");
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() +
+               QString::fromUtf8(p.readAllStandardError());
     }
 
     static QFileInfo info(const QString& path) {
@@ -188,12 +188,14 @@ TEST_F(SiteAccess, TwoDeskUsersOfTheGroupLogInOneAfterTheOtherInEitherOrder) {
 
     // everything the users made there is the group's, and the group may write it
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/conexion.cfg")));
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {
         const QFileInfo f = info(it.next());
         EXPECT_EQ(f.groupId(), gid) << f.filePath().toStdString();
-        EXPECT_TRUE(f.permission(QFile::ReadGroup) && f.permission(QFile::WriteGroup)) << f.filePath().toStdString();
+        EXPECT_TRUE(f.permission(QFile::ReadGroup) && f.permission(QFile::WriteGroup))
+            << f.filePath().toStdString();
         files += f.isFile();
     }
     EXPECT_GT(files, 6);
@@ -208,7 +210,8 @@ TEST_F(SiteAccess, AServerInstallationIsTheServersAlone) {
 
     QFile locations(root + QStringLiteral("/SERVIDORES.cfg"));
     ASSERT_TRUE(locations.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(locations.readAll()), QStringLiteral("dbhost/3051:") + root + QStringLiteral("\r\n"));
+    EXPECT_EQ(QString::fromUtf8(locations.readAll()),
+              QStringLiteral("dbhost/3051:") + root + QStringLiteral("\r\n"));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/bloqueos")));
     for (const char* db : {"datos/general.fdb", "datos/001/zentavo.fdb", "sop/zentavo.fdb"}) {
         const QFileInfo f = info(root + QLatin1Char('/') + QLatin1String(db));
@@ -229,7 +232,8 @@ TEST_F(SiteAccess, AServerInstallationIsTheServersAlone) {
     // while the server itself opens it
     if (!TestDatabases::serverHost().isEmpty()) {
         FbConnection through;
-        through.setParam(QStringLiteral("Database"), TestDatabases::serverHost() + QLatin1Char(':') + general);
+        through.setParam(QStringLiteral("Database"),
+                         TestDatabases::serverHost() + QLatin1Char(':') + general);
         through.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
         through.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
         EXPECT_NO_THROW(through.open());
@@ -260,15 +264,26 @@ TEST_F(SiteAccess, ErrorMessagesTellTheCauseAndWhatToDo) {
     std::vector<Case> cases{
         {"permission", maria, privada, QStringLiteral("x"), open,
          QStringLiteral("No tiene permiso para abrir el archivo ") + privada +
-             QStringLiteral(". Pida al administrador que agregue su usuario al grupo tomamuestras (adduser ")},
-        {"missing file", {}, missing, QStringLiteral("x"), {}, QStringLiteral("No se encontró el archivo o la ruta ") + missing},
+             QStringLiteral(
+                 ". Pida al administrador que agregue su usuario al grupo tomamuestras (adduser ")},
+        {"missing file",
+         {},
+         missing,
+         QStringLiteral("x"),
+         {},
+         QStringLiteral("No se encontró el archivo o la ruta ") + missing},
         {"lock folder", maria, privada, QStringLiteral("x"), closed,
          QStringLiteral("El motor Firebird no puede usar su carpeta de bloqueos ") + closed +
              QStringLiteral("/ (permiso denegado). Pida al administrador que agregue su usuario al grupo "
                             "tomamuestras")},
-        {"unreachable server", {}, QStringLiteral("localhost/1:") + privada, QStringLiteral("x"), {},
-         QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de control y "
-                        "puerto TCP 3050.")},
+        {"unreachable server",
+         {},
+         QStringLiteral("localhost/1:") + privada,
+         QStringLiteral("x"),
+         {},
+         QStringLiteral(
+             "No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de control y "
+             "puerto TCP 3050.")},
     };
     // the engine of a server holds its file: another engine may not open it beside
     std::unique_ptr<FbConnection> held;
@@ -283,10 +298,18 @@ TEST_F(SiteAccess, ErrorMessagesTellTheCauseAndWhatToDo) {
         held->setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
         held->setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
         held->open();
-        cases.push_back({"held by the server", {}, file, QStringLiteral("x"), open,
+        cases.push_back({"held by the server",
+                         {},
+                         file,
+                         QStringLiteral("x"),
+                         open,
                          QStringLiteral("La base de datos ") + file +
                              QStringLiteral(" está abierta por otro motor Firebird")});
-        cases.push_back({"wrong password", {}, remote, QStringLiteral("no-es-la-clave"), {},
+        cases.push_back({"wrong password",
+                         {},
+                         remote,
+                         QStringLiteral("no-es-la-clave"),
+                         {},
                          QStringLiteral("El nombre de Usuario o la clave son incorrectas.")});
     }
     for (const Case& c : cases) {
