@@ -248,6 +248,9 @@ void TFprincipal::buildMenu() {
     mant->addAction(QStringLiteral("&Cuentas"), this, &TFprincipal::MCuentasClick);
     mant->addAction(QStringLiteral("&Artículos"), this, &TFprincipal::MArticulosClick);
     mant->addAction(QStringLiteral("&Terceros"), this, &TFprincipal::MTercerosClick);
+    // as the exam types, which open them too: no right of their own
+    mant->addAction(QStringLiteral("C&ontenedores"), this,
+                    [] { fdm->protect([] { pantallas::abrir(QStringLiteral("Fcontenedores")); }); });
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
     connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {

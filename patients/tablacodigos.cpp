@@ -39,7 +39,7 @@ TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBa
     servicios->attach(DBGrid1);
     main->addWidget(DBGrid1, 1);
 
-    auto* pie = new QHBoxLayout;
+    auto* pie = pie_ = new QHBoxLayout;
     navegador = new RecordNavigator(filas, DBGrid1, RecordNavigator::Edits,
                                     d.filaNuevaAlFinal ? RecordNavigator::NewRow::AtEnd
                                                        : RecordNavigator::NewRow::AtCurrent);
@@ -67,6 +67,11 @@ TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBa
 }
 
 TfTablaCodigos::~TfTablaCodigos() = default;
+
+void TfTablaCodigos::agregarBoton(QPushButton* boton) {
+    boton->setFocusPolicy(Qt::NoFocus);
+    pie_->insertWidget(pie_->indexOf(SBGrabar), boton);
+}
 
 void TfTablaCodigos::antesDeGrabarFila(ClientDataSet& ds) {
     if (!descartarSinCodigo_)

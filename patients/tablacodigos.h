@@ -64,11 +64,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A button of the screen's own in the footer, before "F2: Grabar"; it takes no focus from
+    // the grid.
+    void agregarBoton(QPushButton* boton);
 
 private:
     // The row check before a row is stored.
     void antesDeGrabarFila(ClientDataSet& ds);
     QString codigo_;
+    class QHBoxLayout* pie_ = nullptr;
     bool descartarSinCodigo_;
     bool seguirTrasRechazo_;
 };

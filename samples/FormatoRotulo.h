@@ -68,6 +68,7 @@ struct FilaRotulo {
     QDate fecha;
     QString recibio;
     std::optional<qint64> muestra; // NUMERO: the sample number
+    QString tubo;                  // TUBO: the exam's container, "Lila · EDTA K2"; "" when none
 };
 
 // Values of one print run that do not come from the label rows.

@@ -87,17 +87,29 @@ QString RotuloMuestra::valor(const QString& dato, const FilaRotulo& fila) const 
         return extras_.fechaRegistro;
     if (dato == QLatin1String("HORA REGISTRO"))
         return extras_.horaRegistro;
+    if (dato == QLatin1String("TUBO"))
+        return fila.tubo;
     return QString();
 }
 
 QStringList RotuloMuestra::nombres_datos() {
-    return {
-        QStringLiteral("NIT"),           QStringLiteral("NOMBRE"),           QStringLiteral("HISTORIA"),
-        QStringLiteral("FECHA"),         QStringLiteral("FECHA LETRAS"),     QStringLiteral("CODIGO EXAMEN"),
-        QStringLiteral("NOMBRE EXAMEN"), QStringLiteral("OBSERVACION"),      QStringLiteral("BARRAS"),
-        QStringLiteral("TEXTO FIJO"),    QStringLiteral("USUARIO REGISTRO"), QStringLiteral("FECHA REGISTRO"),
-        QStringLiteral("HORA REGISTRO"), QStringLiteral("LOGO COMPANIA"),    QStringLiteral("NUMERO MUESTRA"),
-        QStringLiteral("BARRAS MUESTRA")};
+    return {QStringLiteral("NIT"),
+            QStringLiteral("NOMBRE"),
+            QStringLiteral("HISTORIA"),
+            QStringLiteral("FECHA"),
+            QStringLiteral("FECHA LETRAS"),
+            QStringLiteral("CODIGO EXAMEN"),
+            QStringLiteral("NOMBRE EXAMEN"),
+            QStringLiteral("OBSERVACION"),
+            QStringLiteral("BARRAS"),
+            QStringLiteral("TEXTO FIJO"),
+            QStringLiteral("USUARIO REGISTRO"),
+            QStringLiteral("FECHA REGISTRO"),
+            QStringLiteral("HORA REGISTRO"),
+            QStringLiteral("LOGO COMPANIA"),
+            QStringLiteral("NUMERO MUESTRA"),
+            QStringLiteral("BARRAS MUESTRA"),
+            QStringLiteral("TUBO")};
 }
 
 void RotuloMuestra::imprime(ReportCanvas& canvas) {

@@ -5,6 +5,7 @@
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 #include "data/dm.h"
+#include "samples/ServicioContenedores.h"
 
 #include <algorithm>
 
@@ -52,7 +53,8 @@ QList<FilaRotulo> ServicioFormato::filas_muestra(qint64 muestra) {
     }
     cursor->close();
     tx.commit();
-    return filas;
+    return ServicioContenedores::con_contenedores(filas, ServicioContenedores::por_examen(),
+                                                  ServicioContenedores::rotulos_en_orden_de_extraccion());
 }
 
 ExtrasRotulo ServicioFormato::extras_muestra(qint64 muestra) {

@@ -24,8 +24,9 @@ public:
 
     // The newest sample's number; none when no sample was registered yet.
     static std::optional<qint64> ultima_muestra();
-    // The label rows of a sample (impr_muestra), in the order the procedure
-    // gives them.
+    // The label rows of a sample (impr_muestra) with each exam's container, in
+    // the order the procedure gives them, or in the order of draw when the
+    // setting asks for it.
     static QList<FilaRotulo> filas_muestra(qint64 muestra);
     // Date and time the sample was registered (its newest insert in the audit
     // trail), in the program's date and time formats; empty when unknown.

@@ -31,6 +31,7 @@ QList<FilaRotulo> VistaRotulo::filasEjemplo() {
     f.fecha = QDate::currentDate();
     f.recibio = QStringLiteral("USUARIO");
     f.muestra = 1234567;
+    f.tubo = QStringLiteral("Lila · EDTA K2");
     return {f};
 }
 

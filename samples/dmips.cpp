@@ -9,6 +9,8 @@ TFdmips::TFdmips(QObject* parent)
                                   QStringLiteral("SELECT * FROM TOMA_MUESTRA WHERE TOMA_ID = :ID"),
                                   {{QStringLiteral("ID"), Value(QStringLiteral("0"))}}),
       TTipoexamen(QStringLiteral("TTipoexamen"), fdm->Zentavo, QStringLiteral("SELECT * FROM TIPO_EXAMEN")),
+      TContenedores(QStringLiteral("TContenedores"), fdm->Zentavo,
+                    QStringLiteral("SELECT * FROM CONTENEDORES")),
       QMuestras(QStringLiteral("QMuestras"), fdm->Zentavo) {
     Fdmips = this;
 }

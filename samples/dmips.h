@@ -13,9 +13,10 @@ public:
     explicit TFdmips(QObject* parent = nullptr);
     ~TFdmips() override;
 
-    QueryObject TTomamuest;  // one sample by number
-    QueryObject TTipoexamen; // the exam type catalogue
-    QueryObject QMuestras;   // statements composed by the sample search
+    QueryObject TTomamuest;    // one sample by number
+    QueryObject TTipoexamen;   // the exam type catalogue
+    QueryObject TContenedores; // the sample containers
+    QueryObject QMuestras;     // statements composed by the sample search
 
     // A new sample number: one no earlier call returned.
     qint64 cambie_id_tomamues();

@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "samples/buscmuestra.h"
+#include "samples/contenedores.h"
 #include "samples/imprmuestra.h"
 #include "samples/modformato.h"
 #include "samples/moverforma.h"
@@ -14,6 +15,8 @@ void registrar_pantallas_muestras() {
                          [](ScreenBase* owner) { (new Tftomamuest(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Ftipoexamen"),
                          [](ScreenBase* owner) { (new Tftipoexamen(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fcontenedores"),
+                         [](ScreenBase* owner) { (new Tfcontenedores(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fbuscmuestra"),
                          [](ScreenBase* owner) { (new Tfbuscmuestra(owner))->showAsChild(); });
     // modal: the caller goes on once the labels are printed

@@ -10,4 +10,7 @@ class Tftipoexamen : public TfTablaCodigos {
     Q_OBJECT
 public:
     explicit Tftipoexamen(ScreenBase* owner = nullptr);
+
+    // Opens the containers the exams are drawn into.
+    QPushButton* SBContenedores = nullptr;
 };

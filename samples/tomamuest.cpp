@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,9 +28,29 @@
 #include <QVBoxLayout>
 
 namespace {
+// A tube chip: a square of the cap colour (the colour is never the only sign) and its words.
+QWidget* tubo(int i, QLabel*& texto) {
+    auto* chip = new QWidget;
+    chip->setObjectName(QStringLiteral("Tubo%1").arg(i + 1));
+    auto* fila = new QHBoxLayout(chip);
+    fila->setContentsMargins(4, 0, 0, 0);
+    fila->setSpacing(4);
+    auto* muestra = new QFrame;
+    muestra->setObjectName(QStringLiteral("ColorTubo%1").arg(i + 1));
+    muestra->setFixedSize(12, 12);
+    muestra->setFrameShape(QFrame::Box);
+    muestra->setAutoFillBackground(true);
+    texto = new QLabel;
+    texto->setObjectName(QStringLiteral("LTubo%1").arg(i + 1));
+    fila->addWidget(muestra);
+    fila->addWidget(texto);
+    chip->hide();
+    return chip;
+}
+
 const char* const kExamFields[8] = {"TOMA_EXAMEN",  "TOMA_EXAMEN2", "TOMA_EXAMEN3", "TOMA_EXAMEN4",
                                     "TOMA_EXAMEN5", "TOMA_EXAMEN6", "TOMA_EXAMEN7", "TOMA_EXAMEN8"};
-}
+} // namespace
 
 Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Ftomamuest"));
@@ -75,17 +96,24 @@ void Tftomamuest::buildLayout() {
         // wide enough for the longest exam name
         CBExamen[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         const QString titulo = QStringLiteral("Tipo exámen %1:").arg(i + 1);
-        LExamen[i] =
-            i == 0 ? form::field(datos, 1, 0, titulo, form::row({CBExamen[0], SBTipoexamen}), CBExamen[0])
-                   : form::field(datos, (i % 4) + 1, (i / 4) * 2, titulo, CBExamen[i]);
+        Tubo[i] = tubo(i, LTubo[i]);
+        LExamen[i] = i == 0 ? form::field(datos, 1, 0, titulo,
+                                          form::row({CBExamen[0], SBTipoexamen, Tubo[0]}), CBExamen[0])
+                            : form::field(datos, (i % 4) + 1, (i / 4) * 2, titulo,
+                                          form::row({CBExamen[i], Tubo[i]}), CBExamen[i]);
         // hidden rows keep their room: the window fits all eight
-        for (QWidget* w : {static_cast<QWidget*>(LExamen[i]), static_cast<QWidget*>(CBExamen[i])}) {
+        for (QWidget* w : {static_cast<QWidget*>(LExamen[i]), static_cast<QWidget*>(CBExamen[i]), Tubo[i]}) {
             QSizePolicy p = w->sizePolicy();
             p.setRetainSizeWhenHidden(true);
             w->setSizePolicy(p);
         }
     }
     main->addLayout(datos);
+    LOrdenExtraccion = new QLabel;
+    LOrdenExtraccion->setObjectName(QStringLiteral("LOrdenExtraccion"));
+    LOrdenExtraccion->setWordWrap(true);
+    LOrdenExtraccion->hide();
+    main->addWidget(LOrdenExtraccion);
     DBObs = new QPlainTextEdit;
     DBObs->setObjectName(QStringLiteral("DBObs"));
     DBObs->setTabChangesFocus(true);
@@ -113,6 +141,8 @@ void Tftomamuest::wireSignals() {
             [this] { pantallas::abrir(QStringLiteral("Ftipoexamen"), this); });
     DBEditNit->installEventFilter(this);
     connect(CBNromues, &QComboBox::currentTextChanged, this, &Tftomamuest::CBNromuesChange);
+    for (QComboBox* c : CBExamen)
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { mostrar_tubos(); });
 }
 
 void Tftomamuest::openData() {
@@ -169,6 +199,7 @@ bool Tftomamuest::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tftomamuest::cargar_tipos() {
+    contenedores_ = ServicioContenedores::por_examen();
     CTipoexamen->close();
     CTipoexamen->setIndexFieldNames(QStringLiteral("TIEX_NOM"));
     CTipoexamen->open();
@@ -194,6 +225,36 @@ void Tftomamuest::nuevo_registro() {
         CTomamuest->setValue(QString::fromLatin1(kExamFields[i]), Value(0));
     }
     binder_->refresh();
+    mostrar_tubos();
+}
+
+void Tftomamuest::mostrar_tubos() {
+    std::vector<std::optional<ServicioContenedores::Contenedor>> tubos;
+    for (int i = 0; i < 8; ++i) {
+        std::optional<ServicioContenedores::Contenedor> c;
+        bool ok = false;
+        const int codigo = CBExamen[i]->currentData().toString().toInt(&ok);
+        if (ok && !CBExamen[i]->isHidden())
+            if (const auto it = contenedores_.find(codigo); it != contenedores_.end())
+                c = it->second;
+        if (c) {
+            LTubo[i]->setText(c->texto());
+            // announced with its exam row, as the eye takes it in beside the picker
+            Tubo[i]->setAccessibleName(QStringLiteral("Tubo %1: %2").arg(i + 1).arg(c->texto()));
+            LTubo[i]->setAccessibleName(Tubo[i]->accessibleName());
+            auto* muestra = Tubo[i]->findChild<QFrame*>();
+            QPalette paleta = muestra->palette();
+            paleta.setColor(QPalette::Window, c->color.isValid() ? c->color : QColor(Qt::transparent));
+            muestra->setPalette(paleta);
+            muestra->setVisible(c->color.isValid());
+            tubos.push_back(c);
+        }
+        Tubo[i]->setVisible(c.has_value());
+    }
+    const QString orden = ServicioContenedores::orden_de_extraccion(tubos);
+    LOrdenExtraccion->setText(orden);
+    LOrdenExtraccion->setAccessibleName(orden);
+    LOrdenExtraccion->setVisible(!orden.isEmpty());
 }
 
 void Tftomamuest::CBNromuesChange(const QString& text) {
@@ -205,12 +266,15 @@ void Tftomamuest::CBNromuesChange(const QString& text) {
         LExamen[i]->hide();
         CBExamen[i]->hide();
     }
-    if (!ok)
+    if (!ok) {
+        mostrar_tubos();
         return;
+    }
     for (int k = 2; k <= 8 && k <= n; ++k) {
         LExamen[k - 1]->show();
         CBExamen[k - 1]->show();
     }
+    mostrar_tubos();
 }
 
 void Tftomamuest::poner_identificacion(const QString& nit) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "samples/ServicioContenedores.h"
 #include "ui/ScreenBase.h"
 
+#include <map>
 #include <optional>
 
 class ClientDataSet;
@@ -34,6 +36,8 @@ public:
     void CBNromuesChange(const QString& text);
     // Puts an identification into TOMA_NIT as if typed (runs the lookup).
     void poner_identificacion(const QString& nit);
+    // Shows each visible picker's tube and the order of draw of them all.
+    void mostrar_tubos();
 
     ClientDataSet* CTomamuest = nullptr;
     ClientDataSet* CTipoexamen = nullptr;
@@ -46,6 +50,12 @@ public:
     QComboBox* CBNromues = nullptr;
     QComboBox* CBExamen[8] = {};
     QLabel* LExamen[8] = {};
+    // Beside each exam picker, the tube it is drawn into: a swatch of the cap colour and its
+    // words ("Lila · EDTA K2"); hidden for an exam without a container.
+    QWidget* Tubo[8] = {};
+    QLabel* LTubo[8] = {};
+    // Under the pickers: the tubes to draw, counted, in the order of draw.
+    QLabel* LOrdenExtraccion = nullptr;
     QPlainTextEdit* DBObs = nullptr;
     QToolButton* SBPaciente = nullptr;
     QToolButton* SBMuestras = nullptr;
@@ -69,6 +79,7 @@ private:
     void buscar_con_aviso();
     void cargar_tipos();
     FieldBinder* binder_ = nullptr;
+    std::map<int, ServicioContenedores::Contenedor> contenedores_; // by exam type
     bool limpiando_ = false;
     // The number of a save cut off by an error other than a refusal: its commit may have
     // reached the server before the answer was lost.

@@ -78,7 +78,7 @@ TEST_F(DataFaults, LocateUnderAFilterAndWithAnUnknownField) {
 // A provider keeps its statements for one transaction only: the same change
 // written in the next transaction does not reach for the ended one.
 TEST_F(DataFaults, ProviderStatementsDoNotOutliveTheirTransaction) {
-    auto ds = open(QStringLiteral("SELECT * FROM TIPO_EXAMEN WHERE TIEX_COD = 1"), -1);
+    auto ds = open(QStringLiteral("SELECT TIEX_COD, TIEX_NOM FROM TIPO_EXAMEN WHERE TIEX_COD = 1"), -1);
     auto change = [](const char* name) {
         return PendingChange{PendingChange::Kind::Modify,
                              {Value(1), Value(QString::fromLatin1(name))},

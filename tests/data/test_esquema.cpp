@@ -406,7 +406,7 @@ TEST(ActualizarBases, BacksUpAndUpgradesEveryDatabaseAndAgainChangesNothing) {
     const Corrida primera = actualizarBases(raiz);
     ASSERT_EQ(primera.estado, 0) << primera.salida.toStdString();
     for (const char* linea :
-         {"general: versión 0 → 1", "compañía 001: versión 0 → 1", "plantilla: versión 0 → 1"})
+         {"general: versión 0 → 1", "compañía 001: versión 0 → 2", "plantilla: versión 0 → 2"})
         EXPECT_TRUE(primera.salida.contains(QString::fromUtf8(linea))) << linea << "\n"
                                                                        << primera.salida.toStdString();
     const QStringList copias = respaldos(raiz);
@@ -438,7 +438,7 @@ TEST(ActualizarBases, BacksUpAndUpgradesEveryDatabaseAndAgainChangesNothing) {
     const Foto actualizada = Foto::de(compania);
     const Corrida segunda = actualizarBases(raiz);
     EXPECT_EQ(segunda.estado, 0) << segunda.salida.toStdString();
-    EXPECT_TRUE(segunda.salida.contains(QStringLiteral("compañía 001: versión 1, al día")))
+    EXPECT_TRUE(segunda.salida.contains(QStringLiteral("compañía 001: versión 2, al día")))
         << segunda.salida.toStdString();
     EXPECT_EQ(respaldos(raiz), copias);
     EXPECT_EQ(Foto::de(compania).filas, actualizada.filas);
@@ -533,7 +533,7 @@ TEST(ActualizarBases, ThroughTheServerWithItsPassword) {
 
     const auto [estado, salida] = correrCon(TestDatabases::sysdbaPassword());
     EXPECT_EQ(estado, 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains(QStringLiteral("compañía 001: versión 0 → 1"))) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("compañía 001: versión 0 → 2"))) << salida.toStdString();
     EXPECT_EQ(respaldos(raiz).size(), 3);
     FbConnection c;
     c.setParam(QStringLiteral("Database"), ubicacion + QStringLiteral("/datos/001/zentavo.fdb"));

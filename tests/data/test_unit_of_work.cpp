@@ -57,7 +57,7 @@ protected:
         connect(other, path);
         exec(conn, QStringLiteral("DELETE FROM TOMA_MUESTRA"));
         exec(conn, QStringLiteral("DELETE FROM TIPO_EXAMEN"));
-        exec(conn, QStringLiteral("INSERT INTO TIPO_EXAMEN VALUES (1, 'GLICEMIA')"));
+        exec(conn, QStringLiteral("INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (1, 'GLICEMIA')"));
     }
     void TearDown() override { FbTransaction::setLockTimeout(10); }
 
@@ -124,7 +124,7 @@ TEST_F(UnitOfWorkTest, ARefusalRollsEverythingBackAndIsToldAfterTheTransactionEn
     };
     UnitOfWork uow(conn);
     uow.apply(exams.ds);
-    uow.execute(QStringLiteral("INSERT INTO TIPO_EXAMEN VALUES (4, 'PARCIAL')"));
+    uow.execute(QStringLiteral("INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (4, 'PARCIAL')"));
     EXPECT_EQ(uow.apply(countries.ds), 1);
     EXPECT_TRUE(told.isEmpty()) << "told while the transaction was open";
     EXPECT_TRUE(uow.doomed());
@@ -198,7 +198,7 @@ TEST_F(UnitOfWorkTest, TwoDatabasesAreStoredTogetherOrNotAtAll) {
                         {QStringLiteral("TIEX_NOM"), Value(QStringLiteral("Y"))}});
         UnitOfWork uow(conn);
         uow.addConnection(second);
-        uow.execute(QStringLiteral("INSERT INTO TIPO_EXAMEN VALUES (8, 'LOCAL')"));
+        uow.execute(QStringLiteral("INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (8, 'LOCAL')"));
         uow.apply(remote.ds);
         EXPECT_EQ(uow.commit(), !clash);
         EXPECT_EQ(count(other, QStringLiteral("TIPO_EXAMEN WHERE TIEX_COD = 8")), clash ? 0 : 1);

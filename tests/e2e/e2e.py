@@ -144,6 +144,12 @@ def sample_up_to_labels(d, main_window):
     d.wait_focus("Tipo exámen 2:", within=screen)
     d.type("GLIC")
     d.wait_text("Tipo exámen 2:", "GLICEMIA EN AYUNAS", within=screen)
+    # each exam's tube beside its picker and the order of draw under them, in words a screen
+    # reader announces; the keys stay in the picker
+    d.wait_object("Tubo 1: Lila · EDTA K2", within=screen)
+    d.wait_object("Tubo 2: Gris · Fluoruro", within=screen)
+    d.wait_object("Extraer en orden: 1 Lila (EDTA K2), 1 Gris (Fluoruro)", "label", within=screen)
+    d.wait_focus("Tipo exámen 2:", within=screen)
     d.key("F2")
 
     label = d.wait_window("Imprimir rótulo muestra")
@@ -466,8 +472,9 @@ def upgraded_installation(program):
         log(f"--actualizar-bases, status {out.returncode}:\n{(out.stdout + out.stderr).rstrip()}")
         d.check(out.returncode == 0 or leak_checker_crashed(out.stderr),
                 f"--actualizar-bases ends with 0 (it ended with {out.returncode})")
-        for name in ("general", "compañía 001", "plantilla"):
-            d.check(f"{name}: versión 0 → 1" in out.stdout, f"the upgrade reports {name}: versión 0 → 1")
+        for name, version in (("general", 1), ("compañía 001", 2), ("plantilla", 2)):
+            d.check(f"{name}: versión 0 → {version}" in out.stdout,
+                    f"the upgrade reports {name}: versión 0 → {version}")
         upgraded = row_counts(d)
         changed = {t: (n, upgraded.get(t)) for t, n in before.items() if upgraded.get(t) != n}
         d.check(not changed, f"the upgrade kept the rows of all {len(before)} tables (changed: {changed})")
@@ -544,9 +551,9 @@ def upgraded_installation(program):
                        f"where toma_id = {number} order by imro_id")
         once = {"IMRO_COPIAS": "1", "IMRO_DESTINO": f"Impresora {queue}", "IMRO_MOTIVO": "<null>"}
         d.check(prints == [once] * 2, f"both prints of sample {number} are recorded ({prints})")
-        for db in (company, general, template):
-            d.check(d.sql("select count(*) as n from version_esquema", db) == [{"N": "1"}],
-                    f"{os.path.relpath(db, d.root)} records its one upgrade step")
+        for db, steps in ((company, "2"), (general, "1"), (template, "2")):
+            d.check(d.sql("select count(*) as n from version_esquema", db) == [{"N": steps}],
+                    f"{os.path.relpath(db, d.root)} records its {steps} upgrade steps")
 
 
 def upgrade_at_login(program):
@@ -592,8 +599,8 @@ COMMIT;
         d.check(not progress(), "the progress window is gone once the session opens")
         end_through_menu(d, main)
         check_after_end(d)
-        d.check(d.sql("select count(*) as n from version_esquema") == [{"N": "1"}],
-                "the company records its upgrade step")
+        d.check(d.sql("select count(*) as n from version_esquema") == [{"N": "2"}],
+                "the company records its upgrade steps")
         d.check(d.sql("select count(*) as n from busqueda_textos where texto starting 'PACIENTE 29999'")
                 == [{"N": "1"}], "the names are in the search index")
         backups = glob.glob(os.path.join(d.root, "respaldos", "*", "datos_001_zentavo.fbk"))

@@ -154,11 +154,11 @@ TEST_F(FormatEditor, OpensOnTheRequestedFormatInEditMode) {
     EXPECT_EQ(screen->DBFont->currentText(), QStringLiteral("Arial")); // kept even where the font is missing
     EXPECT_TRUE(screen->DBCheckPaginas->isChecked());
     // the grids show this format's elements, ordered by name and by text
-    EXPECT_EQ(datos()->recordCount(), 13);
+    EXPECT_EQ(datos()->recordCount(), 14);
     EXPECT_EQ(lineas()->recordCount(), 6);
     EXPECT_EQ(datos()->valueAt(0, datos()->fieldIndex(QStringLiteral("DAFO_DATO"))).toString(),
               QStringLiteral("BARRAS"));
-    EXPECT_EQ(screen->item_datos(), 13);
+    EXPECT_EQ(screen->item_datos(), 14);
     EXPECT_EQ(screen->item_lineas(), 6);
     // Enter walks the header's editors in order, the check box included
     screen->DBEditNroitems->setFocus();
@@ -258,7 +258,7 @@ TEST_F(FormatEditor, F2SendsHeaderAndElementsInOneBatchAndCloses) {
               10);
     const QStringList stored = elementos();
     EXPECT_EQ(valueOf(QStringLiteral("dafo_posx"), QStringLiteral("NIT")), 175);
-    EXPECT_TRUE(stored.contains(QStringLiteral("14|USUARIO REGISTRO||")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("15|USUARIO REGISTRO||")));
     EXPECT_EQ(stored.filter(QStringLiteral("|OBSERVACION|")).size(), 0);
     EXPECT_EQ(rows(QStringLiteral("select foli_item from formato_lineas where foli_cadena = 'Historia:'")),
               QStringList{QStringLiteral("4")});
@@ -269,7 +269,7 @@ TEST_F(FormatEditor, RefusedRowIsReportedAndKeptWhileTheRestIsStored) {
     ASSERT_TRUE(screen);
     // another administrator took the next running number meanwhile
     dm.ejecutar(QStringLiteral("insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato) "
-                               "values (99, '0000', 14, 'OTRO')"));
+                               "values (99, '0000', 15, 'OTRO')"));
     newElement(screen->NavDatos);
     enterInCell(screen->DBGridDatos, QStringLiteral("FECHA LETRAS"));
     retype(screen->DBEditNroitems, QStringLiteral("3"));
@@ -502,7 +502,7 @@ TEST_F(MoveFormat, ScalingClearsPositionsAndEmptyRangeCoversTheWholeLabel) {
     // one element below the grid's 2000: outside the default range
     dm.ejecutar(QStringLiteral(
         "insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato, dafo_posx, dafo_posy) "
-        "values (99, '0000', 14, 'FUERA', 10, 2100)"));
+        "values (99, '0000', 15, 'FUERA', 10, 2100)"));
     QStringList before = positions();
     openMover();
     EXPECT_TRUE(mover->RBOpcion[0]->isChecked());
@@ -516,7 +516,7 @@ TEST_F(MoveFormat, ScalingClearsPositionsAndEmptyRangeCoversTheWholeLabel) {
     settle();
     EXPECT_TRUE(mover.isNull());
     QStringList expected = changed(before, 1, [](int x) { return x * 2; });
-    expected.replaceInStrings(QStringLiteral("D14|20|2100"), QStringLiteral("D14|10|2100"));
+    expected.replaceInStrings(QStringLiteral("D15|20|2100"), QStringLiteral("D15|10|2100"));
     EXPECT_EQ(positions(), expected);
 
     // a move enables the editors again; empty "from" and "to" are 0 and 2000

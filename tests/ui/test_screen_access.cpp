@@ -64,6 +64,7 @@ struct Pantalla {
 const Pantalla kPantallas[] = {
     {"Ftomamuest", "DBEditNit"},
     {"Ftipoexamen", "DBGrid1"},
+    {"Fcontenedores", "DBGrid1"},
     {"Fbuscmuestra", "DBGrid"},
     {"Fimprmuestra", "EFijo",
      [](Tfdm& dm, HandOver& h) {

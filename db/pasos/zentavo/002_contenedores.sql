@@ -1,0 +1,40 @@
+-- Paso: contenedores y orden de extracción
+-- =====================================================================
+-- Step 2 of the company database: the sample containers (tubes, bottles
+-- and cups) with their cap colour and their place in the order of draw,
+-- and the container each exam type is drawn into.  A type without one
+-- keeps working as before.
+-- =====================================================================
+
+CREATE TABLE CONTENEDORES (
+  CONT_COD        INTEGER NOT NULL,
+  CONT_NOM        VARCHAR(40),
+  CONT_COLOR_NOM  VARCHAR(20),
+  CONT_COLOR      VARCHAR(7),
+  CONT_ADITIVO    VARCHAR(40),
+  CONT_ORDEN      INTEGER,
+  CONT_ACTIVO     CHAR(1) DEFAULT 'S',
+  CONSTRAINT PK_CONTENEDORES PRIMARY KEY (CONT_COD),
+  CONSTRAINT CK_CONTENEDORES_ACTIVO CHECK (CONT_ACTIVO IS NULL OR CONT_ACTIVO IN ('S', 'N')),
+  CONSTRAINT CK_CONTENEDORES_COLOR CHECK (CONT_COLOR IS NULL OR CONT_COLOR SIMILAR TO '#[0-9A-Fa-f]{6}')
+);
+COMMIT;
+
+ALTER TABLE TIPO_EXAMEN ADD CONT_COD INTEGER;
+COMMIT;
+ALTER TABLE TIPO_EXAMEN ADD CONSTRAINT FK_TIPO_EXAMEN_CONTENEDOR FOREIGN KEY (CONT_COD)
+  REFERENCES CONTENEDORES (CONT_COD) ON UPDATE CASCADE;
+COMMIT;
+
+-- Labels of a sample print in the order of draw instead of the order of the pickers when 'SI'.
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+  SELECT 'GENERAL', 'GENERAL', 'ORDEN DE EXTRACCION EN ROTULOS', 'NO' FROM RDB$DATABASE
+   WHERE NOT EXISTS (SELECT 1 FROM CONFIGURACION WHERE CONF_MODULO = 'GENERAL' AND CONF_CATEGORIA = 'GENERAL'
+                       AND CONF_PROPIEDAD = 'ORDEN DE EXTRACCION EN ROTULOS');
+INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION)
+  SELECT 'CONT_COD', 'Contenedor' FROM RDB$DATABASE
+   WHERE NOT EXISTS (SELECT 1 FROM NOMBRES_CAMPOS WHERE NOMBRE = 'CONT_COD');
+COMMIT;
+
+GRANT ALL ON CONTENEDORES TO PUBLIC;
+COMMIT;
