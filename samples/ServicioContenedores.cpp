@@ -7,7 +7,8 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kColumnas = "c.cont_cod, c.cont_nom, c.cont_color_nom, c.cont_color, c.cont_orden, c.cont_activo";
+constexpr const char* kColumnas =
+    "c.cont_cod, c.cont_nom, c.cont_color_nom, c.cont_color, c.cont_orden, c.cont_activo";
 
 ServicioContenedores::Contenedor leido(FbCursor& cursor, size_t desde) {
     ServicioContenedores::Contenedor c;
@@ -52,7 +53,9 @@ std::map<int, ServicioContenedores::Contenedor> ServicioContenedores::por_examen
 std::vector<ServicioContenedores::Contenedor> ServicioContenedores::todos() {
     std::vector<Contenedor> out;
     FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, QStringLiteral("select %1 from contenedores c order by c.cont_cod").arg(QLatin1String(kColumnas)));
+    FbStatement st(
+        tx,
+        QStringLiteral("select %1 from contenedores c order by c.cont_cod").arg(QLatin1String(kColumnas)));
     auto cursor = st.openCursor();
     while (cursor->fetch())
         out.push_back(leido(*cursor, 0));
@@ -75,13 +78,15 @@ QString ServicioContenedores::orden_de_extraccion(const std::vector<std::optiona
     }
     if (cuenta.empty())
         return {};
-    std::stable_sort(cuenta.begin(), cuenta.end(), [](const auto& a, const auto& b) { return antes(a.first, b.first); });
+    std::stable_sort(cuenta.begin(), cuenta.end(),
+                     [](const auto& a, const auto& b) { return antes(a.first, b.first); });
     QStringList partes;
     for (const auto& [c, n] : cuenta) {
         const QString color = c.colorNombre.isEmpty() ? c.nombre : c.colorNombre;
         partes << QString::number(n) + QLatin1Char(' ') + color +
-                      (c.colorNombre.isEmpty() || c.nombre.isEmpty() ? QString()
-                                                                     : QStringLiteral(" (") + c.nombre + QLatin1Char(')'));
+                      (c.colorNombre.isEmpty() || c.nombre.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" (") + c.nombre + QLatin1Char(')'));
     }
     return QStringLiteral("Extraer en orden: ") + partes.join(QStringLiteral(", "));
 }

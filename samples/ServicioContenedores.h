@@ -44,6 +44,7 @@ public:
     static bool rotulos_en_orden_de_extraccion();
     // Fills each label's container and, when asked, puts the labels in the order of draw: by the
     // containers' places, labels without one last, and otherwise as they came.
-    static QList<FilaRotulo> con_contenedores(QList<FilaRotulo> filas, const std::map<int, Contenedor>& contenedores,
+    static QList<FilaRotulo> con_contenedores(QList<FilaRotulo> filas,
+                                              const std::map<int, Contenedor>& contenedores,
                                               bool enOrdenDeExtraccion);
 };

@@ -44,7 +44,10 @@ TfTablaCodigos::Definicion definicion() {
 }
 } // namespace
 
-Tfcontenedores::Tfcontenedores(ScreenBase* owner) : TfTablaCodigos(definicion(), Fdmips->TContenedores, owner) {
+Tfcontenedores::Tfcontenedores(ScreenBase* owner)
+    : TfTablaCodigos(definicion(), Fdmips->TContenedores, owner) {
     // a new container is in use until said otherwise
-    filas->afterInsert = [](ClientDataSet& ds) { ds.setValue(QStringLiteral("CONT_ACTIVO"), Value(QStringLiteral("S"))); };
+    filas->afterInsert = [](ClientDataSet& ds) {
+        ds.setValue(QStringLiteral("CONT_ACTIVO"), Value(QStringLiteral("S")));
+    };
 }

@@ -22,12 +22,12 @@
 
 namespace {
 // The demo's exam types and the containers they are drawn into.
-constexpr int kHemograma = 1;   // EDTA K2, lilac
-constexpr int kGlicemia = 2;    // fluoride, grey
-constexpr int kPerfil = 3;      // serum, red
-constexpr int kTsh = 8;         // serum, red
+constexpr int kHemograma = 1;    // EDTA K2, lilac
+constexpr int kGlicemia = 2;     // fluoride, grey
+constexpr int kPerfil = 3;       // serum, red
+constexpr int kTsh = 8;          // serum, red
 constexpr int kProtrombina = 14; // citrate, light blue
-constexpr int kVsg = 17;        // no container
+constexpr int kVsg = 17;         // no container
 
 class Containers : public MuestrasTest {
 protected:
@@ -61,16 +61,19 @@ TEST_F(Containers, TheDeskShowsEachTubeAndTheOrderOfDraw) {
     EXPECT_EQ(d->LTubo[1]->text(), QStringLiteral("Rojo · Suero"));
     EXPECT_EQ(d->LTubo[2]->text(), QStringLiteral("Azul claro · Citrato"));
     EXPECT_EQ(d->Tubo[0]->accessibleName(), QStringLiteral("Tubo 1: Lila · EDTA K2"));
-    const QString orden = QStringLiteral("Extraer en orden: 1 Azul claro (Citrato), 2 Rojo (Suero), 1 Lila (EDTA K2)");
+    const QString orden =
+        QStringLiteral("Extraer en orden: 1 Azul claro (Citrato), 2 Rojo (Suero), 1 Lila (EDTA K2)");
     EXPECT_EQ(d->LOrdenExtraccion->text(), orden);
     EXPECT_EQ(d->LOrdenExtraccion->accessibleName(), orden);
     EXPECT_FALSE(d->LOrdenExtraccion->isHidden());
-    EXPECT_EQ(d->Tubo[0]->findChild<QFrame*>()->palette().color(QPalette::Window), QColor(QStringLiteral("#9C6ADE")));
+    EXPECT_EQ(d->Tubo[0]->findChild<QFrame*>()->palette().color(QPalette::Window),
+              QColor(QStringLiteral("#9C6ADE")));
 
     // fewer tubes: the hidden rows' tubes leave the line; an exam without a container adds nothing
     tubes(d, 2);
     EXPECT_TRUE(d->Tubo[2]->isHidden());
-    EXPECT_EQ(d->LOrdenExtraccion->text(), QStringLiteral("Extraer en orden: 1 Rojo (Suero), 1 Lila (EDTA K2)"));
+    EXPECT_EQ(d->LOrdenExtraccion->text(),
+              QStringLiteral("Extraer en orden: 1 Rojo (Suero), 1 Lila (EDTA K2)"));
     choose(d, 1, kVsg);
     EXPECT_TRUE(d->Tubo[1]->isHidden());
     EXPECT_EQ(d->LOrdenExtraccion->text(), QStringLiteral("Extraer en orden: 1 Lila (EDTA K2)"));
@@ -96,8 +99,8 @@ TEST_F(Containers, AnInactiveContainerIsAsNone) {
     FilaRotulo hemograma, glicemia;
     hemograma.codexa = kHemograma;
     glicemia.codexa = kGlicemia;
-    const auto rotulos =
-        ServicioContenedores::con_contenedores({hemograma, glicemia}, ServicioContenedores::por_examen(), false);
+    const auto rotulos = ServicioContenedores::con_contenedores({hemograma, glicemia},
+                                                                ServicioContenedores::por_examen(), false);
     EXPECT_EQ(rotulos.at(0).tubo, QString());
     EXPECT_EQ(rotulos.at(1).tubo, QStringLiteral("Gris · Fluoruro"));
 
@@ -147,14 +150,16 @@ TEST_F(Containers, TheExamTypesPickListIsSavedAndAnUnknownCodeRefused) {
     filas->post();
     EXPECT_FALSE(tipos->SBGrabarClick());
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("relación con otra tabla"))) << dialogs.errors.first().toStdString();
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("relación con otra tabla")))
+        << dialogs.errors.first().toStdString();
     EXPECT_EQ(rows(QStringLiteral("select cont_cod from tipo_examen where tiex_cod = 2")), QStringList{"7"});
     tipos->SBCancelarClick();
 }
 
 // The containers' own table, opened from the exam types: a new one is in use and saved.
 TEST_F(Containers, ANewContainerFromTheExamTypes) {
-    pantallas::registrar(QStringLiteral("Fcontenedores"), [](ScreenBase* owner) { (new Tfcontenedores(owner))->show(); });
+    pantallas::registrar(QStringLiteral("Fcontenedores"),
+                         [](ScreenBase* owner) { (new Tfcontenedores(owner))->show(); });
     auto* tipos = show(new Tftipoexamen);
     tipos->SBContenedores->click();
     settle();
@@ -165,12 +170,12 @@ TEST_F(Containers, ANewContainerFromTheExamTypes) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Contenedores"));
     c->filas->append();
-    for (const auto& [campo, valor] :
-         std::vector<std::pair<QString, Value>>{{QStringLiteral("CONT_COD"), Value(20)},
-                                                {QStringLiteral("CONT_NOM"), Value(QStringLiteral("Heparina con gel"))},
-                                                {QStringLiteral("CONT_COLOR_NOM"), Value(QStringLiteral("Verde claro"))},
-                                                {QStringLiteral("CONT_COLOR"), Value(QStringLiteral("#A5D6A7"))},
-                                                {QStringLiteral("CONT_ORDEN"), Value(4)}})
+    for (const auto& [campo, valor] : std::vector<std::pair<QString, Value>>{
+             {QStringLiteral("CONT_COD"), Value(20)},
+             {QStringLiteral("CONT_NOM"), Value(QStringLiteral("Heparina con gel"))},
+             {QStringLiteral("CONT_COLOR_NOM"), Value(QStringLiteral("Verde claro"))},
+             {QStringLiteral("CONT_COLOR"), Value(QStringLiteral("#A5D6A7"))},
+             {QStringLiteral("CONT_ORDEN"), Value(4)}})
         c->filas->setValue(campo, valor);
     EXPECT_TRUE(c->SBGrabarClick()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select cont_nom, cont_activo from contenedores where cont_cod = 20")),
@@ -183,7 +188,8 @@ protected:
     // The demo sample with three tubes (hemogram, fasting glucose, lipid profile), printed to a
     // PDF; the text of each page, in page order.
     QStringList paginas(const QString& nombre) {
-        const QString muestra = rows(QStringLiteral("select toma_id from toma_muestra where toma_nromues = 3")).first();
+        const QString muestra =
+            rows(QStringLiteral("select toma_id from toma_muestra where toma_nromues = 3")).first();
         const QString pdf = dir.filePath(nombre);
         Tfimprmuestra::configurar_salida = [pdf](ReportSystem& s) {
             s.settings().destination = ReportSettings::Destination::File;
@@ -200,7 +206,8 @@ protected:
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         p.waitForFinished(60000);
-        QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QStringList out =
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         for (QString& page : out)
             page = page.simplified();
         return out;
@@ -221,8 +228,9 @@ protected:
 TEST_F(ContainerLabels, EachLabelNamesItsTubeInPickerOrderOrInTheOrderOfDraw) {
     const QStringList enPicker = paginas(QStringLiteral("picker.pdf"));
     ASSERT_EQ(enPicker.size(), 3) << dialogs.errors.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(tubos(enPicker), (QStringList{QStringLiteral("Lila · EDTA K2"), QStringLiteral("Gris · Fluoruro"),
-                                            QStringLiteral("Rojo · Suero")}));
+    EXPECT_EQ(tubos(enPicker),
+              (QStringList{QStringLiteral("Lila · EDTA K2"), QStringLiteral("Gris · Fluoruro"),
+                           QStringLiteral("Rojo · Suero")}));
     EXPECT_TRUE(enPicker.first().contains(QStringLiteral("HEMOGRAMA"))) << enPicker.first().toStdString();
 
     ejecutar(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
