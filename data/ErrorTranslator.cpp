@@ -36,7 +36,6 @@ QString systemUser() {
     return QStringLiteral("SU_USUARIO");
 }
 
-QString askForTheGroup() { return ErrorTranslator::groupAdvice(); }
 } // namespace
 
 QString ErrorTranslator::groupAdvice() {
@@ -78,7 +77,7 @@ QString fileAccessMessage(const DbError& db) {
                installationOf(file) + QStringLiteral(").");
     case DbError::Kind::PermissionDenied:
         return QStringLiteral("No tiene permiso para abrir el archivo ") + file + QStringLiteral(". ") +
-               askForTheGroup();
+               ErrorTranslator::groupAdvice();
     case DbError::Kind::HeldByOtherEngine:
         return QStringLiteral("La base de datos ") + file +
                QStringLiteral(
@@ -88,7 +87,8 @@ QString fileAccessMessage(const DbError& db) {
                    "si no, cierre el otro programa y vuelva a intentarlo.");
     case DbError::Kind::LockFolder:
         return QStringLiteral("El motor Firebird no puede usar su carpeta de bloqueos ") + file +
-               QStringLiteral(" (") + osReason(db.osError()) + QStringLiteral("). ") + askForTheGroup();
+               QStringLiteral(" (") + osReason(db.osError()) + QStringLiteral("). ") +
+               ErrorTranslator::groupAdvice();
     default:
         return {};
     }

@@ -144,9 +144,10 @@ void giveInstallation(const QString& dir, const Owners& o, bool server) {
          QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (f.isSymLink())
             continue;
-        if (server && kServerFolders.contains(f.fileName()))
-            giveTree(f.filePath(), o.serverUser, o.serverGroup, o, false);
-        else if (f.isDir())
+        if (server && kServerFolders.contains(f.fileName())) {
+            if (o.serverUser != 0) // without the server's user they stay as they are
+                giveTree(f.filePath(), o.serverUser, o.serverGroup, o, false);
+        } else if (f.isDir())
             giveTree(f.filePath(), 0, o.group, o, server);
         else
             setAccess(f.filePath(), 0, o.group, 0660, o);
@@ -262,15 +263,6 @@ void Installation::restoreAccess(const QString& dir, const QString& group) {
         o.serverGroup = fb->pw_gid;
     }
     // The lock files the engine gave to the firebird user go back to the desk users; the
-    // databases a server owns stay its own.
-    const bool server = !QFileInfo(FbEnvironment::lockFolderOf(dir)).isDir();
-    for (const QFileInfo& f :
-         QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (f.isSymLink() || (server && kServerFolders.contains(f.fileName())))
-            continue;
-        if (f.isDir())
-            giveTree(f.filePath(), 0, o.group, o, f.fileName() != QStringLiteral("bloqueos") && server);
-        else
-            setAccess(f.filePath(), 0, o.group, 0660, o);
-    }
+    // databases of a server installation (one without a lock folder) stay the server's.
+    giveInstallation(dir, o, !QFileInfo(FbEnvironment::lockFolderOf(dir)).isDir());
 }
