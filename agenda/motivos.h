@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/tablacodigos.h"
+#include "ui/TablaCodigos.h"
 
 // The reasons for contacting a third party ("Motivos comunicación"), offered
 // by the fulfilment of a commitment while active. A new reason starts active;

@@ -26,6 +26,11 @@ public:
     void setParam(const QString& name, const QString& value);
     QString param(const QString& name) const;
 
+    // Seconds a statement of a transaction on this connection waits on a
+    // row another transaction has locked (10 unless changed).
+    int lockTimeout() const { return lockTimeout_; }
+    void setLockTimeout(int seconds) { lockTimeout_ = seconds; }
+
     // Fixed-length text keeps its trailing blanks unless trimming is on.
     void setTrimChar(bool trim) { trimChar_ = trim; }
     bool trimChar() const { return trimChar_; }
@@ -53,6 +58,7 @@ private:
     QString name_;
     QMap<QString, QString> params_;
     bool trimChar_ = false;
+    int lockTimeout_ = 10;
     Firebird::IAttachment* attachment_ = nullptr;
     std::vector<std::pair<int, std::function<void()>>> closeListeners_;
     int nextListener_ = 1;

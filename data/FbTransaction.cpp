@@ -12,11 +12,10 @@
 using namespace Firebird;
 
 namespace {
-int lockTimeoutSeconds = 10;
 std::uint64_t lastSerial = 0;
 
-std::vector<unsigned char> parameters(FbTransaction::Mode mode) {
-    const auto t = unsigned(std::max(1, lockTimeoutSeconds));
+std::vector<unsigned char> parameters(FbTransaction::Mode mode, int lockTimeout) {
+    const auto t = unsigned(std::max(1, lockTimeout));
     return {isc_tpb_version3,
             static_cast<unsigned char>(mode == FbTransaction::Mode::ReadOnly ? isc_tpb_read : isc_tpb_write),
             isc_tpb_read_committed,
@@ -31,14 +30,11 @@ std::vector<unsigned char> parameters(FbTransaction::Mode mode) {
 }
 } // namespace
 
-int FbTransaction::lockTimeout() { return lockTimeoutSeconds; }
-void FbTransaction::setLockTimeout(int seconds) { lockTimeoutSeconds = seconds; }
-
 FbTransaction::FbTransaction(FbConnection& connection, Mode mode)
     : connection_(connection), serial_(++lastSerial) {
     if (!connection.isOpen())
         connection.open();
-    const std::vector<unsigned char> tpb = parameters(mode);
+    const std::vector<unsigned char> tpb = parameters(mode, connection.lockTimeout());
     try {
         FbStatus status;
         tx_ = connection.attachment()->startTransaction(&status, unsigned(tpb.size()), tpb.data());

@@ -9,7 +9,7 @@ class FbConnection;
 
 // A transaction on one connection: read committed with record versions.
 // A statement that meets a row locked by another transaction waits for it,
-// but no longer than lockTimeout() seconds; then it fails with
+// but no longer than its connection's lockTimeout() seconds; then it fails with
 // DbError::Kind::LockTimeout. Rolled back when destroyed unless committed.
 class FbTransaction {
 public:
@@ -30,10 +30,6 @@ public:
     Firebird::ITransaction* handle() const { return tx_; }
     // Unique for the life of the process; never reused by a later transaction.
     std::uint64_t serial() const { return serial_; }
-
-    // Seconds a statement waits on a locked row (10 unless changed).
-    static int lockTimeout();
-    static void setLockTimeout(int seconds);
 
 private:
     FbConnection& connection_;

@@ -121,7 +121,7 @@ void Tfarticulos::wireSignals() {
 }
 
 void Tfarticulos::openData() {
-    DataGrid::setSearchDelay(session().duracion_busqueda);
+    DBGridEh1->setSearchDelay(session().duracion_busqueda);
     CArticulos->setCommandText(kSentenciaBase);
     services().protect([this] { CArticulos->open(); }, CArticulos->provider());
     placeCentered(512, 304);

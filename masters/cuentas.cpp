@@ -128,7 +128,7 @@ void Tfcuentas::wireSignals() {
 
 void Tfcuentas::openData() {
     selector_ = handOver().seleccion_modal.take();
-    DataGrid::setSearchDelay(session().duracion_busqueda);
+    DBGrid1->setSearchDelay(session().duracion_busqueda);
     CCuentas->setCommandText(kSentenciaBase + QStringLiteral("order by cuen_cod"));
     services().protect([this] { CCuentas->open(); }, PCuentas);
     const QString buscada = handOver().cuenta_buscada.take();

@@ -132,7 +132,7 @@ void Tfpuc::wireSignals() {
 }
 
 void Tfpuc::openData() {
-    DataGrid::setSearchDelay(session().duracion_busqueda);
+    DBGridEh1->setSearchDelay(session().duracion_busqueda);
     // Opened from the main window there is nobody to hand a row to.
     SBSelec->setVisible(owner() != nullptr);
     tipo_ = tipo_puc(services().configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/tablacodigos.h"
+#include "ui/TablaCodigos.h"
 
 // The cities ("Ciudades"): code, name and whether the third party screens
 // offer the city. A new city gets no default: left unticked it is not active.

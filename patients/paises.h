@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/tablacodigos.h"
+#include "ui/TablaCodigos.h"
 
 // The countries ("Paises"): code and name, both required.
 class Tfpaises : public TfTablaCodigos {

@@ -255,7 +255,7 @@ void Tftercerostm::wireSignals() {
 void Tftercerostm::openData() {
     resize(760, 480);
     mantenimiento_ = handOver().solo_consulta.value();
-    DataGrid::setSearchDelay(session().duracion_busqueda);
+    DBGridEh1->setSearchDelay(session().duracion_busqueda);
     if (!mantenimiento_)
         DBGridEh1->setBaseFilter([estado = -1](const ClientDataSet& d, int row) mutable {
             static const QString campo = QStringLiteral("TERC_ESTADO");

@@ -305,7 +305,7 @@ void Tfbuscmuestra::wireSignals() {
 }
 
 void Tfbuscmuestra::openData() {
-    DataGrid::setSearchDelay(session().duracion_busqueda);
+    DBGrid->setSearchDelay(session().duracion_busqueda);
     resize(820, 480);
     placeCascaded(8, 6);
     abrir_lista(QStringLiteral("toma_id"));

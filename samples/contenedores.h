@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/tablacodigos.h"
+#include "ui/TablaCodigos.h"
 
 // The sample containers ("Contenedores"): a code table of the tubes, bottles and cups, each with
 // its cap colour (in words and as the colour itself, "#RRGGBB"), its additive, its place in the

@@ -9,10 +9,10 @@
 #include "print/ReportCanvas.h"
 #include "print/ReportSystem.h"
 #include "printui/PrintWindows.h"
+#include "printui/dtsetupform.h"
 #include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
 #include "samples/dmips.h"
-#include "samples/dtsetupform.h"
 #include "ui/FormLayout.h"
 
 #include <QHBoxLayout>

@@ -264,7 +264,8 @@ void Tfmodformato::wireSignals() {
 void Tfmodformato::openData() {
     resize(1100, 720);
     placeCascaded(8, 6);
-    DataGrid::setSearchDelay(session().duracion_busqueda);
+    DBGridDatos->setSearchDelay(session().duracion_busqueda);
+    DBGridLineas->setSearchDelay(session().duracion_busqueda);
     abrir_formato();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/tablacodigos.h"
+#include "ui/TablaCodigos.h"
 
 // The exam types a sample tube can be taken for ("Tipos de exámen"): a code
 // table over the whole catalogue. A row without code is refused as the

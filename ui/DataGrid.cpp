@@ -22,18 +22,9 @@
 #include <algorithm>
 
 namespace {
-int searchDelayMs = 1500;
-QColor skinHighlight(10, 36, 106);
-QColor skinSelection(96, 128, 176);
-
-std::function<qint64()>& clockFunction() {
-    static std::function<qint64()> clock;
-    return clock;
-}
-
-qint64 now() {
-    if (clockFunction())
-        return clockFunction()();
+qint64 now(const std::function<qint64()>& clock) {
+    if (clock)
+        return clock();
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
@@ -283,12 +274,9 @@ void DataGrid::setHighlightCurrentRow(bool on) {
 }
 
 QColor DataGrid::currentRowColour() { return QColor(255, 255, 200); }
-QColor DataGrid::highlightColour() { return skinHighlight; }
-QColor DataGrid::selectionColour() { return skinSelection; }
-
 void DataGrid::setSkinColours(const QColor& highlight, const QColor& selection) {
-    skinHighlight = highlight;
-    skinSelection = selection;
+    highlight_ = highlight;
+    selection_ = selection;
 }
 
 void DataGrid::focusInEvent(QFocusEvent* event) {
@@ -525,10 +513,6 @@ void DataGrid::applyFilters() {
 
 // ---------------------------------------------------------------- incremental search
 
-void DataGrid::setSearchDelay(int milliseconds) { searchDelayMs = milliseconds; }
-int DataGrid::searchDelay() { return searchDelayMs; }
-void DataGrid::setClock(std::function<qint64()> clock) { clockFunction() = std::move(clock); }
-
 bool DataGrid::searchFor(const QString& text) {
     if (!model_ || !dataset_ || !dataset_->active() || text.isEmpty())
         return false;
@@ -643,7 +627,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (incrementalSearch_ && !editing && plain && current.isValid() && !cellEditable(current)) {
         if (event->key() == Qt::Key_Backspace && !search_.isEmpty()) {
-            lastKey_ = now();
+            lastKey_ = now(clock_);
             search_.chop(1);
             if (!search_.isEmpty())
                 runGridAction([&] { searchFor(search_); }, dataset_);
@@ -651,8 +635,8 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (!typed.isEmpty() && typed.at(0).isPrint() && !(checkable && event->key() == Qt::Key_Space)) {
-            const qint64 t = now();
-            if (t - lastKey_ > searchDelayMs)
+            const qint64 t = now(clock_);
+            if (t - lastKey_ > searchDelay_)
                 search_.clear();
             lastKey_ = t;
             search_ += typed;

@@ -79,9 +79,9 @@ public:
     static QColor alternateRowColour() { return QColor(192, 192, 192); }
     static QColor currentRowColour();
     // The skin's pair: the focused selected cell and the other selected cells.
-    static QColor highlightColour();
-    static QColor selectionColour();
-    static void setSkinColours(const QColor& highlight, const QColor& selection);
+    QColor highlightColour() const { return highlight_; }
+    QColor selectionColour() const { return selection_; }
+    void setSkinColours(const QColor& highlight, const QColor& selection);
 
     // --- titles and order
     void setTitleClicks(TitleClicks mode) { titleClicks_ = mode; }
@@ -111,11 +111,12 @@ public:
     void commitEditedCell();
 
     // --- incremental search
-    // Time allowed between two keystrokes; one setting for every grid.
-    static void setSearchDelay(int milliseconds);
-    static int searchDelay();
+    // Time allowed between two keystrokes (1500 ms until the screen sets the
+    // session's search time-out).
+    void setSearchDelay(int milliseconds) { searchDelay_ = milliseconds; }
+    int searchDelay() const { return searchDelay_; }
     // The clock the search measures pauses with (milliseconds); tests set their own.
-    static void setClock(std::function<qint64()> clock);
+    void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
     void setIncrementalSearch(bool on) { incrementalSearch_ = on; }
     const QString& searchText() const { return search_; }
     // Moves to the first row whose current-column text starts with `text`.
@@ -202,4 +203,8 @@ private:
     std::function<bool(const ClientDataSet&, int)> baseFilter_;
     QString search_;
     qint64 lastKey_ = 0;
+    int searchDelay_ = 1500;
+    std::function<qint64()> clock_;
+    QColor highlight_{10, 36, 106};
+    QColor selection_{96, 128, 176};
 };

@@ -53,7 +53,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         // The focused cell in the skin's highlight with yellow text; the other
         // selected cells in its selection colour with white text.
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus); // no tinted focus frame either
-        opt.backgroundBrush = focusedCell ? DataGrid::highlightColour() : DataGrid::selectionColour();
+        opt.backgroundBrush = focusedCell ? grid_->highlightColour() : grid_->selectionColour();
         opt.palette.setColor(QPalette::Text, focusedCell ? QColor(255, 255, 0) : QColor(Qt::white));
     }
 

@@ -18,13 +18,8 @@
 #include <unistd.h>
 
 namespace {
-class FinEnEspera : public FichaPaciente {
-protected:
-    void TearDown() override {
-        FbTransaction::setLockTimeout(10);
-        FichaPaciente::TearDown();
-    }
-};
+// The lock wait is the desk's own: its connection's, not the holder's.
+class FinEnEspera : public FichaPaciente {};
 } // namespace
 
 TEST_F(FinEnEspera, ASignalDuringALockWaitClosesTheScreenOnceTheWaitEnds) {
@@ -44,7 +39,7 @@ TEST_F(FinEnEspera, ASignalDuringALockWaitClosesTheScreenOnceTheWaitEnds) {
     FbStatement(otro,
                 QStringLiteral("update terceros set terc_tel = '6010000000' where terc_nit = '80234567'"))
         .execute();
-    FbTransaction::setLockTimeout(2);
+    dm.Zentavo.setLockTimeout(2);
     std::thread sesion([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(::getpid(), SIGTERM);

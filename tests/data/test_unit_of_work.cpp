@@ -51,15 +51,15 @@ struct Table {
 class UnitOfWorkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FbTransaction::setLockTimeout(1);
         path = TestDatabases::freshCompany(dir);
         connect(conn, path);
         connect(other, path);
+        conn.setLockTimeout(1);
+        other.setLockTimeout(1);
         exec(conn, QStringLiteral("DELETE FROM TOMA_MUESTRA"));
         exec(conn, QStringLiteral("DELETE FROM TIPO_EXAMEN"));
         exec(conn, QStringLiteral("INSERT INTO TIPO_EXAMEN (TIEX_COD, TIEX_NOM) VALUES (1, 'GLICEMIA')"));
     }
-    void TearDown() override { FbTransaction::setLockTimeout(10); }
 
     QTemporaryDir dir;
     QString path;
@@ -223,7 +223,7 @@ TEST_F(UnitOfWorkTest, ALockedRowIsGivenUpAfterTheTimeoutAndStaysPending) {
     exams.ds.edit();
     exams.ds.setValue(QStringLiteral("TIEX_NOM"), Value(QStringLiteral("MIO")));
     // the save runs as another desk would, while this one keeps the row
-    FbTransaction::setLockTimeout(2);
+    conn.setLockTimeout(2);
     int refused = -1;
     QElapsedTimer t;
     t.start();

@@ -612,8 +612,8 @@ TEST(DataGrid, IncrementalSearchWithThePauseDelay) {
         memoryDataSet({{1, "BEATRIZ"}, {2, "alberto ruiz"}, {3, "ANA GOMEZ"}, {4, "Andres"}, {5, "JULIANA"}});
     Screen s(ds.get());
     qint64 clock = 100000;
-    DataGrid::setClock([&] { return clock; });
-    EXPECT_EQ(DataGrid::searchDelay(), 1500); // until a list screen sets it
+    s.grid->setClock([&] { return clock; });
+    EXPECT_EQ(s.grid->searchDelay(), 1500); // until a list screen sets it
     s.grid->setCurrentIndex(s.grid->model()->index(0, 1));
 
     struct Step {
@@ -634,8 +634,8 @@ TEST(DataGrid, IncrementalSearchWithThePauseDelay) {
         EXPECT_EQ(ds->recNo(), st.row) << st.text;
         EXPECT_EQ(s.grid->currentIndex().column(), 1);
     }
-    // The program-wide delay, set by a list screen.
-    DataGrid::setSearchDelay(200);
+    // The session's delay, set by a list screen.
+    s.grid->setSearchDelay(200);
     clock += 150;
     QTest::keyClick(s.grid, Qt::Key_J); // within 200 ms of the last key: "j" is added to the search text
     EXPECT_EQ(s.grid->searchText(), QStringLiteral("j"));
@@ -645,8 +645,6 @@ TEST(DataGrid, IncrementalSearchWithThePauseDelay) {
     EXPECT_EQ(ds->recNo(), 1);
     QTest::keyClick(s.grid, Qt::Key_J, Qt::ControlModifier); // shortcuts never search
     EXPECT_EQ(s.grid->searchText(), QStringLiteral("a"));
-    DataGrid::setSearchDelay(1500);
-    DataGrid::setClock({});
 }
 
 TEST(DataGrid, TitleClicksSortTheLoadedRowsWithMarkers) {
@@ -901,27 +899,27 @@ TEST(DataGrid, CellColoursAndLongTextToolTips) {
         return img.pixelColor(s.grid->visualRect(i).center());
     };
     QImage img = s.grid->viewport()->grab().toImage();
-    EXPECT_EQ(background(img, m->index(2, 1)), DataGrid::highlightColour());
+    EXPECT_EQ(background(img, m->index(2, 1)), s.grid->highlightColour());
     EXPECT_GT(countIn(img, m->index(2, 1), QColor(255, 255, 0)), 0);
-    EXPECT_EQ(background(img, m->index(0, 1)), DataGrid::selectionColour());
+    EXPECT_EQ(background(img, m->index(0, 1)), s.grid->selectionColour());
     EXPECT_GT(countIn(img, m->index(0, 1), Qt::white), 0);
     EXPECT_EQ(background(img, m->index(1, 1)), QColor(192, 192, 192));
     EXPECT_EQ(background(img, m->index(3, 0)), QColor(192, 192, 192));
     EXPECT_EQ(background(img, m->index(2, 0)), QColor(Qt::white));
     EXPECT_GT(countIn(img, m->index(1, 1), Qt::red), 0); // the hook's red text
-    EXPECT_NE(DataGrid::highlightColour(), DataGrid::selectionColour());
+    EXPECT_NE(s.grid->highlightColour(), s.grid->selectionColour());
 
     // Without the focus the current cell is drawn as any other.
     s.edit->setFocus();
     QApplication::processEvents();
     img = s.grid->viewport()->grab().toImage();
     EXPECT_EQ(background(img, m->index(2, 1)), QColor(Qt::white));
-    EXPECT_EQ(background(img, m->index(0, 1)), DataGrid::selectionColour());
+    EXPECT_EQ(background(img, m->index(0, 1)), s.grid->selectionColour());
 
     // Screens without the colouring get the plain selection.
     s.grid->setSelectedCellColouring(false);
     img = s.grid->viewport()->grab().toImage();
-    EXPECT_NE(background(img, m->index(0, 1)), DataGrid::selectionColour());
+    EXPECT_NE(background(img, m->index(0, 1)), s.grid->selectionColour());
 
     // Long texts are cut with an ellipsis and show in full as a tool-tip.
     auto tip = [&](const QModelIndex& i) {

@@ -1,4 +1,4 @@
-#include "samples/dtsetupform.h"
+#include "printui/dtsetupform.h"
 
 #include "common/UserDialogs.h"
 #include "print/ReportRenderer.h"

@@ -1,4 +1,4 @@
-#include "patients/tablacodigos.h"
+#include "ui/TablaCodigos.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
@@ -61,7 +61,7 @@ TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBa
     // --- creation, in its order
     ready();
     services().protect([this] { filas->open(); }, proveedor);
-    DataGrid::setSearchDelay(session().duracion_busqueda);
+    DBGrid1->setSearchDelay(session().duracion_busqueda);
     placeCentered(d.ancho, d.alto);
     resize(d.ancho, d.alto);
 }

@@ -4,7 +4,7 @@
 #include "print/PrinterChoice.h"
 #include "print/ReportRenderer.h"
 #include "print/ReportSystem.h"
-#include "samples/dtsetupform.h"
+#include "printui/dtsetupform.h"
 #include "tests/support/TestDatabases.h"
 
 #include <QApplication>
