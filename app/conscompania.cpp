@@ -1,8 +1,8 @@
 #include "app/conscompania.h"
 
+#include "app/ServicioCompanias.h"
 #include "app/fichacompania.h"
 #include "app/principal.h"
-#include "common/SqlText.h"
 #include "data/dm.h"
 
 #include <QGuiApplication>
@@ -57,8 +57,7 @@ Tfconscompania::Tfconscompania(ScreenBase* owner)
     };
     CCompania.setProvider(&PCompania);
     const QString codigo = Fprincipal ? session().cod_compania : QString();
-    CCompania.setCommandText(QStringLiteral("select * from compania where comp_cod = ") +
-                             sqltext::quoted(codigo));
+    ServicioCompanias::compania(CCompania, codigo);
     Ficha->enlaza(&CCompania);
     services().protect([this] {
         CCompania.open();

@@ -4,7 +4,9 @@
 #include "data/Provider.h"
 #include "ui/ScreenBase.h"
 
+class FbConnection;
 class QLabel;
+struct DatosCompania;
 class QPushButton;
 class Tfichacompania;
 
@@ -38,13 +40,30 @@ public:
     // Progress panel: the step being done.
     QLabel* PProgreso = nullptr;
 
+    // Where the template was copied to, and whether the company folder was
+    // made for it (and goes again when the creation fails).
+    struct CopiaPlantilla {
+        QString carpeta;
+        QString base;
+        bool carpetaCreada = false;
+    };
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildLayout();
+    void wireSignals();
+    void openData();
     // The code check run each time COMP_COD changes to a non-empty value.
     void valida_codigo();
     void grabar();
+    // Makes the company folder and copies the template into it; false, with
+    // the message shown, when a database is already there.
+    bool copia_plantilla(const QString& codigo, CopiaPlantilla& copia);
+    // Opens the copied database in `conexion`, brings it to this program's
+    // schema and saves the new company's rows; see ServicioCompanias.
+    bool registra(FbConnection& conexion, const DatosCompania& datos);
     void progreso(const QString& texto);
 
     bool grabado_ = false;
