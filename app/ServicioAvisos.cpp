@@ -64,40 +64,45 @@ QString ServicioAvisos::autor_mensaje(qint64 id) const {
 
 void ServicioAvisos::marcar_leido(qint64 id) const {
     FbTransaction tx(compania_);
-    FbStatement(tx, QStringLiteral("update MENSAJERIA set mens_leido = 'S' where mens_id = ?")).execute({Value(id)});
+    FbStatement(tx, QStringLiteral("update MENSAJERIA set mens_leido = 'S' where mens_id = ?"))
+        .execute({Value(id)});
     tx.commit();
 }
 
 std::vector<CitaProxima> ServicioAvisos::citas(const QString& medico, const QDate& fecha, const QTime& desde,
                                                const QTime& hasta) const {
     std::vector<CitaProxima> citas;
-    recorrer(compania_, QStringLiteral("Citas"),
-             QStringLiteral("SELECT t.terc_nom, td.tido_nomlargo, p.prci_horaini  FROM PROGRAMA_CITAS P, terceros "
-                            "t, tipo_documento td WHERE PRCI_HORAINI >= :DESDE AND PRCI_HORAINI <= :HASTA AND "
-                            "P.TERC_MEDI = cast(:MEDICO as varchar(255)) AND PRCI_FECHA = :FECHA and t.terc_nit = p.terc_nit and "
-                            "td.tido_cod = p.tido_cod"),
-             {{QStringLiteral("DESDE"), Value(segundos(desde))},
-              {QStringLiteral("HASTA"), Value(segundos(hasta))},
-              {QStringLiteral("MEDICO"), Value(medico)},
-              {QStringLiteral("FECHA"), Value(fecha)}},
-             [&](const ClientDataSet& rows, int row) {
-                 citas.push_back({texto(rows, row, "TERC_NOM"), texto(rows, row, "TIDO_NOMLARGO"),
-                                  texto(rows, row, "PRCI_HORAINI")});
-             });
+    recorrer(
+        compania_, QStringLiteral("Citas"),
+        QStringLiteral("SELECT t.terc_nom, td.tido_nomlargo, p.prci_horaini  FROM PROGRAMA_CITAS P, terceros "
+                       "t, tipo_documento td WHERE PRCI_HORAINI >= :DESDE AND PRCI_HORAINI <= :HASTA AND "
+                       "P.TERC_MEDI = cast(:MEDICO as varchar(255)) AND PRCI_FECHA = :FECHA and t.terc_nit = "
+                       "p.terc_nit and "
+                       "td.tido_cod = p.tido_cod"),
+        {{QStringLiteral("DESDE"), Value(segundos(desde))},
+         {QStringLiteral("HASTA"), Value(segundos(hasta))},
+         {QStringLiteral("MEDICO"), Value(medico)},
+         {QStringLiteral("FECHA"), Value(fecha)}},
+        [&](const ClientDataSet& rows, int row) {
+            citas.push_back({texto(rows, row, "TERC_NOM"), texto(rows, row, "TIDO_NOMLARGO"),
+                             texto(rows, row, "PRCI_HORAINI")});
+        });
     return citas;
 }
 
-std::vector<CompromisoVencido> ServicioAvisos::compromisos_vencidos(qint64 asesor, const QDateTime& ahora) const {
+std::vector<CompromisoVencido> ServicioAvisos::compromisos_vencidos(qint64 asesor,
+                                                                    const QDateTime& ahora) const {
     std::vector<CompromisoVencido> compromisos;
     // CRCO_ASESOR is an INTEGER: a larger code is nobody's.
     if (asesor < std::numeric_limits<qint32>::min() || asesor > std::numeric_limits<qint32>::max())
         return compromisos;
     recorrer(compania_, QStringLiteral("Compromisos"),
-             QStringLiteral("select crte_nombre, terc_nom, crco_obs, crco_fecha, crco_hora, crco_prioridad, crco_id "
-                            "from terceros cl, crm_compromisos co, crm_tipoevento t where t.crte_id = co.crco_tipo "
-                            "and co.crco_nit = cl.terc_nit and co.crco_asesor = :ASESOR and co.crco_fecha <= :HOY "
-                            "and co.crco_cumplido = 'N' and co.crco_anulado = 'N' and ((co.crco_fecha < :HOY) or "
-                            "(co.crco_hora <= :HORA)) order by crco_prioridad, crco_fecha desc, crco_hora desc"),
+             QStringLiteral(
+                 "select crte_nombre, terc_nom, crco_obs, crco_fecha, crco_hora, crco_prioridad, crco_id "
+                 "from terceros cl, crm_compromisos co, crm_tipoevento t where t.crte_id = co.crco_tipo "
+                 "and co.crco_nit = cl.terc_nit and co.crco_asesor = :ASESOR and co.crco_fecha <= :HOY "
+                 "and co.crco_cumplido = 'N' and co.crco_anulado = 'N' and ((co.crco_fecha < :HOY) or "
+                 "(co.crco_hora <= :HORA)) order by crco_prioridad, crco_fecha desc, crco_hora desc"),
              {{QStringLiteral("ASESOR"), Value(asesor)},
               {QStringLiteral("HOY"), Value(ahora.date())},
               {QStringLiteral("HORA"), Value(segundos(ahora.time()))}},

@@ -26,13 +26,15 @@ Value primer_valor(FbConnection& conexion, const QString& sql, const std::vector
 } // namespace
 
 void ServicioCompanias::companias_del_usuario(ClientDataSet& companias, const QString& usuario) {
-    companias.setCommandText(QStringLiteral("select * from compania where comp_cod in (select comp_cod from "
-                                            "compania_usuario where usua_cod = cast(:USUA_COD as varchar(255)))"));
+    companias.setCommandText(
+        QStringLiteral("select * from compania where comp_cod in (select comp_cod from "
+                       "compania_usuario where usua_cod = cast(:USUA_COD as varchar(255)))"));
     companias.setParam(QStringLiteral("USUA_COD"), Value(usuario));
 }
 
 void ServicioCompanias::compania(ClientDataSet& compania, const QString& codigo) {
-    compania.setCommandText(QStringLiteral("select * from compania where comp_cod = cast(:COMP_COD as varchar(255))"));
+    compania.setCommandText(
+        QStringLiteral("select * from compania where comp_cod = cast(:COMP_COD as varchar(255))"));
     compania.setParam(QStringLiteral("COMP_COD"), Value(codigo));
 }
 
@@ -48,14 +50,18 @@ void ServicioCompanias::usuarios_compania(ClientDataSet& usuarios, const QString
 }
 
 bool ServicioCompanias::es_administrador(const QString& usuario) const {
-    return primer_valor(general_, QStringLiteral("select usua_admin from usuario where usua_cod = cast(? as varchar(255))"),
-                        {Value(usuario)})
+    return primer_valor(
+               general_,
+               QStringLiteral("select usua_admin from usuario where usua_cod = cast(? as varchar(255))"),
+               {Value(usuario)})
                .toString() == QStringLiteral("S");
 }
 
 QString ServicioCompanias::nombre_usuario(const QString& usuario) const {
-    return primer_valor(general_, QStringLiteral("select usua_nombre from usuario where usua_cod = cast(? as varchar(255))"),
-                        {Value(usuario)})
+    return primer_valor(
+               general_,
+               QStringLiteral("select usua_nombre from usuario where usua_cod = cast(? as varchar(255))"),
+               {Value(usuario)})
         .toString();
 }
 
@@ -67,14 +73,16 @@ bool ServicioCompanias::compania_registrada(const QString& codigo) const {
 
 void ServicioCompanias::borrar_compania(const QString& codigo) const {
     FbTransaction tx(general_);
-    FbStatement(tx, QStringLiteral("delete from compania_usuario where comp_cod = ?")).execute({Value(codigo)});
+    FbStatement(tx, QStringLiteral("delete from compania_usuario where comp_cod = ?"))
+        .execute({Value(codigo)});
     FbStatement(tx, QStringLiteral("delete from compania where comp_cod = ?")).execute({Value(codigo)});
     tx.commit();
 }
 
 void ServicioCompanias::actualizar_base(FbConnection& nueva, const QString& usuario) {
     const QString archivo = nueva.param(QStringLiteral("Database"));
-    const auto quien = actualizacion::quienActualiza(archivo, usuario, nueva.param(QStringLiteral("password")));
+    const auto quien =
+        actualizacion::quienActualiza(archivo, usuario, nueva.param(QStringLiteral("password")));
     FbConnection admin(QStringLiteral("ActualizacionCompania"));
     admin.setParam(QStringLiteral("Database"), archivo);
     admin.setParam(QStringLiteral("User_Name"), quien.usuario);
@@ -84,14 +92,15 @@ void ServicioCompanias::actualizar_base(FbConnection& nueva, const QString& usua
     admin.close();
 }
 
-bool ServicioCompanias::registrar_compania(FbConnection& nueva, ClientDataSet& compania, const DatosCompania& d,
-                                           const QString& usuario) const {
+bool ServicioCompanias::registrar_compania(FbConnection& nueva, ClientDataSet& compania,
+                                           const DatosCompania& d, const QString& usuario) const {
     UnitOfWork uow(nueva);
     uow.addConnection(general_);
     const QString ajuste = QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "
                                           "conf_categoria = 'GENERAL' and conf_propiedad = ?");
-    uow.execute(ajuste, &nueva,
-                {Value(d.nombre), Value(QStringLiteral("GENERAL")), Value(QStringLiteral("NOMBRE COMPAÑIA"))});
+    uow.execute(
+        ajuste, &nueva,
+        {Value(d.nombre), Value(QStringLiteral("GENERAL")), Value(QStringLiteral("NOMBRE COMPAÑIA"))});
     uow.execute(ajuste, &nueva,
                 {Value(d.nit), Value(QStringLiteral("CONTABILIDAD")), Value(QStringLiteral("NIT COMPAÑIA"))});
     uow.execute(QStringLiteral("insert into sucursales(sucu_id, sucu_nombre, sucu_direccion, sucu_telefonos) "
@@ -102,13 +111,15 @@ bool ServicioCompanias::registrar_compania(FbConnection& nueva, ClientDataSet& c
                                "'11001','N','N','N','N')"),
                 &nueva, {Value(d.nit), Value(d.nombre), Value(d.direccion), Value(d.telefonos)});
     // The creating user's profile in the new company.
-    const Value usuaCod = uow.value(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ?"),
-                                    &general_, {Value(usuario)});
-    uow.execute(QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (?, 2006, 1)"),
-                &nueva, {Value(usuaCod.toString())});
+    const Value usuaCod =
+        uow.value(QStringLiteral("select usua_cod, usua_nombre from usuario where usua_cod = ?"), &general_,
+                  {Value(usuario)});
+    uow.execute(
+        QStringLiteral("insert into usuario (user_cod, user_anocnt, user_percnt) values (?, 2006, 1)"),
+        &nueva, {Value(usuaCod.toString())});
     // The COMPANIA row goes in before the user's link (the link refers to it).
     if (uow.apply(compania, 0) == 0)
-        uow.execute(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (?, ?)"), &general_,
-                    {Value(d.codigo), Value(usuario)});
+        uow.execute(QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values (?, ?)"),
+                    &general_, {Value(d.codigo), Value(usuario)});
     return uow.commit(); // a refused COMPANIA row is told once this has ended
 }

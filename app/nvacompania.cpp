@@ -10,18 +10,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
-constexpr int kAncho = 560;
-constexpr int kAlto = 340;
-
 // Undoes what an unfinished creation left on disk: the copied database and
 // the company folder when this attempt made it.
 void quita_copia(FbConnection& conexion, const Tfnvacompania::CopiaPlantilla& copia) {
@@ -37,36 +29,26 @@ void quita_copia(FbConnection& conexion, const Tfnvacompania::CopiaPlantilla& co
 } // namespace
 
 Tfnvacompania::Tfnvacompania(ScreenBase* owner)
-    : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), services().TCompania, this),
-      CCompania(QStringLiteral("CCompania"), this) {
-    setObjectName(QStringLiteral("fnvacompania"));
-    setWindowTitle(QStringLiteral("Nueva compañía"));
-
+    : Tfdialogocompania(owner, QStringLiteral("fnvacompania"), QStringLiteral("Nueva compañía")) {
     buildLayout();
+    buildProgress();
     wireSignals();
-    openData();
+    // The COMPANIA rows are not needed here, only their columns and a new row.
+    ServicioCompanias::compania_nueva(CCompania);
+    CCompania.onFieldChange = [this](ClientDataSet&, const Field& f) {
+        if (f.name == QStringLiteral("COMP_COD"))
+            valida_codigo();
+    };
+    openData(
+        [this] {
+            CCompania.open();
+            CCompania.append();
+        },
+        Ficha->ECodigo);
     ready();
 }
 
-void Tfnvacompania::buildLayout() {
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(16, 16, 16, 12);
-    Ficha = new Tfichacompania;
-    raiz->addWidget(Ficha);
-    raiz->addStretch();
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    SBGrabar = new QPushButton(QStringLiteral("F2: &Grabar"));
-    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
-    SBSalir = new QPushButton(QStringLiteral("ESC: &Salir"));
-    SBSalir->setObjectName(QStringLiteral("SBSalir"));
-    for (QPushButton* b : {SBGrabar, SBSalir}) {
-        b->setMinimumSize(110, 30);
-        b->setFocusPolicy(Qt::TabFocus);
-        botones->addWidget(b);
-    }
-    raiz->addLayout(botones);
-
+void Tfnvacompania::buildProgress() {
     PProgreso = new QLabel(this);
     PProgreso->setObjectName(QStringLiteral("PProgreso"));
     PProgreso->setAlignment(Qt::AlignCenter);
@@ -78,38 +60,6 @@ void Tfnvacompania::buildLayout() {
     PProgreso->setFont(negrita);
     PProgreso->resize(420, 48);
     PProgreso->hide();
-}
-
-void Tfnvacompania::wireSignals() {
-    connect(SBGrabar, &QPushButton::clicked, this, &Tfnvacompania::SBGrabarClick);
-    connect(SBSalir, &QPushButton::clicked, this, &Tfnvacompania::SBSalirClick);
-    onKey(Qt::Key_F2, [this] { SBGrabarClick(); });
-    onKey(Qt::Key_Escape, [this] { SBSalirClick(); });
-}
-
-void Tfnvacompania::openData() {
-    // The COMPANIA rows are not needed here, only their columns and a new row.
-    PCompania.onUpdateError = [this](Provider& p, ClientDataSet& ds, const std::exception& e) {
-        services().ManejarError(&p, &ds, e);
-    };
-    CCompania.setProvider(&PCompania);
-    ServicioCompanias::compania_nueva(CCompania);
-    CCompania.onFieldChange = [this](ClientDataSet&, const Field& f) {
-        if (f.name == QStringLiteral("COMP_COD"))
-            valida_codigo();
-    };
-    Ficha->enlaza(&CCompania);
-    services().protect([this] {
-        CCompania.open();
-        CCompania.append();
-    });
-
-    setFixedSize(kAncho, kAlto);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->availableGeometry();
-        move(a.x() + (a.width() - kAncho) / 2, a.y() + (a.height() - kAlto) / 2);
-    }
-    Ficha->ECodigo->setFocus();
 }
 
 Tfnvacompania::~Tfnvacompania() = default;
@@ -251,14 +201,4 @@ bool Tfnvacompania::registra(FbConnection& conexion, const DatosCompania& datos)
         ServicioCompanias(session().general()).registrar_compania(conexion, CCompania, datos, usuario);
     conexion.close();
     return guardada;
-}
-
-void Tfnvacompania::SBSalirClick() {
-    services().protect([this] {
-        if (CCompania.active()) {
-            CCompania.cancel();
-            CCompania.cancelUpdates();
-        }
-    });
-    closeScreen();
 }
