@@ -1,12 +1,10 @@
 #include "app/avisos.h"
 
 #include "agenda/dmcrm.h"
+#include "app/ServicioAvisos.h"
 #include "app/mensaje.h"
 #include "app/principal.h"
-#include "common/SqlText.h"
-#include "data/ClientDataSet.h"
-#include "data/Provider.h"
-#include "data/QueryObject.h"
+#include "data/FbConnection.h"
 #include "data/dm.h"
 #include "samples/dmips.h"
 #include "ui/AlertWindow.h"
@@ -20,24 +18,6 @@ struct Aviso {
     QColor color;
     QString clave = {}; // the record the message is about
 };
-
-// Runs a select through `query` (company database) and hands every row to `fila`.
-void recorrer(QueryObject& query, const QString& sql,
-              const std::function<void(const ClientDataSet&, int)>& fila) {
-    Provider provider(QStringLiteral("P") + query.name().mid(1), query);
-    ClientDataSet rows(QStringLiteral("C") + query.name().mid(1));
-    rows.setProvider(&provider);
-    rows.setCommandText(sql);
-    rows.open();
-    rows.fetchAll();
-    for (int i = 0; i < rows.recordCount(); ++i)
-        fila(rows, i);
-    rows.close();
-}
-
-QString texto(const ClientDataSet& rows, int row, const char* column) {
-    return rows.valueAt(row, rows.fieldIndex(QLatin1String(column))).toString();
-}
 
 // Database text shown inside the alert's markup: its own "<", ">" and "&"
 // must not act as markup.
@@ -121,35 +101,30 @@ Avisos::~Avisos() = default;
 
 void Avisos::verificar_mensajes() {
     indice_mensaje = 0;
-    if (!fdm->Zentavo.isOpen())
+    FbConnection& compania = principal_->session().company();
+    if (!compania.isOpen())
         return;
     std::vector<Aviso> avisos;
-    recorrer(
-        fdm->QMensajes,
-        QStringLiteral(
-            "select mens_id, mens_autor, mens_mensaje, mens_nivel from MENSAJERIA where mens_destino = ") +
-            sqltext::quoted(principal_->session().cod_usuario) + QStringLiteral(" and mens_leido = 'N'"),
-        [&](const ClientDataSet& rows, int row) {
-            QColor color;
-            switch (rows.valueAt(row, rows.fieldIndex(QStringLiteral("MENS_NIVEL"))).toString().toInt()) {
-            case 1:
-                color = QColor(255, 128, 255);
-                break;
-            case 2:
-                color = QColor(255, 255, 128);
-                break;
-            case 3:
-                color = QColor(128, 255, 255);
-                break;
-            default:
-                break;
-            }
-            avisos.push_back({texto(rows, row, "MENS_ID") + QStringLiteral("<br><b>") +
-                                  marca(texto(rows, row, "MENS_MENSAJE")) + QStringLiteral("<br>De : ") +
-                                  marca(texto(rows, row, "MENS_AUTOR")) +
-                                  QStringLiteral("</b><br>Haga clic para marcar como leído"),
-                              color});
-        });
+    for (const MensajeSinLeer& m :
+         ServicioAvisos(compania).mensajes_sin_leer(principal_->session().cod_usuario)) {
+        QColor color;
+        switch (m.nivel) {
+        case 1:
+            color = QColor(255, 128, 255);
+            break;
+        case 2:
+            color = QColor(255, 255, 128);
+            break;
+        case 3:
+            color = QColor(128, 255, 255);
+            break;
+        default:
+            break;
+        }
+        avisos.push_back({m.id + QStringLiteral("<br><b>") + marca(m.mensaje) + QStringLiteral("<br>De : ") +
+                              marca(m.autor) + QStringLiteral("</b><br>Haga clic para marcar como leído"),
+                          color});
+    }
     // The appointment check waits while the message alert is up; closing the
     // alert lets it run again, and so does reading the last message.
     if (!avisos.empty())
@@ -171,7 +146,7 @@ void Avisos::AlertaMensajesClick() {
     const QString id = id_mensaje(indice_mensaje);
     if (id.isEmpty())
         return;
-    fdm->ejecutar(QStringLiteral("update mensajeria MENSAJERIA set mens_leido = 'S' where mens_id = ") + id);
+    ServicioAvisos(principal_->session().company()).marcar_leido(id.toLongLong());
     mensajes_->hideAlert();
 }
 
@@ -179,10 +154,10 @@ void Avisos::AlertaMensajesPopupClick() {
     const QString id = id_mensaje(indice_mensaje);
     if (id.isEmpty())
         return;
+    const ServicioAvisos servicio(principal_->session().company());
     principal_->session().handOver.id_respuesta = id;
-    principal_->session().handOver.autor_respuesta =
-        fdm->valor(QStringLiteral("select mens_autor from MENSAJERIA where mens_id = ") + id).toString();
-    fdm->ejecutar(QStringLiteral("update MENSAJERIA set mens_leido = 'S' where mens_id = ") + id);
+    principal_->session().handOver.autor_respuesta = servicio.autor_mensaje(id.toLongLong());
+    servicio.marcar_leido(id.toLongLong());
     mensajes_->hideAlert();
     principal_->SBMensajeriaClick();
 }
@@ -206,31 +181,20 @@ void Avisos::verificar_citas() {
     // with the day instead of wrapping round to its first minutes.
     if (hasta < desde)
         hasta = QTime(23, 59, 59);
-    QueryObject query(QStringLiteral("QCitas"), fdm->Zentavo);
     std::vector<Aviso> avisos;
-    recorrer(query,
-             QStringLiteral(
-                 "SELECT t.terc_nom, td.tido_nomlargo, p.prci_horaini  FROM PROGRAMA_CITAS P, terceros t, "
-                 "tipo_documento td WHERE PRCI_HORAINI >= ") +
-                 sqltext::quotedTime(desde) + QStringLiteral(" AND PRCI_HORAINI <= ") +
-                 sqltext::quotedTime(hasta) + QStringLiteral(" AND P.TERC_MEDI = ") +
-                 sqltext::quoted(principal_->session().nit_medico) + QStringLiteral(" AND PRCI_FECHA = ") +
-                 sqltext::quotedDate(ahora.date()) +
-                 QStringLiteral(" and t.terc_nit = p.terc_nit and td.tido_cod = p.tido_cod"),
-             [&](const ClientDataSet& rows, int row) {
-                 avisos.push_back({QStringLiteral("<b>CITA CON ") + marca(texto(rows, row, "TERC_NOM")) +
-                                       QStringLiteral(" ") + QStringLiteral("</b><br>") +
-                                       QStringLiteral(" PARA ") + marca(texto(rows, row, "TIDO_NOMLARGO")) +
-                                       QStringLiteral(" A LAS ") + texto(rows, row, "PRCI_HORAINI"),
-                                   QColor()});
-             });
+    for (const CitaProxima& c : ServicioAvisos(principal_->session().company())
+                                    .citas(principal_->session().nit_medico, ahora.date(), desde, hasta))
+        avisos.push_back({QStringLiteral("<b>CITA CON ") + marca(c.paciente) + QStringLiteral(" ") +
+                              QStringLiteral("</b><br>") + QStringLiteral(" PARA ") + marca(c.tipo) +
+                              QStringLiteral(" A LAS ") + c.hora,
+                          QColor()});
     llenar(citas_, avisos, false);
 }
 
 // ---------------------------------------------------------------- commitments
 
 void Avisos::verificar_compromisos() {
-    if (!fdm->Zentavo.isOpen())
+    if (!principal_->session().company().isOpen())
         return; // the timer keeps trying until the company database is open
     principal_->timerCompromisos.stop();
     compromisos_->clear();
@@ -244,37 +208,23 @@ void Avisos::verificar_compromisos() {
     if (!numero)
         return;
     const QDateTime ahora = reloj();
-    const QString hoy = sqltext::quotedDate(ahora.date());
-    QueryObject query(QStringLiteral("QCompromisos"), fdm->Zentavo);
     std::vector<Aviso> avisos;
     QString ultimo;
-    recorrer(
-        query,
-        QStringLiteral(
-            "select crte_nombre, terc_nom, crco_obs, crco_fecha, crco_hora, crco_prioridad, crco_id "
-            "from terceros cl, crm_compromisos co, crm_tipoevento t where t.crte_id = co.crco_tipo and "
-            "co.crco_nit = cl.terc_nit and co.crco_asesor = ") +
-            QString::number(codigo) + QStringLiteral(" and co.crco_fecha <= ") + hoy +
-            QStringLiteral(" and co.crco_cumplido = 'N' and co.crco_anulado = 'N' and ((co.crco_fecha < ") +
-            hoy + QStringLiteral(") or (co.crco_hora <= ") + sqltext::quotedTime(ahora.time()) +
-            QStringLiteral(")) order by crco_prioridad, crco_fecha desc, crco_hora desc"),
-        [&](const ClientDataSet& rows, int row) {
-            const QString prioridad = texto(rows, row, "CRCO_PRIORIDAD").trimmed();
-            QColor color;
-            if (prioridad == QLatin1String("A"))
-                color = principal_->session().color_prioridad_alta;
-            else if (prioridad == QLatin1String("M"))
-                color = principal_->session().color_prioridad_media;
-            else if (prioridad == QLatin1String("N"))
-                color = principal_->session().color_prioridad_normal;
-            avisos.push_back({QStringLiteral("<b>") + marca(texto(rows, row, "CRTE_NOMBRE")) +
-                                  QStringLiteral(" ") + marca(texto(rows, row, "TERC_NOM")) +
-                                  QStringLiteral("</b><br>") + marca(texto(rows, row, "CRCO_OBS")) +
-                                  QStringLiteral("<br>") + texto(rows, row, "CRCO_FECHA") +
-                                  QStringLiteral("-") + texto(rows, row, "CRCO_HORA"),
-                              color, texto(rows, row, "CRCO_ID")});
-            ultimo = texto(rows, row, "CRCO_ID");
-        });
+    for (const CompromisoVencido& c :
+         ServicioAvisos(principal_->session().company()).compromisos_vencidos(codigo, ahora)) {
+        QColor color;
+        if (c.prioridad.trimmed() == QLatin1String("A"))
+            color = principal_->session().color_prioridad_alta;
+        else if (c.prioridad.trimmed() == QLatin1String("M"))
+            color = principal_->session().color_prioridad_media;
+        else if (c.prioridad.trimmed() == QLatin1String("N"))
+            color = principal_->session().color_prioridad_normal;
+        avisos.push_back({QStringLiteral("<b>") + marca(c.tipo) + QStringLiteral(" ") + marca(c.cliente) +
+                              QStringLiteral("</b><br>") + marca(c.obs) + QStringLiteral("<br>") + c.fecha +
+                              QStringLiteral("-") + c.hora,
+                          color, c.id});
+        ultimo = c.id;
+    }
     if (avisos.empty())
         return;
     compromiso_guardado = ultimo;

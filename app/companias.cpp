@@ -1,14 +1,12 @@
 #include "app/companias.h"
 
+#include "app/ServicioCompanias.h"
 #include "app/conscompania.h"
 #include "app/nvacompania.h"
 #include "app/principal.h"
 #include "common/Registry.h"
-#include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/DataSetModel.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
 #include "data/dm.h"
 
 #include <QDir>
@@ -39,13 +37,11 @@ const Columna kColumnas[] = {{"COMP_COD", "Código", 60},      {"COM_NOMBRE", "N
 
 Tfcompanias::Tfcompanias(QWidget*)
     : ScreenBase(nullptr, false), PCompanias(QStringLiteral("PCompanias"), services().TCompania, this),
-      PUsuario(QStringLiteral("PUsuario"), services().QAcceso, this),
-      CCompanias(QStringLiteral("CCompanias"), this), CUsuario(QStringLiteral("CUsuario"), this) {
+      CCompanias(QStringLiteral("CCompanias"), this) {
     setObjectName(QStringLiteral("fcompanias"));
     setWindowTitle(QStringLiteral("Compañías de trabajo"));
 
     CCompanias.setProvider(&PCompanias);
-    CUsuario.setProvider(&PUsuario);
     for (const Columna& c : kColumnas)
         CCompanias.defineField(QString::fromLatin1(c.campo)).displayLabel = QString::fromUtf8(c.titulo);
     CCompanias.defineField(QStringLiteral("COMP_LOGO"), FieldType::Blob).visible = false;
@@ -124,17 +120,10 @@ void Tfcompanias::wireSignals() {
 void Tfcompanias::openData() {
     // Creation: the user's companies and the user's rights.
     services().protect([this] {
-        const QString usuario = sqltext::quoted(session().cod_usuario);
-        CCompanias.setCommandText(
-            QStringLiteral("select * from compania where comp_cod in (select comp_cod from "
-                           "compania_usuario where usua_cod = ") +
-            usuario + QLatin1Char(')'));
+        const QString usuario = session().cod_usuario;
+        ServicioCompanias::companias_del_usuario(CCompanias, usuario);
         CCompanias.open();
-        CUsuario.setCommandText(QStringLiteral("select * from usuario where usua_cod = ") + usuario);
-        CUsuario.open();
-        usua_admin_ =
-            !CUsuario.isEmpty() && CUsuario.text(QStringLiteral("USUA_ADMIN")) == QStringLiteral("S");
-        CUsuario.close();
+        usua_admin_ = ServicioCompanias(session().general()).es_administrador(usuario);
     });
     for (QPushButton* b : {SBNuevo, SBModificar, SBBorrar})
         b->setEnabled(usua_admin_);
@@ -223,13 +212,7 @@ void Tfcompanias::borra_compania() {
     }
     services().protect([&] {
         // Links and company go together: a failure leaves both in place.
-        FbTransaction tx(session().general());
-        FbStatement(tx, QStringLiteral("delete from compania_usuario where comp_cod = ") +
-                            sqltext::quoted(codigo))
-            .execute();
-        FbStatement(tx, QStringLiteral("delete from compania where comp_cod = ") + sqltext::quoted(codigo))
-            .execute();
-        tx.commit();
+        ServicioCompanias(session().general()).borrar_compania(codigo);
     });
     refresca();
 }

@@ -34,8 +34,8 @@ public:
 
     bool usua_admin() const { return usua_admin_; }
 
-    Provider PCompanias, PUsuario;
-    ClientDataSet CCompanias, CUsuario;
+    Provider PCompanias;
+    ClientDataSet CCompanias;
     DataSetModel* DCompanias = nullptr;
     QTableView* Grid = nullptr;
     QPushButton* SBNuevo = nullptr;

@@ -1,9 +1,9 @@
 #include "app/ctrlacceso.h"
 
+#include "app/ServicioCompanias.h"
 #include "app/principal.h"
 #include "common/ConfigFiles.h"
 #include "common/Registry.h"
-#include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ErrorTranslator.h"
 #include "data/StatusBarHost.h"
@@ -116,6 +116,32 @@ void Tfacceso::buildLayout() {
     imagenCandado->setPixmap(candado(90, 110));
     cuerpo->addWidget(imagenCandado, 0, Qt::AlignTop);
 
+    QGridLayout* campos = buildFields();
+    cuerpo->addLayout(campos, 1);
+    raiz->addLayout(cuerpo, 1);
+
+    auto* botones = new QHBoxLayout;
+    botones->setContentsMargins(14, 0, 18, 0);
+    botones->addStretch();
+    SBEntrar = new QPushButton(QStringLiteral("F2: &Entrar"));
+    SBEntrar->setObjectName(QStringLiteral("SBEntrar"));
+    SBSalir = new QPushButton(QStringLiteral("ESC: &Salir"));
+    SBSalir->setObjectName(QStringLiteral("SBSalir"));
+    for (QPushButton* b : {SBEntrar, SBSalir}) {
+        b->setMinimumSize(110, 30);
+        botones->addWidget(b);
+    }
+    raiz->addLayout(botones);
+
+    buildPanel();
+
+    setTabOrder(Tusua, TClave);
+    setTabOrder(TClave, Servidor);
+    setTabOrder(Servidor, SBEntrar);
+    setTabOrder(SBEntrar, SBSalir);
+}
+
+QGridLayout* Tfacceso::buildFields() {
     auto* campos = new QGridLayout;
     campos->setHorizontalSpacing(8);
     Tusua = new QLineEdit;
@@ -139,22 +165,10 @@ void Tfacceso::buildLayout() {
         campos->addWidget(controles[i], i, 1);
     }
     campos->setRowStretch(3, 1);
-    cuerpo->addLayout(campos, 1);
-    raiz->addLayout(cuerpo, 1);
+    return campos;
+}
 
-    auto* botones = new QHBoxLayout;
-    botones->setContentsMargins(14, 0, 18, 0);
-    botones->addStretch();
-    SBEntrar = new QPushButton(QStringLiteral("F2: &Entrar"));
-    SBEntrar->setObjectName(QStringLiteral("SBEntrar"));
-    SBSalir = new QPushButton(QStringLiteral("ESC: &Salir"));
-    SBSalir->setObjectName(QStringLiteral("SBSalir"));
-    for (QPushButton* b : {SBEntrar, SBSalir}) {
-        b->setMinimumSize(110, 30);
-        botones->addWidget(b);
-    }
-    raiz->addLayout(botones);
-
+void Tfacceso::buildPanel() {
     // Drawn over the fields while the server is being asked.
     Panel = new QLabel(QStringLiteral("Conectando con el servidor..."), this);
     Panel->setObjectName(QStringLiteral("Panel"));
@@ -167,11 +181,6 @@ void Tfacceso::buildLayout() {
     Panel->setFont(negrita);
     Panel->resize(280, 44);
     Panel->hide();
-
-    setTabOrder(Tusua, TClave);
-    setTabOrder(TClave, Servidor);
-    setTabOrder(Servidor, SBEntrar);
-    setTabOrder(SBEntrar, SBSalir);
 }
 
 void Tfacceso::wireSignals() {
@@ -271,12 +280,7 @@ void Tfacceso::SBEntrarClick() {
             session().clave = TClave->text();
             session().servidor = servidor;
         }
-        const QString nombre =
-            services()
-                .valor(QStringLiteral("select usua_nombre from usuario where usua_cod = ") +
-                           sqltext::quoted(usuario),
-                       &session().general())
-                .toString();
+        const QString nombre = ServicioCompanias(session().general()).nombre_usuario(usuario);
         if (Fprincipal)
             Fprincipal->EUsuario->setText(nombre);
     });

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,10 @@ protected:
 
 private:
     void buildLayout();
+    // The user, password and server fields with their labels.
+    QGridLayout* buildFields();
+    // The panel drawn over the fields while the server is being asked.
+    void buildPanel();
     void wireSignals();
     void openData();
     // Lines of SERVIDORES.cfg in the installation folder.

@@ -1,7 +1,7 @@
 #include "app/mensaje.h"
 
+#include "app/ServicioCompanias.h"
 #include "app/principal.h"
-#include "common/SqlText.h"
 #include "data/dm.h"
 
 #include <QComboBox>
@@ -24,6 +24,13 @@ Tfmensaje::Tfmensaje(ScreenBase* owner)
     CUsermensaje.setProvider(&PUsermensaje);
     CMensajes.setProvider(&PMensajes);
 
+    buildLayout();
+    wireSignals();
+    placeCentered(kAncho, kAlto);
+    ready();
+}
+
+void Tfmensaje::buildLayout() {
     auto* raiz = new QHBoxLayout(this);
     raiz->setContentsMargins(8, 8, 8, 8);
     auto* campos = new QGridLayout;
@@ -68,25 +75,21 @@ Tfmensaje::Tfmensaje(ScreenBase* owner)
     }
     botones->addStretch();
     raiz->addLayout(botones);
+}
 
+void Tfmensaje::wireSignals() {
     connect(SBEnviar, &QPushButton::clicked, this, &Tfmensaje::SBEnviarClick);
     connect(SBCancelar, &QPushButton::clicked, this, &Tfmensaje::SBCancelarClick);
     connect(DBMMensaje, &QPlainTextEdit::textChanged, this, &Tfmensaje::limita_texto);
     onKey(Qt::Key_F2, [this] { SBEnviarClick(); });
     onKey(Qt::Key_Escape, [this] { SBCancelarClick(); });
-
-    placeCentered(kAncho, kAlto);
-    ready();
 }
 
 Tfmensaje::~Tfmensaje() = default;
 
 void Tfmensaje::created() {
     // Every user of the working company, the sender included.
-    CUsermensaje.setCommandText(
-        QStringLiteral("SELECT C.USUA_COD, USUA_NOMBRE FROM USUARIO U, COMPANIA_USUARIO C WHERE U.USUA_COD = "
-                       "C.USUA_COD AND C.COMP_COD = ") +
-        sqltext::quoted(Fprincipal ? session().cod_compania : QString()));
+    ServicioCompanias::usuarios_compania(CUsermensaje, Fprincipal ? session().cod_compania : QString());
     CUsermensaje.open();
     CUsermensaje.fetchAll();
     const int cod = CUsermensaje.fieldIndex(QStringLiteral("USUA_COD"));

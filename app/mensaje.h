@@ -47,6 +47,8 @@ protected:
     void FormClose() override;
 
 private:
+    void buildLayout();
+    void wireSignals();
     void CMensajesAfterInsert(ClientDataSet& ds);
     // Shows the addressee and priority of the current row in the controls.
     void muestra_registro();

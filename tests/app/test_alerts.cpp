@@ -3,6 +3,7 @@
 // marked in the message alert by another; the appointment window of a doctor;
 // the commitments due for an adviser; the alert window itself.
 #include "agenda/dmcrm.h"
+#include "app/ServicioAvisos.h"
 #include "app/avisos.h"
 #include "app/mensaje.h"
 #include "app/principal.h"
@@ -166,6 +167,25 @@ protected:
 };
 
 } // namespace
+
+// The reminders' service binds its values: a message to a user whose code
+// holds a quote is listed with its author and text as stored, and marked as
+// read; a code longer than the addressee column is nobody's.
+TEST_F(Alertas, ServicioConComillas) {
+    fdm->ejecutar(QStringLiteral("insert into mensajeria (mens_id, mens_autor, mens_mensaje, mens_nivel, "
+                                 "mens_destino) values (0, 'D''ANGELO', 'Hola ''tu''', 2, 'O''NEIL')"));
+    const ServicioAvisos servicio(fdm->Zentavo);
+    const auto mensajes = servicio.mensajes_sin_leer(QStringLiteral("O'NEIL"));
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].autor, QStringLiteral("D'ANGELO"));
+    EXPECT_EQ(mensajes[0].mensaje, QStringLiteral("Hola 'tu'"));
+    EXPECT_EQ(mensajes[0].nivel, 2);
+    const qint64 id = mensajes[0].id.toLongLong();
+    EXPECT_EQ(servicio.autor_mensaje(id), QStringLiteral("D'ANGELO"));
+    servicio.marcar_leido(id);
+    EXPECT_TRUE(servicio.mensajes_sin_leer(QStringLiteral("O'NEIL")).empty());
+    EXPECT_TRUE(servicio.mensajes_sin_leer(QStringLiteral("RECEPCION12")).empty()); // MENS_DESTINO holds 10
+}
 
 // The message window as a screen reader meets it; the addressee comes first.
 TEST_F(Alertas, MessageWindowAnnouncesItsFields) {

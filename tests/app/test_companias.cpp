@@ -1,16 +1,19 @@
 // The working companies: the list with its rights, choosing and leaving,
 // the new company (code check, creation, refusals and failures half way),
 // the company record and the deletion of a company.
+#include "app/ServicioCompanias.h"
 #include "app/companias.h"
 #include "app/conscompania.h"
 #include "app/ctrlacceso.h"
 #include "app/fichacompania.h"
 #include "app/nvacompania.h"
+#include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
 #include "data/Esquema.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
+#include "data/Provider.h"
 #include "tests/app/test_login_entorno.h"
 #include "tests/support/EsquemaTest.h"
 #include "tests/support/ScreenAccess.h"
@@ -65,6 +68,40 @@ protected:
     }
     QString cuenta(const QString& sql) { return general(QStringLiteral("select count(*) from ") + sql); }
 };
+
+// The company service binds its values: a quote in a user's or a company's
+// code reaches the database as typed, and a code longer than its column is
+// simply nobody's.
+TEST_F(Companias, ServicioConComillas) {
+    conecta(QStringLiteral("ADMIN"));
+    for (const char* sql : {"insert into usuario (usua_cod, usua_nombre, usua_admin) values ('O''NEIL', "
+                            "'ANA O''NEIL', 'S')",
+                            "insert into compania (comp_cod, com_nombre) values ('0''1', 'COMILLA')",
+                            "insert into compania_usuario (comp_cod, usua_cod) values ('0''1', 'O''NEIL')"})
+        fdm->ejecutar(QString::fromLatin1(sql), &fdm->ConGeneral);
+    const ServicioCompanias servicio(fdm->ConGeneral);
+    EXPECT_TRUE(servicio.es_administrador(QStringLiteral("O'NEIL")));
+    EXPECT_EQ(servicio.nombre_usuario(QStringLiteral("O'NEIL")), QStringLiteral("ANA O'NEIL"));
+    EXPECT_TRUE(servicio.compania_registrada(QStringLiteral("0'1")));
+    EXPECT_FALSE(servicio.compania_registrada(QStringLiteral("0'2")));
+    const QString largo = QStringLiteral("ADMINISTRADOR1"); // USUA_COD holds 12
+    EXPECT_FALSE(servicio.es_administrador(largo));
+    EXPECT_TRUE(servicio.nombre_usuario(largo).isEmpty());
+
+    Provider provider(QStringLiteral("PCompanias"), fdm->TCompania);
+    ClientDataSet companias(QStringLiteral("CCompanias"));
+    companias.setProvider(&provider);
+    ServicioCompanias::companias_del_usuario(companias, QStringLiteral("O'NEIL"));
+    companias.open();
+    ASSERT_EQ(companias.recordCount(), 1);
+    EXPECT_EQ(companias.text(QStringLiteral("COMP_COD")), QStringLiteral("0'1"));
+    companias.close();
+
+    servicio.borrar_compania(QStringLiteral("0'1"));
+    EXPECT_EQ(cuenta(QStringLiteral("compania where comp_cod = '0''1'")), QStringLiteral("0"));
+    EXPECT_EQ(cuenta(QStringLiteral("compania_usuario where usua_cod = 'O''NEIL'")), QStringLiteral("0"));
+    EXPECT_EQ(cuenta(QStringLiteral("compania_usuario")), QStringLiteral("2"));
+}
 
 // A user who is not an administrator sees the three buttons disabled and
 // their keys do nothing; Enter and F10 still choose the company.
