@@ -118,22 +118,56 @@ struct NoEach {
     void operator()(const RawRow&) const {}
 };
 
+// A statement and the texts bound to its '?' parameters, in their order.
+struct RawQuery {
+    QString sql;
+    std::vector<QString> texts;
+    RawQuery(const QString& statement) : sql(statement) {}
+    RawQuery(QString statement, std::vector<QString> bound)
+        : sql(std::move(statement)), texts(std::move(bound)) {}
+};
+
+// The input message of a statement whose parameters are all texts.
+inline std::vector<unsigned char> bindTexts(Firebird::IMessageMetadata* in, Firebird::ThrowStatusWrapper* st,
+                                            const std::vector<QString>& texts) {
+    std::vector<unsigned char> msg(in->getMessageLength(st));
+    if (in->getCount(st) != texts.size())
+        throw std::runtime_error("the statement's parameters are not the texts given");
+    for (unsigned i = 0; i < texts.size(); ++i) {
+        const QByteArray text = texts[i].toUtf8();
+        if ((in->getType(st, i) & ~1u) != SQL_VARYING || unsigned(text.size()) > in->getLength(st, i))
+            throw std::runtime_error("a parameter the bench cannot bind");
+        const short notNull = 0;
+        std::memcpy(msg.data() + in->getNullOffset(st, i), &notNull, sizeof notNull);
+        const auto len = static_cast<unsigned short>(text.size());
+        std::memcpy(msg.data() + in->getOffset(st, i), &len, sizeof len);
+        std::memcpy(msg.data() + in->getOffset(st, i) + sizeof len, text.constData(), size_t(text.size()));
+    }
+    return msg;
+}
+
 // Prepares and opens `sql` and reads up to `rows` rows through decode(),
 // handing each to `each`; the time runs from the transaction's start to the
 // last row read, closing is not timed. `got`, when given, receives the number
 // of rows read.
 template <typename Each = NoEach>
-Cost rawRead(Firebird::IAttachment* att, const QString& sql, int rows, Each&& each = {}, int* got = nullptr) {
+Cost rawRead(Firebird::IAttachment* att, const RawQuery& query, int rows, Each&& each = {},
+             int* got = nullptr) {
     using namespace Firebird;
     RawStatus st;
     const Stopwatch timer;
     ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = query.sql.toUtf8();
     IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* meta = stmt->getOutputMetadata(&st);
     const std::vector<RawColumn> cols = describe(meta, &st);
     std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tx, nullptr, nullptr, meta, 0);
+    // a statement without parameters is opened with no input message
+    IMessageMetadata* in = query.texts.empty() ? nullptr : stmt->getInputMetadata(&st);
+    std::vector<unsigned char> input = in ? bindTexts(in, &st, query.texts) : std::vector<unsigned char>();
+    IResultSet* rs = stmt->openCursor(&st, tx, in, in ? input.data() : nullptr, meta, 0);
+    if (in)
+        in->release();
     RawRow row;
     row.text.resize(cols.size());
     row.number.resize(cols.size());

@@ -14,14 +14,24 @@ constexpr int kPosicionesIdentificacion = 13;
 constexpr int kPosicionesHistoria = 8;
 constexpr int kPiezaMinima = 3;
 
-QString posiciones(const QString& columna, const QStringList& piezas, int cuantas, bool resto) {
+// A piece as the condition compares it: written in, or bound when `valores`
+// is given, as long as a text the database takes in a statement.
+QString pieza(const QString& p, ParamList* valores) {
+    if (!valores)
+        return QStringLiteral(" starting with upper(") + sqltext::quoted(p) + QLatin1Char(')');
+    const QString nombre = QStringLiteral("PIEZA%1").arg(valores->size() + 1);
+    valores->emplace_back(nombre, Value(p));
+    return QStringLiteral(" starting with upper(cast(:") + nombre + QStringLiteral(" as varchar(8191)))");
+}
+
+QString posiciones(const QString& columna, const QStringList& piezas, int cuantas, bool resto,
+                   ParamList* valores = nullptr) {
     QStringList condiciones;
     for (const QString& p : piezas) {
         if (p.size() < kPiezaMinima)
             continue;
         QStringList alguna;
-        const QString literal =
-            QStringLiteral(" starting with upper(") + sqltext::quoted(p) + QLatin1Char(')');
+        const QString literal = pieza(p, valores);
         const int ultima = resto ? cuantas - 1 : cuantas;
         for (int k = 1; k <= ultima; ++k)
             alguna << QStringLiteral("upper(substring(%1 from %2))").arg(columna).arg(k) + literal;
@@ -75,6 +85,10 @@ QString condicionTextos(Tfdm& dm, const QStringList& piezas) {
 
 QString condicionIdentificacion(const QString& columna, const QStringList& piezas) {
     return posiciones(columna, piezas, kPosicionesIdentificacion, true);
+}
+
+QString condicionIdentificacion(const QString& columna, const QStringList& piezas, ParamList& valores) {
+    return posiciones(columna, piezas, kPosicionesIdentificacion, true, &valores);
 }
 
 QString condicionHistoria(const QString& columna, const QStringList& piezas) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/QueryObject.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -35,6 +37,9 @@ QString condicionTextos(Tfdm& dm, const QStringList& piezas);
 // every value holding each piece of three characters or more, served by the
 // indexes of its positions. Empty when no piece is that long.
 QString condicionIdentificacion(const QString& columna, const QStringList& piezas);
+// The same with each piece bound: the condition names it :PIEZAn (n going on
+// from the values already in `valores`), and the piece is added to them.
+QString condicionIdentificacion(const QString& columna, const QStringList& piezas, ParamList& valores);
 // The same on the record number of REGISTRO.
 QString condicionHistoria(const QString& columna, const QStringList& piezas);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "samples/ServicioBusquedaMuestras.h"
 #include "ui/ScreenBase.h"
 
 class ClientDataSet;
@@ -11,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class Tfdm;
 
 // The samples already taken, searched by patient identification, date or
 // patient name, newest first; the labels of any of them can be printed
@@ -26,22 +26,9 @@ public:
     // by `orden` (the search column when empty) descending, then by number.
     // The statement stays with the screen until it is composed again.
     void compone_query(const QString& orden);
-    const QString& query() const { return query_; }
-    // The same search as the plain join of samples and exam types, which the
-    // database can only answer by sorting every matching sample first; the
-    // list reads the indexed form, which returns the same rows in the same order.
-    const QString& consulta_directa() const { return directa_; }
-
-    enum class Forma { Directa, Indexada };
-    // The statement of a search in `columna` for `texto` (anywhere in it, or
-    // from it onwards), ordered by `orden` (the search column when empty)
-    // descending, then by number. With the company's data module, the indexed
-    // form reads a text anywhere in the identification or the name from the
-    // search indexes: in the list's own order through MUESTRAS_DE_VALORES, or,
-    // ordered by another column, sorted when it names few patients, names or
-    // days.
-    static QString sentencia(const QString& columna, const QString& texto, bool cualquierPosicion,
-                             const QString& orden, Forma forma, Tfdm* dm = nullptr);
+    const SentenciaMuestras& query() const { return query_; }
+    // The criteria on the screen, ordered by `orden`.
+    CriteriosMuestras criterios(const QString& orden) const;
     // The column "Buscar por " searches in.
     QString columna_busqueda() const;
 
@@ -80,6 +67,6 @@ private:
     void abrir_lista(const QString& orden);
     void navegar(void (ClientDataSet::*paso)());
 
-    QString query_;
-    QString directa_;
+    ServicioBusquedaMuestras busqueda_;
+    SentenciaMuestras query_;
 };

@@ -12,6 +12,7 @@
 #include "printui/dtsetupform.h"
 #include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
+#include "samples/ServicioFormatosRotulo.h"
 #include "samples/dmips.h"
 #include "ui/FormLayout.h"
 
@@ -77,17 +78,10 @@ Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fimprmuestra"));
     setWindowTitle(QStringLiteral("Imprimir rótulo muestra"));
 
-    TFormatos_ =
-        new QueryObject(QStringLiteral("TFormatos"), session().company(),
-                        QStringLiteral("select * from formatos where tido_cod = 99 and pref_pre = '0000'"));
-    TFormatoDatos_ = new QueryObject(
-        QStringLiteral("TFormato_datos"), session().company(),
-        QStringLiteral(
-            "select * from formato_datos where tido_cod = 99 and pref_pre = '0000' order by dafo_item"));
-    TFormatoLineas_ = new QueryObject(
-        QStringLiteral("TFormato_lineas"), session().company(),
-        QStringLiteral(
-            "select * from formato_lineas where tido_cod = 99 and pref_pre = '0000' order by foli_item"));
+    const ServicioFormatosRotulo formatos(session().company());
+    TFormatos_ = formatos.formato_muestra();
+    TFormatoDatos_ = formatos.datos_muestra();
+    TFormatoLineas_ = formatos.lineas_muestra();
 
     CFormatos = makeDataSet(QStringLiteral("Formatos"), *TFormatos_);
     CFormatoDatos = makeDataSet(QStringLiteral("FormatoDatos"), *TFormatoDatos_);
@@ -151,9 +145,6 @@ Tfimprmuestra::~Tfimprmuestra() {
     delete CFormatos;
     delete CFormatoDatos;
     delete CFormatoLineas;
-    delete TFormatos_;
-    delete TFormatoDatos_;
-    delete TFormatoLineas_;
 }
 
 void Tfimprmuestra::SBImprimirClick() {

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class ClientDataSet;
 class QueryObject;
@@ -49,7 +50,5 @@ private:
                            const QList<FilaRotulo>& filas);
 
     QString muestra_;
-    QueryObject* TFormatos_ = nullptr;
-    QueryObject* TFormatoDatos_ = nullptr;
-    QueryObject* TFormatoLineas_ = nullptr;
+    std::unique_ptr<QueryObject> TFormatos_, TFormatoDatos_, TFormatoLineas_;
 };

@@ -10,6 +10,7 @@
 #include "samples/FormatoRotulo.h"
 #include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
+#include "samples/ServicioFormatosRotulo.h"
 #include "samples/VistaRotulo.h"
 #include "samples/dmips.h"
 #include "ui/DataGrid.h"
@@ -43,6 +44,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 const QStringList kEnlace{QStringLiteral("TIDO_COD"), QStringLiteral("PREF_PRE")};
 
@@ -63,10 +66,9 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     setWindowTitle(QStringLiteral("Definición de formato del rótulo"));
 
     // --- the nested set: the format headers, each with its two element sets
-    TFormato_datos_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_datos"), session().company(),
-                                                    QStringLiteral("SELECT * FROM FORMATO_DATOS"));
-    TFormato_lineas_ = std::make_unique<QueryObject>(QStringLiteral("TFormato_lineas"), session().company(),
-                                                     QStringLiteral("SELECT * FROM FORMATO_LINEAS"));
+    const ServicioFormatosRotulo formatos(session().company());
+    TFormato_datos_ = formatos.datos_formatos();
+    TFormato_lineas_ = formatos.lineas_formatos();
     CFormatos = makeDataSet(QStringLiteral("Formatos"), services().Tformatos);
     CFormato_datos = makeDataSet(QStringLiteral("Formato_datos"), *TFormato_datos_);
     CFormato_datos->setIndexFieldNames(QStringLiteral("DAFO_DATO"));
@@ -75,7 +77,6 @@ Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
     CFormatos->addDetail(CFormato_datos, kEnlace, kEnlace);
     CFormatos->addDetail(CFormato_lineas, kEnlace, kEnlace);
     CTipodoc = makeDataSet(QStringLiteral("Tipodoc"), services().TTipodoc);
-    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
     buildLayout();
     wireSignals();
@@ -282,8 +283,7 @@ RecordNavigator* Tfmodformato::construir_navegador(ClientDataSet* ds, DataGrid* 
 
 void Tfmodformato::abrir_formato() {
     const bool leido = services().protect([this] {
-        CTipodoc->setCommandText(QStringLiteral(
-            "select * from tipo_documento where tido_modulo = 'INVENTARIO' order by tido_nomlargo"));
+        CTipodoc->setCommandText(ServicioFormatosRotulo::tipos_documento_inventario());
         CTipodoc->open();
         CTipodoc->fetchAll();
         CFormatos->open();
@@ -351,20 +351,10 @@ void Tfmodformato::abrir_formato() {
 
 void Tfmodformato::leer_consecutivos() {
     // the numbers of the element rows in the database; new rows go on from there
-    const QString condicion = QStringLiteral(" where tido_cod = ") +
-                              QString::number(CFormatos->value(QStringLiteral("TIDO_COD")).toInt()) +
-                              QStringLiteral(" and pref_pre = ") +
-                              sqltext::quoted(CFormatos->text(QStringLiteral("PREF_PRE")));
-    auto maximo = [this](const QString& sql) {
-        CBorrar->close();
-        CBorrar->setCommandText(sql);
-        CBorrar->open();
-        const int valor = CBorrar->isEmpty() ? 0 : int(CBorrar->value(0).toInt());
-        CBorrar->close();
-        return valor;
-    };
-    itemLineas_ = maximo(QStringLiteral("select max(foli_item) from formato_lineas") + condicion);
-    itemDatos_ = maximo(QStringLiteral("select max(dafo_item) from formato_datos") + condicion);
+    std::tie(itemLineas_, itemDatos_) =
+        ServicioFormatosRotulo(session().company())
+            .ultimos_items(int(CFormatos->value(QStringLiteral("TIDO_COD")).toInt()),
+                           CFormatos->text(QStringLiteral("PREF_PRE")));
 }
 
 void Tfmodformato::llenar_listas() {

@@ -63,7 +63,6 @@ public:
     ClientDataSet* CFormato_datos = nullptr;
     ClientDataSet* CFormato_lineas = nullptr;
     ClientDataSet* CTipodoc = nullptr;
-    ClientDataSet* CBorrar = nullptr;
 
     QLineEdit* EDocumento = nullptr;
     QLineEdit* DBEditPrefijo = nullptr;

@@ -1,6 +1,5 @@
 #include "samples/tomamuest.h"
 
-#include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
@@ -8,6 +7,7 @@
 #include "data/StatusBarHost.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
+#include "samples/ServicioMostrador.h"
 #include "samples/dmips.h"
 #include "ui/FieldBinder.h"
 #include "ui/FormLayout.h"
@@ -57,7 +57,6 @@ Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
     setWindowTitle(QStringLiteral("Toma de muestras"));
     CTomamuest = makeDataSet(QStringLiteral("Tomamuest"), Fdmips->TTomamuest);
     CTipoexamen = makeDataSet(QStringLiteral("Tipoexamen"), Fdmips->TTipoexamen);
-    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
     buildLayout();
     wireSignals();
     ready();
@@ -302,12 +301,7 @@ void Tftomamuest::buscar_identificacion() {
     const QString nombre = fdmter->nom_tercero(nit);
     CTomamuest->setValue(QStringLiteral("TOMA_NOM"), nombre.isEmpty() ? Value() : Value(nombre));
     if (!nombre.isEmpty()) {
-        CBorrar->close();
-        CBorrar->setCommandText(QStringLiteral("select hicl_id from registro where terc_nit = ") +
-                                sqltext::quoted(nit));
-        CBorrar->open();
-        const QString historia = CBorrar->isEmpty() ? QString() : CBorrar->value(0).toString();
-        CBorrar->close();
+        const QString historia = ServicioMostrador(session().company()).historia(nit);
         CTomamuest->setValue(QStringLiteral("TOMA_IDHIS"), historia.isEmpty() ? Value() : Value(historia));
         return;
     }

@@ -41,7 +41,6 @@ public:
 
     ClientDataSet* CTomamuest = nullptr;
     ClientDataSet* CTipoexamen = nullptr;
-    ClientDataSet* CBorrar = nullptr;
 
     QLineEdit* DBEditNit = nullptr;
     QLineEdit* DBEditNom = nullptr;

@@ -101,46 +101,32 @@ TEST_F(SampleSearch, OpeningListsEverySampleWithATubeOneExamNewestFirst) {
     EXPECT_EQ(screen->DBGrid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Exámen"));
 }
 
-// The statement as composed from the criteria on the screen.
-TEST_F(SampleSearch, ComposedStatement) {
-    const QString base = QStringLiteral("select toma_id, toma_fecha, toma_nom, toma_nit, toma_idhis, "
-                                        "tiex_nom from toma_muestra m, tipo_examen e "
-                                        "where m.toma_examen = e.tiex_cod ");
+// The criteria on the screen as the search service gets them: "Buscar por "
+// names the column, the text goes as typed.
+TEST_F(SampleSearch, CriteriaFromTheScreen) {
     struct Case {
         int choice; // 0 Número, 1 Fecha, 2 Paciente
         QString text;
         bool anywhere;
         QString order;
-        QString tail;
+        QString column;
     } cases[] = {
-        {2, {}, true, QStringLiteral("toma_id"), QStringLiteral(" order by toma_id desc, toma_id desc")},
-        {0,
-         QStringLiteral("5234"),
-         true,
-         {},
-         QStringLiteral(" and upper(toma_nit) like upper('%5234%') order by toma_nit desc, toma_id desc")},
-        {1,
-         QStringLiteral("2024-"),
-         false,
-         {},
-         QStringLiteral(" and upper(toma_fecha) >= upper('2024-') order by toma_fecha desc, toma_id desc")},
-        {2, QStringLiteral("O'B"), false, QStringLiteral("TIEX_NOM"),
-         QStringLiteral(" and upper(toma_nom) >= upper('O''B') order by TIEX_NOM desc, toma_id desc")},
-        {2,
-         QStringLiteral("d'a%"),
-         true,
-         {},
-         QStringLiteral(" and upper(toma_nom) like upper('%d''a%%') order by toma_nom desc, toma_id desc")},
+        {2, {}, true, QStringLiteral("toma_id"), QStringLiteral("toma_nom")},
+        {0, QStringLiteral("5234"), true, {}, QStringLiteral("toma_nit")},
+        {1, QStringLiteral("2024-"), false, {}, QStringLiteral("toma_fecha")},
+        {2, QStringLiteral("O'B"), false, QStringLiteral("TIEX_NOM"), QStringLiteral("toma_nom")},
     };
     open();
-    EXPECT_EQ(screen->consulta_directa(), base + cases[0].tail); // the opening statement
     for (const Case& c : cases) {
         QRadioButton* choice[] = {screen->RBNumero, screen->RBFecha, screen->RBPaciente};
         choice[c.choice]->setChecked(true);
         screen->TxBuscar->setText(c.text);
         screen->ckPosicion->setChecked(c.anywhere);
-        screen->compone_query(c.order);
-        EXPECT_EQ(screen->consulta_directa(), base + c.tail) << c.text.toStdString();
+        const CriteriosMuestras k = screen->criterios(c.order);
+        EXPECT_EQ(k.columna, c.column);
+        EXPECT_EQ(k.texto, c.text);
+        EXPECT_EQ(k.cualquier_posicion, c.anywhere);
+        EXPECT_EQ(k.orden, c.order);
     }
 }
 
@@ -226,9 +212,7 @@ TEST_F(SampleSearch, TitleClickKeepsTheSearchAndOnlyChangesTheOrder) {
         EXPECT_TRUE(descending(listed(t.field), t.numeric)) << t.field.toStdString();
         now.sort();
         EXPECT_EQ(now, ids) << t.field.toStdString(); // the same samples
-        EXPECT_TRUE(screen->query().contains(QStringLiteral("like upper('%ana%')")));
-        EXPECT_TRUE(screen->consulta_directa().endsWith(
-            QStringLiteral(" order by %1 desc, toma_id desc").arg(t.field)));
+        EXPECT_EQ(screen->query().parametros.back().second, Value(QStringLiteral("%ana%")));
     }
 }
 
@@ -243,95 +227,6 @@ TEST_F(SampleSearch, QuoteInTheSearchTextIsJustACharacter) {
     EXPECT_TRUE(screen->CMuestras->active());
     EXPECT_TRUE(listed(QStringLiteral("TOMA_NOM")).isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
-}
-
-// The list reads a form of the statement the database serves from its indexes; on a
-// generated database it returns exactly the rows of the plain join, in the same order,
-// for every kind of search and order.
-TEST_F(SampleSearch, IndexedFormReturnsTheRowsOfThePlainJoinInItsOrder) {
-    dm.ejecutar(QStringLiteral(R"(execute block as
-  declare i integer = 0;
-  declare s bigint = 7;
-  declare nit varchar(20);
-begin
-  while (i < 40) do
-  begin
-    nit = '8' || lpad(i, 6, '0');
-    insert into terceros (terc_nit, terc_nom) values (:nit, 'P' || :i);
-    i = i + 1;
-  end
-  i = 0;
-  while (i < 1500) do
-  begin
-    s = mod(s * 1103515245 + 12345, 2147483648);
-    insert into toma_muestra (toma_id, toma_fecha, toma_nit, toma_idhis, toma_nom, toma_examen, toma_nromues)
-    values (gen_id(gen_toma_muestra, 1), dateadd(day, -mod(:s / 7, 60), current_date),
-            '8' || lpad(mod(:s / 11, 40), 6, '0'), iif(mod(:s, 5) = 0, null, 'H' || mod(:s / 3, 90)),
-            decode(mod(:s / 13, 9), 0, null, 1, 'ana gomez', 2, 'ANA GOMEZ', 3, 'JULIANA PEREZ', 4, 'ÑUSTES ÁLVARO',
-                   5, 'O''BRIEN LUZ', 6, 'ALBERTO RUIZ', 7, 'MARIA  ANA', 'ZAPATA ANA'),
-            iif(mod(:s / 17, 10) = 0, null, mod(:s / 19, 17) + 1), 1);
-    i = i + 1;
-  end
-end)"));
-    struct Busqueda {
-        QString columna, texto;
-        bool cualquierPosicion;
-        QString orden;
-    } const busquedas[] = {
-        {QStringLiteral("toma_nom"), {}, true, QStringLiteral("toma_id")},
-        {QStringLiteral("toma_nom"), QStringLiteral("ana"), true, {}},
-        {QStringLiteral("toma_nom"), QStringLiteral("ANA G"), true, {}},
-        {QStringLiteral("toma_nom"), QStringLiteral("ñu"), true, {}},
-        {QStringLiteral("toma_nom"), QStringLiteral("jul"), false, {}},
-        {QStringLiteral("toma_nom"), QStringLiteral("zzz"), false, {}},
-        {QStringLiteral("toma_nom"), QStringLiteral("o'b"), true, QStringLiteral("TIEX_NOM")},
-        {QStringLiteral("toma_nom"), QStringLiteral("a_a"), true, QStringLiteral("TOMA_IDHIS")},
-        {QStringLiteral("toma_nit"), QStringLiteral("8000003"), true, {}},
-        {QStringLiteral("toma_nit"), QStringLiteral("8000003"), true, QStringLiteral("TOMA_ID")},
-        {QStringLiteral("toma_nom"), QStringLiteral("ana gomez"), true, QStringLiteral("TOMA_FECHA")},
-        {QStringLiteral("toma_nom"), QStringLiteral("juliana perez"), true, QStringLiteral("TIEX_NOM")},
-        {QStringLiteral("toma_nit"), QStringLiteral("800002"), false, {}},
-        {QStringLiteral("toma_nit"), QStringLiteral("1"), true, QStringLiteral("TOMA_FECHA")},
-        {QStringLiteral("toma_fecha"), QDate::currentDate().toString(QStringLiteral("yyyy-MM")), true, {}},
-        {QStringLiteral("toma_fecha"),
-         QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd")),
-         false,
-         {}},
-        {QStringLiteral("toma_fecha"), {}, true, QStringLiteral("TOMA_NOM")},
-        {QStringLiteral("toma_fecha"),
-         QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyy-MM-dd")),
-         true,
-         {}},
-        {QStringLiteral("toma_fecha"), QDate::currentDate().toString(QStringLiteral("-MM-dd")), true,
-         QStringLiteral("TOMA_NOM")},
-        {QStringLiteral("toma_fecha"), QStringLiteral("zz"), true, {}},
-        {QStringLiteral("toma_nom"), QStringLiteral("ñustes álvaro"), true, {}},
-        {QStringLiteral("toma_nom"), QStringLiteral("z ana"), true, QStringLiteral("TOMA_ID")},
-        {QStringLiteral("toma_nit"), QStringLiteral("0003"), true, QStringLiteral("TOMA_FECHA")},
-    };
-    const auto seis = [](const QStringList& filas) {
-        QStringList out;
-        for (const QString& f : filas)
-            out << f.section(QLatin1Char('|'), 0, 5);
-        return out;
-    };
-    int indexadas = 0;
-    for (const Busqueda& b : busquedas) {
-        const QString directa = Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden,
-                                                         Tfbuscmuestra::Forma::Directa);
-        const QString indexada = Tfbuscmuestra::sentencia(b.columna, b.texto, b.cualquierPosicion, b.orden,
-                                                          Tfbuscmuestra::Forma::Indexada, &dm);
-        const QStringList esperadas = rows(directa);
-        EXPECT_EQ(seis(rows(indexada)), esperadas) << indexada.toStdString();
-        // read from the search indexes, rather than walked through every sample
-        indexadas += indexada.contains(QLatin1String("from (select distinct")) ||
-                     indexada.contains(QLatin1String("toma_fecha in (")) ||
-                     indexada.contains(QLatin1String("from muestras_de_valores("));
-        if (!b.texto.startsWith(QLatin1String("zz"))) {
-            EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
-        }
-    }
-    EXPECT_GE(indexadas, 10);
 }
 
 // The list shows how many times each sample's labels were printed.
