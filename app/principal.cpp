@@ -189,7 +189,8 @@ void TFprincipal::buildMenu() {
     archivo->addAction(QStringLiteral("Enviar mensaje"), QKeySequence(Qt::CTRL | Qt::Key_M), this,
                        &TFprincipal::SBMensajeriaClick);
     // the printer every later print run starts on
-    archivo->addAction(QStringLiteral("Configurar &impresora..."), this, [] { printui::choosePrinter(); });
+    archivo->addAction(QStringLiteral("Configurar &impresora..."), this,
+                       [this] { printui::choosePrinter(impresoras); });
     archivo->addAction(QStringLiteral("&Salir"), QKeySequence(Qt::CTRL | Qt::Key_S), this, &QWidget::close);
 
     QMenu* edicion = menuBar()->addMenu(QStringLiteral("Edición"));

@@ -2,6 +2,7 @@
 
 #include "data/Session.h"
 #include "data/StatusBarHost.h"
+#include "print/InstalledPrinters.h"
 #include "ui/MdiHost.h"
 
 #include <QColor>
@@ -32,6 +33,8 @@ public:
 
     // The session the start-up sequence fills in and every screen is given.
     Session& session() const;
+    // The printers "Configurar impresora..." offers.
+    InstalledPrinters impresoras;
 
     // --- control fields of the start-up sequence
     bool primera_activacion = true;

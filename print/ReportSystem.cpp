@@ -14,7 +14,7 @@ ReportSystem::ReportSystem() : renderers_(ReportRenderers::standard()) {
 ReportSystem::~ReportSystem() = default;
 
 void ReportSystem::selectPrinter(int index) {
-    const QStringList names = QPrinterInfo::availablePrinterNames();
+    const QStringList names = printers.names();
     if (index >= 0 && index < names.size())
         settings_.printerName = names.at(index);
     else

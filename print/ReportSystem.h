@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/InstalledPrinters.h"
 #include "print/ReportDocument.h"
 #include "print/ReportRenderers.h"
 #include "print/ReportSettings.h"
@@ -34,7 +35,10 @@ public:
     const ReportSettings& settings() const { return settings_; }
 
     // --- what the before-print hook may set ---
-    // Index into QPrinterInfo::availablePrinterNames(); -1 leaves the default printer.
+    // The printers this run may go to (the workstation's).
+    InstalledPrinters printers;
+
+    // Index into printers.names(); -1 leaves the default printer.
     void selectPrinter(int index);
     // Sizes of 0 or less, or beyond ReportDocument::largestPage, keep the paper in force.
     void setPaperSize(double widthInches, double heightInches);

@@ -1,6 +1,7 @@
 #include "printui/PrintWindows.h"
 
 #include "common/UserDialogs.h"
+#include "print/InstalledPrinters.h"
 #include "print/PrinterChoice.h"
 #include "print/ReportRenderer.h"
 #include "print/ReportSystem.h"
@@ -28,8 +29,6 @@ public:
 
 } // namespace
 
-std::function<QStringList()> installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
-
 void attach(ReportSystem& system) {
     system.renderers().add(std::make_unique<PreviewRenderer>());
     system.progressDisplay = []() -> std::unique_ptr<ReportProgress> {
@@ -40,8 +39,8 @@ void attach(ReportSystem& system) {
     };
 }
 
-QString choosePrinter() {
-    const QStringList printers = installedPrinters ? installedPrinters() : QStringList();
+QString choosePrinter(const InstalledPrinters& installed) {
+    const QStringList printers = installed.names();
     if (printers.isEmpty()) {
         UserDialogs::current().error(QStringLiteral("No hay impresoras instaladas!"));
         return {};

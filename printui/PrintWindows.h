@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include <functional>
-
+class InstalledPrinters;
 class ReportSystem;
 
 // The print engine's windows, above the engine: the preview ("Vista preliminar") and the
@@ -14,12 +12,9 @@ namespace printui {
 // Gives a run the preview output and the status window that follows it page by page.
 void attach(ReportSystem& system);
 
-// The installed printers, the system's list unless replaced (tests).
-extern std::function<QStringList()> installedPrinters;
-
 // "Configurar impresora...": the user picks one of the installed printers through the
 // dialog service, and every later print run starts on it. Returns the printer picked, empty
 // when cancelled or when no printer is installed (then said in a message).
-QString choosePrinter();
+QString choosePrinter(const InstalledPrinters& printers);
 
 } // namespace printui

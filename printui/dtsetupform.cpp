@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -24,13 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QList<TdtSetupForm::Impresora> impresoras_del_sistema() {
-    QList<TdtSetupForm::Impresora> lista;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        lista.append({info.printerName(), info.location(), info.isDefault()});
-    return lista;
-}
 
 QString dialogo_del_sistema(const QString& impresora, QWidget* parent) {
     QPrinter printer;
@@ -43,10 +35,8 @@ QString dialogo_del_sistema(const QString& impresora, QWidget* parent) {
 
 } // namespace
 
-std::function<QList<TdtSetupForm::Impresora>()> TdtSetupForm::impresoras_instaladas = impresoras_del_sistema;
-std::function<QString(const QString&, QWidget*)> TdtSetupForm::configurar_impresora = dialogo_del_sistema;
-
-TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent) : QDialog(parent), system_(system) {
+TdtSetupForm::TdtSetupForm(ReportSystem& system, QWidget* parent)
+    : QDialog(parent), configurar_impresora(dialogo_del_sistema), system_(system) {
     setObjectName(QStringLiteral("dtSetupForm"));
     setWindowTitle(QStringLiteral("Opciones de impresión"));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -159,28 +149,24 @@ void TdtSetupForm::wireSignals() {
     connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QList<TdtSetupForm::Impresora> TdtSetupForm::impresoras() const {
-    return impresoras_instaladas ? impresoras_instaladas() : QList<Impresora>();
-}
-
 QString TdtSetupForm::texto_impresora() const {
-    const QList<Impresora> lista = impresoras();
+    const QList<InstalledPrinter> lista = system_.printers.list();
     if (lista.isEmpty())
         return QStringLiteral("No hay impresoras instaladas!");
     const QString elegida = system_.settings().printerName;
-    Impresora actual = lista.first();
+    InstalledPrinter actual = lista.first();
     bool encontrada = false;
-    for (const Impresora& i : lista) {
-        if (elegida.isEmpty() ? i.predeterminada : i.nombre == elegida) {
+    for (const InstalledPrinter& i : lista) {
+        if (elegida.isEmpty() ? i.isDefault : i.name == elegida) {
             actual = i;
             encontrada = true;
             break;
         }
     }
     if (!encontrada && !elegida.isEmpty())
-        actual = Impresora{elegida, QString(), false};
-    return actual.puerto.isEmpty() ? actual.nombre
-                                   : QStringLiteral("%1 en %2").arg(actual.nombre, actual.puerto);
+        actual = InstalledPrinter{elegida, QString(), false};
+    return actual.location.isEmpty() ? actual.name
+                                     : QStringLiteral("%1 en %2").arg(actual.name, actual.location);
 }
 
 void TdtSetupForm::muestra_impresora() { LImpresora->setText(texto_impresora()); }
@@ -216,7 +202,7 @@ void TdtSetupForm::FormShow() {
     muestra_impresora();
     CBFormato->setCurrentIndex(elegido >= 0 && elegido < CBFormato->count() ? elegido : 0);
 
-    hay_impresora_ = !impresoras().isEmpty();
+    hay_impresora_ = !system_.printers.list().isEmpty();
     if (!hay_impresora_) {
         RBImpresora->setEnabled(false);
         RBArchivo->setEnabled(false);

@@ -22,19 +22,12 @@ class ReportSystem;
 class TdtSetupForm : public QDialog {
     Q_OBJECT
 public:
-    // An installed printer as this dialog shows it.
-    struct Impresora {
-        QString nombre;
-        QString puerto; // where it is connected; may be empty
-        bool predeterminada = false;
-    };
-    // The installed printers; the system's list unless replaced (tests).
-    static std::function<QList<Impresora>()> impresoras_instaladas;
+    // The printers listed are the run's (ReportSystem::printers).
+    explicit TdtSetupForm(ReportSystem& system, QWidget* parent = nullptr);
+
     // The system's printer set-up dialog opened on a printer: returns the printer chosen
     // there, empty when cancelled. Replaceable (tests).
-    static std::function<QString(const QString& impresora, QWidget* parent)> configurar_impresora;
-
-    explicit TdtSetupForm(ReportSystem& system, QWidget* parent = nullptr);
+    std::function<QString(const QString& impresora, QWidget* parent)> configurar_impresora;
 
     // "Impresora seleccionada": "<printer> en <port>", the printer alone without a port,
     // or "No hay impresoras instaladas!".
@@ -81,7 +74,6 @@ private:
     void elige_archivo();
     void EArchivoChange();
     void muestra_impresora();
-    QList<Impresora> impresoras() const;
 
     ReportSystem& system_;
     QString filtro_;

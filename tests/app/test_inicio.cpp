@@ -269,10 +269,10 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
 // "Configurar &impresora..." offers the installed printers through the dialog service; the one
 // picked is where every later print run starts, until another is picked. Cancelling keeps it.
 TEST_F(Inicio, PrinterSetUpChoosesThePrinterOfTheNextPrints) {
-    const auto sistema = printui::installedPrinters;
-    printui::installedPrinters = [] {
-        return QStringList{QStringLiteral("Oficina"), QStringLiteral("Etiquetas")};
-    };
+    principal->impresoras = InstalledPrinters([] {
+        return QList<InstalledPrinter>{{QStringLiteral("Oficina"), QString(), false},
+                                       {QStringLiteral("Etiquetas"), QString(), false}};
+    });
     PrinterChoice::set(QString());
     QAction* configurar = nullptr;
     for (QAction* menu : principal->menuBar()->actions())
@@ -297,13 +297,12 @@ TEST_F(Inicio, PrinterSetUpChoosesThePrinterOfTheNextPrints) {
     configurar->trigger();
     EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Oficina"));
 
-    printui::installedPrinters = [] { return QStringList(); };
+    principal->impresoras = InstalledPrinters([] { return QList<InstalledPrinter>(); });
     configurar->trigger();
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No hay impresoras instaladas!")});
     EXPECT_EQ(dialogs.offeredItems.size(), 3);
     EXPECT_EQ(ReportSystem().settings().printerName, QStringLiteral("Oficina"));
 
-    printui::installedPrinters = sistema;
     PrinterChoice::set(QString());
 }
 

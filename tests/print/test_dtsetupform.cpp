@@ -26,7 +26,7 @@
 
 namespace {
 
-using Impresoras = QList<TdtSetupForm::Impresora>;
+using Impresoras = QList<InstalledPrinter>;
 using Destination = ReportSettings::Destination;
 using Duplex = ReportSettings::Duplex;
 
@@ -35,25 +35,17 @@ const Impresoras dosImpresoras{{QStringLiteral("Oficina"), QString(), false},
 
 class SetupForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        guardadas = TdtSetupForm::impresoras_instaladas;
-        configurar = TdtSetupForm::configurar_impresora;
-        instalar(dosImpresoras);
-        TdtSetupForm::configurar_impresora = [this](const QString& impresora, QWidget*) {
-            pedidas << impresora;
-            return respuesta;
-        };
-    }
-    void TearDown() override {
-        form.reset();
-        TdtSetupForm::impresoras_instaladas = guardadas;
-        TdtSetupForm::configurar_impresora = configurar;
-    }
+    void SetUp() override { instalar(dosImpresoras); }
+    void TearDown() override { form.reset(); }
     void instalar(const Impresoras& lista) {
-        TdtSetupForm::impresoras_instaladas = [lista] { return lista; };
+        system.printers = InstalledPrinters([lista] { return lista; });
     }
     TdtSetupForm& abrir() {
         form = std::make_unique<TdtSetupForm>(system);
+        form->configurar_impresora = [this](const QString& impresora, QWidget*) {
+            pedidas << impresora;
+            return respuesta;
+        };
         form->show();
         return *form;
     }
@@ -68,8 +60,6 @@ protected:
     std::unique_ptr<TdtSetupForm> form;
     QStringList pedidas;
     QString respuesta;
-    std::function<Impresoras()> guardadas;
-    std::function<QString(const QString&, QWidget*)> configurar;
 };
 
 QStringList itemsOf(const QComboBox* box) {
