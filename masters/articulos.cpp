@@ -65,7 +65,9 @@ void Tfarticulos::buildLayout() {
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
     DBGridEh1->setLocalFiltering(true);
-    servicios = new GridServices(this, GridSettings::articulos());
+    servicios = new GridServices(this, GridSettings{.exportFileName = QStringLiteral("Articulos"),
+                                                    .printTitle = QStringLiteral("Articulos por Inventario"),
+                                                    .filterSwitch = QStringLiteral("Habilitar filtros")});
     servicios->attach(DBGridEh1);
     CkFiltros = servicios->filterSwitch(DBGridEh1);
     CkFiltros->setObjectName(QStringLiteral("CkFiltros"));

@@ -86,7 +86,9 @@ void Tfpuc::buildLayout() {
     DBGridEh1->setDataSet(CPuc);
     DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::Notify);
-    servicios = new GridServices(this, GridSettings::puc());
+    servicios = new GridServices(this, GridSettings{.exportFileName = QStringLiteral("PlanUnico"),
+                                                    .fileTypes = GridSettings::FileTypes::English,
+                                                    .printTitle = QStringLiteral("Plan Unico de Cuentas")});
     servicios->attach(DBGridEh1);
     main->addWidget(DBGridEh1, 1);
 

@@ -45,7 +45,7 @@ public:
         // The table, for a screen that reads it itself (every row, on the
         // company database): a code table is then only its definition, given
         // where its screen is registered.
-        QString tabla;
+        QString tabla{};
     };
 
     TfTablaCodigos(const Definicion& definicion, QueryObject& filas, ScreenBase* owner);

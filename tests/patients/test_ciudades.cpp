@@ -99,6 +99,7 @@ TEST_F(CodeTables, CitiesListEveryCityAndOpenAsTheEntryScreensChild) {
     EXPECT_EQ(titles, (QStringList{"Código", "Nombre", "Activa"}));
     EXPECT_EQ(s->servicios->settings().exportFileName, QStringLiteral("Ciudades"));
     EXPECT_EQ(s->servicios->settings().printTitle, QStringLiteral("Ciudades"));
+    EXPECT_TRUE(s->servicios->settings().filterSwitch.isEmpty());
     EXPECT_EQ(s->SBGrabar->text(), QStringLiteral("F2: Grabar"));
     EXPECT_EQ(s->SBCancelar->text(), QStringLiteral("Esc: Cancelar"));
     // closing the entry screen closes it
