@@ -1,7 +1,7 @@
 #include "agenda/busccompromhc.h"
 
-#include "agenda/campos.h"
 #include "agenda/dmcrm.h"
+#include "agenda/registro_agenda.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
@@ -96,11 +96,11 @@ void Tfbusccompromhc::buildLayout() {
     auto* cuerpo = new QHBoxLayout;
     cuerpo->addLayout(buildList(), 1);
     auto* botones = new QVBoxLayout;
-    SBNuevo = campos::boton(QStringLiteral("F5:&Nuevo"), QStringLiteral("SBNuevo"));
-    SBModificar = campos::boton(QStringLiteral("F4:&Modificar"), QStringLiteral("SBModificar"));
-    SBBorrar = campos::boton(QStringLiteral("F3:&Eliminar"), QStringLiteral("SBBorrar"));
-    SpeedButton1 = campos::boton(QStringLiteral("F7:&Cumplido"), QStringLiteral("SpeedButton1"));
-    SBSalir = campos::boton(QStringLiteral("Esc: Salir"), QStringLiteral("SBSalir"));
+    SBNuevo = form::command(QStringLiteral("F5:&Nuevo"), QStringLiteral("SBNuevo"));
+    SBModificar = form::command(QStringLiteral("F4:&Modificar"), QStringLiteral("SBModificar"));
+    SBBorrar = form::command(QStringLiteral("F3:&Eliminar"), QStringLiteral("SBBorrar"));
+    SpeedButton1 = form::command(QStringLiteral("F7:&Cumplido"), QStringLiteral("SpeedButton1"));
+    SBSalir = form::command(QStringLiteral("Esc: Salir"), QStringLiteral("SBSalir"));
     for (QPushButton* b : {SBNuevo, SBModificar, SBBorrar, SpeedButton1, SBSalir})
         botones->addWidget(b);
     botones->addStretch();
@@ -130,7 +130,7 @@ QLayout* Tfbusccompromhc::buildBar() {
     LAsesor->setEditable(true);
     LAsesor->setInsertPolicy(QComboBox::NoInsert);
     LAsesor->setMinimumWidth(220);
-    Fecha = campos::fecha(QStringLiteral("Fecha"));
+    Fecha = form::monthFirstDate(QStringLiteral("Fecha"));
     CkFinalizadas = new QCheckBox(QStringLiteral("Incluir compromisos cumplidos"));
     CkFinalizadas->setObjectName(QStringLiteral("CkFinalizadas"));
     barra->addWidget(form::label(QStringLiteral("Encargado:"), LAsesor));
@@ -182,8 +182,7 @@ QWidget* Tfbusccompromhc::buildEvent() {
     auto* ev = new QGridLayout(evento);
     DBLookupMotivo = new QComboBox;
     DBLookupMotivo->setObjectName(QStringLiteral("DBLookupMotivo"));
-    PngSpeedButton6 =
-        campos::boton_pequeno(QStringLiteral("PngSpeedButton6"), QStringLiteral("Tabla de motivos"));
+    PngSpeedButton6 = form::openButton(QStringLiteral("PngSpeedButton6"), QStringLiteral("Tabla de motivos"));
     DBMemoTema = memo(QStringLiteral("DBMemoTema"), 60);
     DBLookupRespuesta = new QComboBox;
     DBLookupRespuesta->setObjectName(QStringLiteral("DBLookupRespuesta"));
@@ -204,18 +203,17 @@ QWidget* Tfbusccompromhc::buildNext() {
     auto* nv = new QGridLayout(nuevo);
     cknuevo = new QCheckBox(QStringLiteral("Reagendar "));
     cknuevo->setObjectName(QStringLiteral("cknuevo"));
-    NFec = campos::fecha(QStringLiteral("NFec"));
-    campos::permitir_vacio(NFec);
-    NHor = campos::hora(QStringLiteral("NHor"));
-    campos::permitir_vacio(NHor);
+    NFec = form::monthFirstDate(QStringLiteral("NFec"));
+    form::allowEmpty(NFec);
+    NHor = form::time(QStringLiteral("NHor"));
+    form::allowEmpty(NHor);
     asesor = new QComboBox;
     asesor->setObjectName(QStringLiteral("asesor"));
     ENit = form::line(QStringLiteral("ENit"), true);
     ENit->setAccessibleName(QStringLiteral("Cliente"));
     Nombre = form::line(QStringLiteral("Nombre"), true);
     Nombre->setAccessibleName(QStringLiteral("Nombre del cliente"));
-    PngSpeedButton3 =
-        campos::boton_pequeno(QStringLiteral("PngSpeedButton3"), QStringLiteral("Editar cliente"));
+    PngSpeedButton3 = form::openButton(QStringLiteral("PngSpeedButton3"), QStringLiteral("Editar cliente"));
     Obs = form::line(QStringLiteral("Obs"));
     Obs->setMaxLength(255);
     prioridad = new QComboBox;
@@ -231,8 +229,8 @@ QWidget* Tfbusccompromhc::buildNext() {
     form::field(nv, 3, 0, QStringLiteral("Cliente:"), cli, ENit);
     form::field(nv, 4, 0, QStringLiteral("Observación:"), Obs);
     form::field(nv, 5, 0, QStringLiteral("Prioridad:"), prioridad);
-    SBGrabar = campos::boton(QStringLiteral("F2: Grabar"), QStringLiteral("SBGrabar"));
-    SBCancelar = campos::boton(QStringLiteral("Esc:Cancelar"), QStringLiteral("SBCancelar"));
+    SBGrabar = form::command(QStringLiteral("F2: Grabar"), QStringLiteral("SBGrabar"));
+    SBCancelar = form::command(QStringLiteral("Esc:Cancelar"), QStringLiteral("SBCancelar"));
     nv->addLayout(form::commands({SBGrabar, SBCancelar}), 6, 0, 1, 2);
     return nuevo;
 }
@@ -304,14 +302,14 @@ Tfbusccompromhc::~Tfbusccompromhc() = default;
 
 void Tfbusccompromhc::llenar_listas() {
     const QSignalBlocker bloqueo(LAsesor);
-    campos::llenar({LAsesor, asesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
-                   QStringLiteral("CRAS_NOMBRE"));
+    form::fillLookups({LAsesor, asesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
+                      QStringLiteral("CRAS_NOMBRE"));
     LAsesor->setCurrentIndex(-1);
     LAsesor->setEditText(QString());
-    campos::llenar({DBLookupMotivo}, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"),
-                   QStringLiteral("CREM_NOMBRE"));
-    campos::llenar({DBLookupRespuesta}, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"),
-                   QStringLiteral("CRER_NOMBRE"));
+    form::fillLookups({DBLookupMotivo}, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"),
+                      QStringLiteral("CREM_NOMBRE"));
+    form::fillLookups({DBLookupRespuesta}, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"),
+                      QStringLiteral("CRER_NOMBRE"));
     eventoBinder_->bind(DBLookupMotivo, QStringLiteral("CREV_MOTIVO"));
     eventoBinder_->bind(DBMemoTema, QStringLiteral("CREV_EXPLICA"));
     eventoBinder_->bind(DBLookupRespuesta, QStringLiteral("CREV_RESPUESTA"));
@@ -436,8 +434,8 @@ void Tfbusccompromhc::SpeedButton1Click() {
     cknuevo->setChecked(false);
     cknuevoClick();
     Obs->clear();
-    campos::vaciar(NFec);
-    campos::vaciar(NHor);
+    form::clear(NFec);
+    form::clear(NHor);
     ENit->setText(nit);
     Nombre->setText(nombre);
     DBLookupMotivo->setFocus();
@@ -484,9 +482,9 @@ bool Tfbusccompromhc::SBGrabarClick() {
         QString falta;
         if (asesor->currentIndex() < 0)
             falta = QStringLiteral("Elija el encargado del nuevo compromiso.");
-        else if (campos::vacio(NFec))
+        else if (form::isEmpty(NFec))
             falta = QStringLiteral("Escriba la fecha del nuevo compromiso.");
-        else if (campos::vacio(NHor))
+        else if (form::isEmpty(NHor))
             falta = QStringLiteral("Escriba la hora del nuevo compromiso.");
         if (!falta.isEmpty()) {
             UserDialogs::current().information(falta);
@@ -526,5 +524,5 @@ void Tfbusccompromhc::PngSpeedButton6Click() {
 void Tfbusccompromhc::PngSpeedButton3Click() {
     if (ENit->text().isEmpty())
         return;
-    services().protect([this] { campos::abrir_modificacion_tercero(this, ENit->text()); });
+    services().protect([this] { abrir_modificacion_tercero(this, ENit->text()); });
 }

@@ -1,7 +1,7 @@
 #include "agenda/compromisohc.h"
 
-#include "agenda/campos.h"
 #include "agenda/dmcrm.h"
+#include "agenda/registro_agenda.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
@@ -42,8 +42,8 @@ void Tfcompromisohc::buildLayout() {
     auto* arriba = new QGridLayout;
     DBLookupTipo = new QComboBox;
     DBLookupTipo->setObjectName(QStringLiteral("DBLookupTipo"));
-    DBDateFecha = campos::fecha(QStringLiteral("DBDateFecha"));
-    DBTimeHora = campos::hora(QStringLiteral("DBTimeHora"));
+    DBDateFecha = form::monthFirstDate(QStringLiteral("DBDateFecha"));
+    DBTimeHora = form::time(QStringLiteral("DBTimeHora"));
     DBLookupAsesor = new QComboBox;
     DBLookupAsesor->setObjectName(QStringLiteral("DBLookupAsesor"));
     form::field(arriba, 0, 0, QStringLiteral("Comunicación:"), DBLookupTipo);
@@ -53,8 +53,8 @@ void Tfcompromisohc::buildLayout() {
     main->addLayout(arriba);
     main->addWidget(buildContact());
     main->addWidget(buildPending(), 1);
-    SBGrabar = campos::boton(QStringLiteral("F2: Grabar"), QStringLiteral("SBGrabar"));
-    SBCancelar = campos::boton(QStringLiteral("ESC:Cancelar"), QStringLiteral("SBCancelar"));
+    SBGrabar = form::command(QStringLiteral("F2: Grabar"), QStringLiteral("SBGrabar"));
+    SBCancelar = form::command(QStringLiteral("ESC:Cancelar"), QStringLiteral("SBCancelar"));
     main->addLayout(form::commands({SBGrabar, SBCancelar}));
 }
 
@@ -64,10 +64,9 @@ QWidget* Tfcompromisohc::buildContact() {
     ENit = form::line(QStringLiteral("ENit"));
     NomCli = form::line(QStringLiteral("NomCli"), true);
     NomCli->setAccessibleName(QStringLiteral("Nombre del cliente"));
-    PngSpeedButton3 =
-        campos::boton_pequeno(QStringLiteral("PngSpeedButton3"), QStringLiteral("Editar cliente"));
-    PngSpeedButton4 = campos::boton_pequeno(QStringLiteral("PngSpeedButton4"),
-                                            QStringLiteral("Buscar clientes"), QStringLiteral("?"));
+    PngSpeedButton3 = form::openButton(QStringLiteral("PngSpeedButton3"), QStringLiteral("Editar cliente"));
+    PngSpeedButton4 = form::openButton(QStringLiteral("PngSpeedButton4"), QStringLiteral("Buscar clientes"),
+                                       QStringLiteral("?"));
     Lanterior = new QComboBox;
     Lanterior->setObjectName(QStringLiteral("Lanterior"));
     Lanterior->view()->setMinimumWidth(600);
@@ -124,7 +123,7 @@ QWidget* Tfcompromisohc::buildPending() {
     SBRefrescar->setObjectName(QStringLiteral("SBRefrescar"));
     pie->addWidget(SBRefrescar);
     pie->addStretch();
-    PngBitBtn1 = campos::boton(QStringLiteral("Cumplido"), QStringLiteral("PngBitBtn1"));
+    PngBitBtn1 = form::command(QStringLiteral("Cumplido"), QStringLiteral("PngBitBtn1"));
     pie->addWidget(PngBitBtn1);
     pend->addLayout(pie);
     return GroupBox2;
@@ -152,10 +151,10 @@ void Tfcompromisohc::openData() {
     const QString id = handOver().id_compromiso.take();
     viendo_ = modifica;
     services().protect([&] {
-        campos::llenar({DBLookupAsesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
-                       QStringLiteral("CRAS_NOMBRE"));
-        campos::llenar({DBLookupTipo}, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"),
-                       QStringLiteral("CRTE_NOMBRE"));
+        form::fillLookups({DBLookupAsesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
+                          QStringLiteral("CRAS_NOMBRE"));
+        form::fillLookups({DBLookupTipo}, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"),
+                          QStringLiteral("CRTE_NOMBRE"));
         CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(id) : Value(0));
         CCompromiso->open();
     });
@@ -191,8 +190,8 @@ void Tfcompromisohc::bindFields() {
     if (!CCompromiso->active())
         return;
     binder_->bind(DBLookupTipo, QStringLiteral("CRCO_TIPO"));
-    campos::enlazar(DBDateFecha, CCompromiso, QStringLiteral("CRCO_FECHA"));
-    campos::enlazar(DBTimeHora, CCompromiso, QStringLiteral("CRCO_HORA"));
+    form::bindOptional(DBDateFecha, CCompromiso, QStringLiteral("CRCO_FECHA"));
+    form::bindOptional(DBTimeHora, CCompromiso, QStringLiteral("CRCO_HORA"));
     binder_->bind(DBLookupAsesor, QStringLiteral("CRCO_ASESOR"));
     binder_->bind(ENit, QStringLiteral("CRCO_NIT"));
     binder_->bind(DBEditObs, QStringLiteral("CRCO_OBS"));
@@ -333,11 +332,11 @@ void Tfcompromisohc::PngSpeedButton3Click() {
                             : QString();
     if (nit.isEmpty())
         return;
-    services().protect([&] { campos::abrir_modificacion_tercero(this, nit); });
+    services().protect([&] { abrir_modificacion_tercero(this, nit); });
 }
 
 void Tfcompromisohc::PngSpeedButton4Click() {
-    services().protect([this] { campos::abrir_busqueda_terceros(this); });
+    services().protect([this] { abrir_busqueda_terceros(this); });
 }
 
 void Tfcompromisohc::PngBitBtn1Click() {

@@ -14,7 +14,9 @@ TfTablaCodigos::Definicion definicion() {
         {GridColumn::text(QStringLiteral("CREM_ID"), QStringLiteral("Cód.")),
          GridColumn::text(QStringLiteral("CREM_NOMBRE"), QStringLiteral("Nombre"), 250),
          GridColumn::check(QStringLiteral("CREM_ACTIVO"), QStringLiteral("Activo"), 35)},
-        GridSettings::motivos()};
+        GridSettings{.exportFileName = QStringLiteral("Motivos"),
+                     .printTitle = QStringLiteral("Definición de Marcas"),
+                     .selectedCellColouring = false}};
     d.ancho = 292;
     d.alto = 350;
     d.seguirTrasRechazo = true;

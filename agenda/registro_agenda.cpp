@@ -4,6 +4,7 @@
 #include "agenda/compromisohc.h"
 #include "agenda/motivos.h"
 #include "ui/Pantallas.h"
+#include "ui/ScreenBase.h"
 
 #include <QPointer>
 
@@ -18,4 +19,16 @@ void registrar_agenda() {
     });
     pantallas::registrar(QStringLiteral("Fmotivos"),
                          [](ScreenBase* owner) { (new Tfmotivos(owner))->showAsChild(); });
+}
+
+void abrir_modificacion_tercero(ScreenBase* owner, const QString& nit) {
+    owner->handOver().nit_modificar = nit;
+    const QString general = QStringLiteral("Fmodtercero");
+    pantallas::abrir(pantallas::registrada(general) ? general : QStringLiteral("Fmodtercerotm"), owner);
+}
+
+void abrir_busqueda_terceros(ScreenBase* owner) {
+    owner->handOver().solo_consulta = false; // selection mode: the pick comes back in nit_pendiente
+    const QString general = QStringLiteral("Fterceros");
+    pantallas::abrir(pantallas::registrada(general) ? general : QStringLiteral("Ftercerostm"), owner);
 }

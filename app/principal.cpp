@@ -2,6 +2,7 @@
 
 #include "agenda/dmcrm.h"
 #include "app/ActualizacionAlEntrar.h"
+#include "app/ServicioInicioSesion.h"
 #include "app/avisos.h"
 #include "app/companias.h"
 #include "app/ctrlacceso.h"
@@ -37,33 +38,6 @@
 TFprincipal* Fprincipal = nullptr;
 
 namespace {
-// Colours in the settings are a standard colour name ("clRed", "red") or an
-// integer holding blue, green and red bytes (0x00BBGGRR).
-QColor colorDesdeTexto(const QString& text) {
-    const QString t = text.trimmed();
-    bool isNumber = false;
-    const qlonglong n =
-        t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&isNumber, 16) : t.toLongLong(&isNumber);
-    if (isNumber)
-        return QColor(int(n & 0xff), int((n >> 8) & 0xff), int((n >> 16) & 0xff));
-    QString name = t;
-    if (name.startsWith(QStringLiteral("cl"), Qt::CaseInsensitive))
-        name = name.mid(2);
-    static const QMap<QString, QString> aliases = {{QStringLiteral("aqua"), QStringLiteral("cyan")},
-                                                   {QStringLiteral("fuchsia"), QStringLiteral("magenta")},
-                                                   {QStringLiteral("lime"), QStringLiteral("#00ff00")},
-                                                   {QStringLiteral("moneygreen"), QStringLiteral("#c0dcc0")},
-                                                   {QStringLiteral("skyblue"), QStringLiteral("#a6caf0")},
-                                                   {QStringLiteral("cream"), QStringLiteral("#fffbf0")},
-                                                   {QStringLiteral("medgray"), QStringLiteral("#a0a0a4")}};
-    name = aliases.value(name.toLower(), name);
-    const QColor c = QColor::fromString(name);
-    if (!c.isValid())
-        throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid color value").arg(text).toStdString());
-    return c;
-}
-
 // Fixed artwork of the header and button column, drawn rather than shipped.
 QPixmap artwork(int w, int h, bool tube) {
     QPixmap pm(w, h);
@@ -254,52 +228,51 @@ void TFprincipal::buildMenu() {
                     [] { fdm->protect([] { pantallas::abrir(QStringLiteral("Fcontenedores")); }); });
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
-    connect(ventanaMenu_, &QMenu::aboutToShow, this, [this] {
-        ventanaMenu_->clear();
-        const bool any = !area_->subWindowList().isEmpty();
-        ventanaMenu_->addAction(QStringLiteral("C&errar"), area_, &QMdiArea::closeActiveSubWindow)
-            ->setEnabled(any);
-        ventanaMenu_->addAction(QStringLiteral("&Cascada"), area_, &QMdiArea::cascadeSubWindows)
-            ->setEnabled(any);
-        auto tile = [this](bool horizontal) {
-            const auto list = area_->subWindowList();
-            if (list.isEmpty())
-                return;
-            const QSize s = area_->viewport()->size();
-            const int n = int(list.size());
-            for (int i = 0; i < n; ++i) {
-                list[i]->showNormal();
-                if (horizontal)
-                    list[i]->setGeometry(0, i * s.height() / n, s.width(), s.height() / n);
-                else
-                    list[i]->setGeometry(i * s.width() / n, 0, s.width() / n, s.height());
-            }
-        };
-        ventanaMenu_->addAction(QStringLiteral("A. &Horizontal"), this, [tile] { tile(true); })
-            ->setEnabled(any);
-        ventanaMenu_->addAction(QStringLiteral("A. &Vertical"), this, [tile] { tile(false); })
-            ->setEnabled(any);
-        ventanaMenu_
-            ->addAction(QStringLiteral("&Minimizar todas"), this,
-                        [this] {
-                            for (QMdiSubWindow* w : area_->subWindowList())
-                                w->showMinimized();
-                        })
-            ->setEnabled(any);
-        if (any)
-            ventanaMenu_->addSeparator();
-        int i = 1;
-        for (QMdiSubWindow* w : area_->subWindowList()) {
-            QAction* a = ventanaMenu_->addAction(QStringLiteral("&%1 %2").arg(i++).arg(w->windowTitle()),
-                                                 this, [this, w] { area_->setActiveSubWindow(w); });
-            a->setCheckable(true);
-            a->setChecked(w == area_->activeSubWindow());
-        }
-    });
+    connect(ventanaMenu_, &QMenu::aboutToShow, this, &TFprincipal::fillWindowMenu);
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
     for (const char* e : {"&Evento soporte", "&Informe visita", "&Acerca de"})
         ayuda->addAction(QString::fromUtf8(e))->setEnabled(false);
+}
+
+void TFprincipal::fillWindowMenu() {
+    ventanaMenu_->clear();
+    const bool any = !area_->subWindowList().isEmpty();
+    ventanaMenu_->addAction(QStringLiteral("C&errar"), area_, &QMdiArea::closeActiveSubWindow)
+        ->setEnabled(any);
+    ventanaMenu_->addAction(QStringLiteral("&Cascada"), area_, &QMdiArea::cascadeSubWindows)->setEnabled(any);
+    auto tile = [this](bool horizontal) {
+        const auto list = area_->subWindowList();
+        if (list.isEmpty())
+            return;
+        const QSize s = area_->viewport()->size();
+        const int n = int(list.size());
+        for (int i = 0; i < n; ++i) {
+            list[i]->showNormal();
+            if (horizontal)
+                list[i]->setGeometry(0, i * s.height() / n, s.width(), s.height() / n);
+            else
+                list[i]->setGeometry(i * s.width() / n, 0, s.width() / n, s.height());
+        }
+    };
+    ventanaMenu_->addAction(QStringLiteral("A. &Horizontal"), this, [tile] { tile(true); })->setEnabled(any);
+    ventanaMenu_->addAction(QStringLiteral("A. &Vertical"), this, [tile] { tile(false); })->setEnabled(any);
+    ventanaMenu_
+        ->addAction(QStringLiteral("&Minimizar todas"), this,
+                    [this] {
+                        for (QMdiSubWindow* w : area_->subWindowList())
+                            w->showMinimized();
+                    })
+        ->setEnabled(any);
+    if (any)
+        ventanaMenu_->addSeparator();
+    int i = 1;
+    for (QMdiSubWindow* w : area_->subWindowList()) {
+        QAction* a = ventanaMenu_->addAction(QStringLiteral("&%1 %2").arg(i++).arg(w->windowTitle()), this,
+                                             [this, w] { area_->setActiveSubWindow(w); });
+        a->setCheckable(true);
+        a->setChecked(w == area_->activeSubWindow());
+    }
 }
 
 void TFprincipal::buildStatusBar() {
@@ -472,143 +445,70 @@ void TFprincipal::secuencia_inicio() {
 }
 
 bool TFprincipal::correrPasos() {
-    // 1. login
-    {
-        Tfacceso acceso;
-        if (al_crear_acceso)
-            al_crear_acceso(acceso);
-        acceso.execModal();
-        if (!acceso.aceptado()) {
-            terminar();
-            return false;
-        }
+    if (!identificar_usuario() || !elegir_compania())
+        return false;
+    ServicioInicioSesion carga(*fdm);
+    carga.conectar_compania();
+    // both databases at the program's schema version, or the login ends here
+    if (!esquemasAlEntrar(fdm->session.servidor, fdm->session.cod_compania, fdm->session.cod_usuario,
+                          fdm->session.clave, UserDialogs::current())) {
+        carga.desconectar_compania();
+        terminar();
+        return false;
     }
-    // 2. company from the registry or from the company list
+    NomCia->setText(carga.leer_configuracion());
+    carga.leer_general();
+    // the display name comes from the login
+    fdm->session.nom_usuario = EUsuario->text();
+    if (fdm->session.nom_usuario.isEmpty())
+        return abandonar(QStringLiteral("Usuario no registrado."));
+    if (!carga.leer_perfil())
+        return abandonar(QStringLiteral("Nombre de usuario incorrecto"));
+    EUsuario->setText(fdm->session.nom_usuario);
+    avisos_->verificar_mensajes();
+    avisos_->verificar_citas();
+    conectar_compania = false;
+    primera_activacion = false;
+    return true;
+}
+
+bool TFprincipal::identificar_usuario() {
+    Tfacceso acceso;
+    if (al_crear_acceso)
+        al_crear_acceso(acceso);
+    acceso.execModal();
+    if (acceso.aceptado())
+        return true;
+    terminar();
+    return false;
+}
+
+bool TFprincipal::elegir_compania() {
+    // the company from the registry, or from the company list
     Registry registry;
     if (!registry.keyExists()) {
         conectar_compania = true;
         UserDialogs::current().error(
             QStringLiteral("No se encontró la clave de registro HKLM\\Software\\Quorvel\\Tevanor"));
         fdm->session.cod_compania.clear();
-    } else {
-        fdm->session.cod_compania = registry.value(QStringLiteral("Compania"));
-        if (!fdm->session.cod_compania.isEmpty()) {
-            conectar_compania = true;
-        } else {
-            conectar_compania = false;
-            Tfcompanias companias;
-            companias.execModal();
-            if (!isVisible())
-                return false; // the list ended the program
-        }
+        return true;
     }
-    // 3.
-    if (!conectar_compania)
-        return false;
-    // 4. company database
-    fdm->Zentavo.close();
-    fdm->Zentavo.setParam(QStringLiteral("Database"), fdm->session.servidor + QStringLiteral("/datos/") +
-                                                          fdm->session.cod_compania +
-                                                          QStringLiteral("/zentavo.fdb"));
-    fdm->Zentavo.setParam(QStringLiteral("User_Name"), fdm->session.cod_usuario);
-    fdm->Zentavo.setParam(QStringLiteral("password"), fdm->session.clave);
-    fdm->Zentavo.open();
-    // 4b. both databases at the program's schema version, or the login ends here
-    if (!esquemasAlEntrar(fdm->session.servidor, fdm->session.cod_compania, fdm->session.cod_usuario,
-                          fdm->session.clave, UserDialogs::current())) {
-        fdm->Zentavo.close();
-        terminar();
-        return false;
+    fdm->session.cod_compania = registry.value(QStringLiteral("Compania"));
+    conectar_compania = !fdm->session.cod_compania.isEmpty();
+    if (!conectar_compania) {
+        Tfcompanias companias;
+        companias.execModal();
+        if (!isVisible())
+            return false; // the list ended the program
     }
-    // 5. settings
-    fdm->cargue_configuracion();
-    NomCia->setText(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                       QStringLiteral("NOMBRE COMPAÑIA")));
-    fdm->session.color_ventana = fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
-                                                    QStringLiteral("COLOR VENTANA PRINCIPAL"));
-    fdm->session.color_prioridad_normal =
-        colorDesdeTexto(fdm->configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
-                                           QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD NORMAL")));
-    fdm->session.color_prioridad_media =
-        colorDesdeTexto(fdm->configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
-                                           QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD MEDIA")));
-    fdm->session.color_prioridad_alta =
-        colorDesdeTexto(fdm->configuracion(QStringLiteral("CRM"), QStringLiteral("COMPROMISOS"),
-                                           QStringLiteral("COLOR COMPROMISOS DE PRIORIDAD ALTA")));
-    // 6. general database with the user's own login
-    fdm->ConGeneral.close();
-    fdm->ConGeneral.setParam(QStringLiteral("Database"),
-                             fdm->session.servidor + QStringLiteral("/datos/general.fdb"));
-    fdm->ConGeneral.setParam(QStringLiteral("User_Name"), fdm->session.cod_usuario);
-    fdm->ConGeneral.setParam(QStringLiteral("password"), fdm->session.clave);
-    fdm->ConGeneral.open();
-    // 7. administrator flag
-    fdm->session.es_administrador =
-        fdm->valor(QStringLiteral("select usua_admin from usuario where usua_cod = ") +
-                       sqltext::quoted(fdm->session.cod_usuario),
-                   &fdm->ConGeneral)
-            .toString() == QStringLiteral("S");
-    // 8. company logo
-    fdm->CCompania.close();
-    fdm->CCompania.open();
-    fdm->session.logo_compania = QImage();
-    if (fdm->CCompania.locate({QStringLiteral("COMP_COD")}, {Value(fdm->session.cod_compania)})) {
-        const QByteArray logo = fdm->CCompania.value(QStringLiteral("COMP_LOGO")).toBytes();
-        if (!logo.isEmpty())
-            fdm->session.logo_compania = QImage::fromData(logo);
-    }
-    // 9.
-    fdm->ConGeneral.close();
-    // 10. display name from the login
-    fdm->session.nom_usuario = EUsuario->text();
-    if (fdm->session.nom_usuario.isEmpty()) {
-        UserDialogs::current().error(QStringLiteral("Usuario no registrado."));
-        primera_activacion = false;
-        terminar();
-        return false;
-    }
-    // 11. company profile
-    ClientDataSet perfil(QStringLiteral("CUsracceso"));
-    Provider pperfil(QStringLiteral("PUsracceso"), fdm->TUsracceso);
-    perfil.setProvider(&pperfil);
-    perfil.setCommandText(QStringLiteral("select * from usuario where user_cod = ") +
-                          sqltext::quoted(fdm->session.cod_usuario));
-    perfil.open();
-    if (perfil.isEmpty()) {
-        perfil.close();
-        UserDialogs::current().error(QStringLiteral("Nombre de usuario incorrecto"));
-        primera_activacion = false;
-        terminar();
-        return false;
-    }
-    fdm->session.usa_camara = perfil.text(QStringLiteral("USER_CAMARA")) == QStringLiteral("S");
-    fdm->session.sucursal = int(perfil.value(QStringLiteral("SUCU_ID")).toInt());
-    EUsuario->setText(fdm->session.nom_usuario);
-    fdm->session.cod_asesor = perfil.value(QStringLiteral("VEND_COD")).toString();
-    fdm->session.ano_contable = perfil.text(QStringLiteral("USER_ANOCNT"));
-    fdm->session.nit_medico =
-        fdm->valor(QStringLiteral("SELECT TERC_NIT FROM MEDICOS WHERE MDCO_USUARIO = ") +
-                   sqltext::quoted(fdm->session.cod_usuario))
-            .toString();
-    avisos_->verificar_mensajes();
-    avisos_->verificar_citas();
-    if (fdm->session.nit_medico.isEmpty())
-        fdm->session.nit_enfermera =
-            fdm->valor(QStringLiteral("SELECT TERC_NIT FROM ENFERMERAS WHERE ENFE_USUARIO = ") +
-                       sqltext::quoted(fdm->session.cod_usuario))
-                .toString();
-    fdm->session.periodo_contable = int(perfil.value(QStringLiteral("USER_PERCNT")).toInt());
-    fdm->session.duracion_busqueda =
-        int(Value(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                     QStringLiteral("DURACION DE LAS BUSQUEDAS")))
-                .toInt()) *
-        1000;
-    conectar_compania = false;
-    // 12.
-    perfil.close();
-    // 13.
+    return conectar_compania; // set by the list when it chose a company
+}
+
+bool TFprincipal::abandonar(const QString& mensaje) {
+    UserDialogs::current().error(mensaje);
     primera_activacion = false;
-    return true;
+    terminar();
+    return false;
 }
 
 Session& TFprincipal::session() const { return fdm->session; }

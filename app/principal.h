@@ -110,6 +110,8 @@ private:
     void buildHeader();
     void buildButtons();
     void buildMenu();
+    // The window menu as it opens: the arrangements and the open windows.
+    void fillWindowMenu();
     void buildStatusBar();
     // The right to the accounting screens (module CONTABILIDAD, level 0);
     // a refusal is told.
@@ -117,6 +119,13 @@ private:
     // Enables the buttons whose screens exist.
     void actualizar_botones();
     bool correrPasos();
+    // The login dialog; false (and the program ends) when it was cancelled.
+    bool identificar_usuario();
+    // The working company: the registry's, or the one the company list
+    // chose. False when there is no company to connect to.
+    bool elegir_compania();
+    // Tells the user why the start-up cannot go on and ends the program.
+    bool abandonar(const QString& mensaje);
 
     QMdiArea* area_ = nullptr;
     QPushButton* buttons_[5] = {};

@@ -24,18 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const QString Tfarticulos::kSentenciaBase =
-    QStringLiteral("select arti_cod, arti_des, arti_unidad from articulo ");
-
-QString Tfarticulos::sentencia_busqueda(Columna c, bool conTexto, bool cualquierOrden) {
-    const QString columna = c == Codigo ? QStringLiteral("arti_cod ") : QStringLiteral("arti_des ");
-    QString sql = kSentenciaBase;
-    if (conTexto)
-        sql += QStringLiteral("where ") + columna +
-               (cualquierOrden ? QStringLiteral("like :TEXTO ") : QStringLiteral(">= :TEXTO "));
-    return sql + QStringLiteral(" order by ") + columna;
-}
-
 Tfarticulos::Tfarticulos(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Farticulos"));
     setWindowTitle(QStringLiteral("Artículos del inventario"));
@@ -77,7 +65,9 @@ void Tfarticulos::buildLayout() {
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
     DBGridEh1->setLocalFiltering(true);
-    servicios = new GridServices(this, GridSettings::articulos());
+    servicios = new GridServices(this, GridSettings{.exportFileName = QStringLiteral("Articulos"),
+                                                    .printTitle = QStringLiteral("Articulos por Inventario"),
+                                                    .filterSwitch = QStringLiteral("Habilitar filtros")});
     servicios->attach(DBGridEh1);
     CkFiltros = servicios->filterSwitch(DBGridEh1);
     CkFiltros->setObjectName(QStringLiteral("CkFiltros"));
@@ -122,7 +112,7 @@ void Tfarticulos::wireSignals() {
 
 void Tfarticulos::openData() {
     DBGridEh1->setSearchDelay(session().duracion_busqueda);
-    CArticulos->setCommandText(kSentenciaBase);
+    CArticulos->setCommandText(Tfdmcnt::kArticulos);
     services().protect([this] { CArticulos->open(); }, CArticulos->provider());
     placeCentered(512, 304);
 }
@@ -175,11 +165,11 @@ void Tfarticulos::SpeedButton1Click() {
     services().protect(
         [&] {
             CArticulos->close();
-            CArticulos->setCommandText(sentencia_busqueda(c, !t.isEmpty(), cualquier));
+            CArticulos->setCommandText(
+                Tfdmcnt::sentencia_articulos(Tfdmcnt::Columna(c), !t.isEmpty(), cualquier));
             CArticulos->params().clear();
             if (!t.isEmpty())
-                CArticulos->setParam(QStringLiteral("TEXTO"),
-                                     Value(cualquier ? QLatin1Char('%') + t + QLatin1Char('%') : t));
+                CArticulos->setParam(QStringLiteral("TEXTO"), Value(Tfdmcnt::texto_busqueda(t, cualquier)));
             CArticulos->open();
         },
         CArticulos->provider());

@@ -25,10 +25,7 @@ public:
     explicit Tfarticulos(ScreenBase* owner = nullptr);
     ~Tfarticulos() override;
 
-    static const QString kSentenciaBase;
     enum Columna { Codigo = 0, Descripcion = 1 };
-    // The statement of a search; the text goes in as the parameter TEXTO.
-    static QString sentencia_busqueda(Columna c, bool conTexto, bool cualquierOrden);
 
     // --- actions
     void SpeedButton1Click(); // "&Buscar"

@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/dm.h"
+#include "masters/dmcnt.h"
 #include "masters/seleccion.h"
 #include "ui/DataGrid.h"
 #include "ui/FormLayout.h"
@@ -24,29 +25,12 @@
 
 #include <memory>
 
-const QString Tfcuentas::kSentenciaBase = QStringLiteral("select * from cuentas ");
-
-QString Tfcuentas::sentencia_busqueda(Columna c, const QString& texto, bool cualquierPosicion) {
-    const QString columna = c == Codigo ? QStringLiteral("cuen_cod") : QStringLiteral("cuen_nom");
-    QString sql = kSentenciaBase;
-    if (!texto.isEmpty()) {
-        sql += QStringLiteral(" where ") + columna;
-        sql += cualquierPosicion
-                   ? QStringLiteral(" like ") + sqltext::quoted(QLatin1Char('%') + texto + QLatin1Char('%')) +
-                         QStringLiteral(" ")
-                   : QStringLiteral(" >= ") + sqltext::quoted(texto) + QStringLiteral(" ");
-    }
-    return sql + QStringLiteral("order by ") + columna;
-}
-
 Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fcuentas"));
     setWindowTitle(QStringLiteral("Mantenimiento de cuentas"));
 
     CCuentas = makeDataSet(QStringLiteral("Cuentas"), services().QCuentas);
     PCuentas = CCuentas->provider();
-    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
-    PBorrar = CBorrar->provider();
     buildLayout();
     wireSignals();
     ready();
@@ -129,7 +113,7 @@ void Tfcuentas::wireSignals() {
 void Tfcuentas::openData() {
     selector_ = handOver().seleccion_modal.take();
     DBGrid1->setSearchDelay(session().duracion_busqueda);
-    CCuentas->setCommandText(kSentenciaBase + QStringLiteral("order by cuen_cod"));
+    CCuentas->setCommandText(Tfdmcnt::kCuentas);
     services().protect([this] { CCuentas->open(); }, PCuentas);
     const QString buscada = handOver().cuenta_buscada.take();
     if (!buscada.isEmpty() && CCuentas->active())
@@ -144,6 +128,37 @@ void Tfcuentas::openData() {
 }
 
 Tfcuentas::~Tfcuentas() = default;
+
+bool Tfcuentas::acepta_cuenta(ScreenBase* desde, const QString& codigo) {
+    UserDialogs& dialogos = UserDialogs::current();
+    switch (fdmcnt->valide_cuenta(codigo)) {
+    case Tfdmcnt::Valida:
+        return true;
+    case Tfdmcnt::NoExiste:
+        // Without the new-account screen in this program there is nothing to offer.
+        if (!pantallas::registrada(QStringLiteral("Fnvacuenta"))) {
+            dialogos.information(QStringLiteral("La cuenta especificada no existe."));
+            return false;
+        }
+        if (!dialogos.confirm(QStringLiteral("La cuenta especificada no existe. Desea Crearla?")))
+            return false;
+        (desde ? desde->handOver() : fdm->session.handOver).codigo_cuenta = codigo;
+        pantallas::abrir(QStringLiteral("Fnvacuenta"), nullptr);
+        return true;
+    case Tfdmcnt::Incompleta:
+        dialogos.information(QStringLiteral("El código de cuenta está incompleto o demasiado largo."));
+        return false;
+    case Tfdmcnt::NivelInferior:
+        dialogos.information(QStringLiteral("La cuenta es de nivel inferior al mínimo afectable."));
+        return false;
+    case Tfdmcnt::TieneAuxiliares:
+        dialogos.information(QStringLiteral("La cuenta indicada tiene auxiliares definidos."));
+        return false;
+    case Tfdmcnt::NoVerificada:
+        break;
+    }
+    return false;
+}
 
 bool Tfcuentas::seleccione(ScreenBase* owner, const QString& buscada,
                            const std::function<void(const QString&)>& campo) {
@@ -215,12 +230,17 @@ void Tfcuentas::FormActivate() {
 
 void Tfcuentas::SBBuscarClick() {
     const auto c = Columna(RGBuscar->checkedId() == Codigo ? Codigo : Nombre);
-    const QString sql = sentencia_busqueda(c, EBuscar->text(), CkPosicion->isChecked());
+    const QString texto = EBuscar->text();
+    const bool cualquier = CkPosicion->isChecked();
     const QString anterior = CCuentas->commandText();
     const bool ok = services().protect(
         [&] {
             CCuentas->close();
-            CCuentas->setCommandText(sql);
+            CCuentas->setCommandText(
+                Tfdmcnt::sentencia_cuentas(Tfdmcnt::Columna(c), !texto.isEmpty(), cualquier));
+            CCuentas->params().clear();
+            if (!texto.isEmpty())
+                CCuentas->setParam(QStringLiteral("TEXTO"), Value(Tfdmcnt::texto_busqueda(texto, cualquier)));
             CCuentas->open();
         },
         PCuentas);
@@ -254,13 +274,7 @@ void Tfcuentas::SBBorrarClick() {
     if (codigo.isEmpty())
         return;
     bool movimientos = true;
-    if (!services().protect([&] {
-            movimientos =
-                !services()
-                     .valor(QStringLiteral("select cuen_cod from comprobante_detalle where cuen_cod = ") +
-                            sqltext::quoted(codigo))
-                     .isNull();
-        }))
+    if (!services().protect([&] { movimientos = fdmcnt->tiene_movimientos(codigo); }))
         return;
     if (movimientos) {
         UserDialogs::current().information(QStringLiteral("La cuenta ") + sqltext::quoted(codigo) +
@@ -270,14 +284,7 @@ void Tfcuentas::SBBorrarClick() {
     if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente la cuenta ") + codigo +
                                         QStringLiteral(" ?")))
         return;
-    const bool borrado = services().protect(
-        [&] {
-            CBorrar->setCommandText(QStringLiteral("delete from cuentas where cuen_cod = ") +
-                                    sqltext::quoted(codigo));
-            CBorrar->execute();
-        },
-        PBorrar);
-    if (borrado)
+    if (services().protect([&] { fdmcnt->borrar_cuenta(codigo); }))
         releer();
 }
 

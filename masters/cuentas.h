@@ -38,10 +38,16 @@ public:
     static bool seleccione(ScreenBase* owner, const QString& buscada,
                            const std::function<void(const QString&)>& campo);
 
-    static const QString kSentenciaBase;
+    // What a screen holding an account field (`desde`) does with the code
+    // written into it: yes for an account that may take movements. A missing account
+    // is offered for creation: on yes the new-account screen opens with the
+    // code (handOver().codigo_cuenta) and the answer is yes at once, before
+    // the account exists. Every other refusal is explained and answered no;
+    // so is a check the database could not run. Callers empty the field on no.
+    static bool acepta_cuenta(ScreenBase* desde, const QString& codigo);
+
+    // ids of the search choices: as the accounts data module's columns
     enum Columna { Codigo = 0, Nombre = 1 };
-    // The statement of a search: every text enters as a quoted literal.
-    static QString sentencia_busqueda(Columna c, const QString& texto, bool cualquierPosicion);
 
     bool esSelector() const { return selector_; }
     // True once the picker ended with a selection.
@@ -63,9 +69,7 @@ public:
     bool buscar_texto(const QString& texto);
 
     ClientDataSet* CCuentas = nullptr;
-    ClientDataSet* CBorrar = nullptr;
     Provider* PCuentas = nullptr;
-    Provider* PBorrar = nullptr;
 
     QButtonGroup* RGBuscar = nullptr; // ids as Columna
     QLineEdit* EBuscar = nullptr;

@@ -1,11 +1,8 @@
 #include "masters/dmcnt.h"
 
-#include "common/SqlText.h"
-#include "common/UserDialogs.h"
 #include "data/FbStatement.h"
 #include "data/UnitOfWork.h"
 #include "data/dm.h"
-#include "ui/Pantallas.h"
 
 Tfdmcnt* fdmcnt = nullptr;
 
@@ -21,43 +18,47 @@ Tfdmcnt::~Tfdmcnt() {
         fdmcnt = nullptr;
 }
 
-bool Tfdmcnt::valide_cuenta(const QString& codigo) {
-    int error = -1;
-    // The statement ends before any message is shown; a check that could not
-    // run was already reported and accepts nothing.
-    if (!fdm->protect([&] {
-            const Value v = fdm->valor(QStringLiteral("select * from valide_cuenta_c(") +
-                                       sqltext::quoted(codigo) + QStringLiteral(")"));
-            error = v.isNull() ? -1 : int(v.toInt());
-        }))
-        return false;
-    UserDialogs& dialogos = UserDialogs::current();
-    switch (error) {
-    case Valida:
-        return true;
-    case NoExiste:
-        // Without the new-account screen in this program there is nothing to offer.
-        if (!pantallas::registrada(QStringLiteral("Fnvacuenta"))) {
-            dialogos.information(QStringLiteral("La cuenta especificada no existe."));
-            return false;
-        }
-        if (!dialogos.confirm(QStringLiteral("La cuenta especificada no existe. Desea Crearla?")))
-            return false;
-        fdm->session.handOver.codigo_cuenta = codigo;
-        pantallas::abrir(QStringLiteral("Fnvacuenta"), nullptr);
-        return true;
-    case Incompleta:
-        dialogos.information(QStringLiteral("El código de cuenta está incompleto o demasiado largo."));
-        return false;
-    case NivelInferior:
-        dialogos.information(QStringLiteral("La cuenta es de nivel inferior al mínimo afectable."));
-        return false;
-    case TieneAuxiliares:
-        dialogos.information(QStringLiteral("La cuenta indicada tiene auxiliares definidos."));
-        return false;
-    default:
-        return false;
-    }
+const QString Tfdmcnt::kCuentas = QStringLiteral("select * from cuentas order by cuen_cod");
+const QString Tfdmcnt::kNingunaCuenta = QStringLiteral("select * from cuentas where cuen_cod is null");
+const QString Tfdmcnt::kArticulos = QStringLiteral("select arti_cod, arti_des, arti_unidad from articulo ");
+
+namespace {
+// " where <columna> like :TEXTO " or " >= :TEXTO ": the text of a list search.
+QString condicion_texto(const QString& columna, bool cualquierPosicion) {
+    return columna + (cualquierPosicion ? QStringLiteral(" like :TEXTO ") : QStringLiteral(" >= :TEXTO "));
+}
+} // namespace
+
+QString Tfdmcnt::sentencia_cuentas(Columna c, bool conTexto, bool cualquierPosicion) {
+    const QString columna = c == Codigo ? QStringLiteral("cuen_cod") : QStringLiteral("cuen_nom");
+    QString sql = QStringLiteral("select * from cuentas ");
+    if (conTexto)
+        sql += QStringLiteral("where ") + condicion_texto(columna, cualquierPosicion);
+    return sql + QStringLiteral("order by ") + columna;
+}
+
+QString Tfdmcnt::sentencia_puc(int tipo, Columna c, bool conTexto, bool cualquierPosicion,
+                               const QString& orden) {
+    QString sql = QStringLiteral("select * from PUC where TIPU_COD = ") + QString::number(tipo);
+    if (conTexto)
+        sql += QStringLiteral(" and ") +
+               condicion_texto(c == Codigo ? QStringLiteral("puc_cod") : QStringLiteral("puc_nom"),
+                               cualquierPosicion);
+    else
+        sql += QLatin1Char(' ');
+    return sql + QStringLiteral("order by ") + orden;
+}
+
+QString Tfdmcnt::sentencia_articulos(Columna c, bool conTexto, bool cualquierPosicion) {
+    const QString columna = c == Codigo ? QStringLiteral("arti_cod") : QStringLiteral("arti_des");
+    QString sql = kArticulos;
+    if (conTexto)
+        sql += QStringLiteral("where ") + condicion_texto(columna, cualquierPosicion);
+    return sql + QStringLiteral(" order by ") + columna + QLatin1Char(' ');
+}
+
+QString Tfdmcnt::texto_busqueda(const QString& texto, bool cualquierPosicion) {
+    return cualquierPosicion ? QLatin1Char('%') + texto + QLatin1Char('%') : texto;
 }
 
 namespace {
@@ -70,6 +71,16 @@ Value consulta(const QString& sql, const std::vector<Value>& parametros) {
     return v;
 }
 } // namespace
+
+Tfdmcnt::Resultado Tfdmcnt::valide_cuenta(const QString& codigo) {
+    int error = NoVerificada;
+    // a check that could not run is reported once the statement has ended
+    fdm->protect([&] {
+        const Value v = consulta(QStringLiteral("select * from valide_cuenta_c(?)"), {Value(codigo)});
+        error = v.isNull() ? NoVerificada : int(v.toInt());
+    });
+    return error >= Valida && error <= TieneAuxiliares ? Resultado(error) : NoVerificada;
+}
 
 bool Tfdmcnt::existe_cuenta(const QString& codigo) {
     return !consulta(QStringLiteral("select cuen_nom from cuentas where cuen_cod = ?"), {Value(codigo)})
@@ -121,6 +132,12 @@ int Tfdmcnt::aplicar_a_subcuentas(const QString& codigo, const Detalle& d) {
 void Tfdmcnt::cree_cuenta_puc(const QString& codigo) {
     UnitOfWork uow(empresa());
     uow.execute(QStringLiteral("execute procedure cree_cuenta_puc(?)"), nullptr, {Value(codigo)});
+    uow.commit();
+}
+
+void Tfdmcnt::borrar_cuenta(const QString& codigo) {
+    UnitOfWork uow(empresa());
+    uow.execute(QStringLiteral("delete from cuentas where cuen_cod = ?"), nullptr, {Value(codigo)});
     uow.commit();
 }
 

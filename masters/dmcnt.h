@@ -15,13 +15,20 @@ public:
     explicit Tfdmcnt(QObject* parent = nullptr);
     ~Tfdmcnt() override;
 
-    // Checks an account code against the chart of accounts. Yes for an
-    // account that may take movements. A missing account is offered for
-    // creation: on yes the new-account screen opens with the code
-    // (handOver().codigo_cuenta) and the answer is yes at once, before the
-    // account exists. Every other refusal is explained and answered no; so
-    // is a check the database could not run. Callers empty their field on no.
-    bool valide_cuenta(const QString& codigo);
+    // What valide_cuenta_c answers, and NoVerificada for a check the
+    // database could not run (already reported to the user).
+    enum Resultado {
+        NoVerificada = -1,
+        Valida = 0,
+        NoExiste = 1,
+        Incompleta = 2,
+        NivelInferior = 3,
+        TieneAuxiliares = 4
+    };
+    // Checks an account code against the chart of accounts: Valida for an
+    // account that may take movements. Asks nothing; the screen holding the
+    // field explains a refusal (Tfcuentas::acepta_cuenta).
+    Resultado valide_cuenta(const QString& codigo);
 
     // --- the chart of accounts, for the account screens. Codes go in as
     // parameters; a statement that fails throws (callers protect).
@@ -49,8 +56,25 @@ public:
     QueryObject QArticulos, QArticulo;
     void borrar_articulo(const QString& codigo);
 
-    // What valide_cuenta_c answers.
-    enum Resultado { Valida = 0, NoExiste = 1, Incompleta = 2, NivelInferior = 3, TieneAuxiliares = 4 };
+    // --- the statements of the account, catalogue and article lists.
+    enum Columna { Codigo = 0, Nombre = 1 };
+    // Every account, and none (the new-account screen's empty set).
+    static const QString kCuentas, kNingunaCuenta;
+    // The account list: all accounts, or from the text on (by code or
+    // name), or holding it at any position; the text goes in as the
+    // parameter TEXTO (texto_busqueda).
+    static QString sentencia_cuentas(Columna c, bool conTexto, bool cualquierPosicion);
+    // The catalogue of accounts of one kind of chart, searched the same way
+    // and ordered by `orden`.
+    static QString sentencia_puc(int tipo, Columna c, bool conTexto, bool cualquierPosicion,
+                                 const QString& orden);
+    // The article list, all or searched the same way.
+    static const QString kArticulos;
+    static QString sentencia_articulos(Columna c, bool conTexto, bool cualquierPosicion);
+    // The value of TEXTO for a search text.
+    static QString texto_busqueda(const QString& texto, bool cualquierPosicion);
+    // Deletes the account.
+    void borrar_cuenta(const QString& codigo);
 };
 
 extern Tfdmcnt* fdmcnt;

@@ -3,8 +3,10 @@
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
+#include "masters/cuentas.h"
 #include "masters/dmcnt.h"
 #include "ui/FieldBinder.h"
+#include "ui/FormLayout.h"
 #include "ui/Pantallas.h"
 
 #include <QButtonGroup>
@@ -24,36 +26,11 @@ const QStringList Tffichacuenta::kTipos{QStringLiteral("N"), QStringLiteral("I")
 const QStringList Tffichacuenta::kNaturaleza{QStringLiteral("S"), QStringLiteral("N")};
 
 namespace {
-QLineEdit* linea(const char* objeto) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(objeto));
-    return e;
-}
-QLabel* etiqueta(const QString& texto) {
-    auto* l = new QLabel(texto);
+// A label right aligned beside its editor, which it names.
+QLabel* etiqueta(const QString& texto, QWidget* editor) {
+    QLabel* l = form::label(texto, editor);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
-}
-// Amounts: up to 13 digits and 2 decimals, with a point.
-void importe(QLineEdit* e) {
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,13}([.][0-9]{0,2})?")), e));
-    e->setAlignment(Qt::AlignRight);
-}
-QGroupBox* radios(const QString& titulo, const char* objeto, QButtonGroup*& grupo, const QStringList& textos,
-                  QObject* dueno) {
-    auto* caja = new QGroupBox(titulo);
-    caja->setObjectName(QString::fromLatin1(objeto));
-    auto* fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(6, 2, 6, 4);
-    grupo = new QButtonGroup(dueno);
-    for (int i = 0; i < textos.size(); ++i) {
-        auto* b = new QRadioButton(textos.at(i));
-        grupo->addButton(b, i);
-        fila->addWidget(b);
-    }
-    fila->addStretch();
-    return caja;
 }
 } // namespace
 
@@ -73,47 +50,40 @@ void Tffichacuenta::buildLayout() {
     main->setSpacing(4);
 
     main->addLayout(buildHead());
-    RGTipo = radios(QStringLiteral(" Tipo de cuenta "), "RGTipo", BGTipo,
-                    {QStringLiteral("Nor&mal"), QStringLiteral("&Inventario"), QStringLiteral("C&artera"),
-                     QStringLiteral("&Activo")},
-                    this);
+    RGTipo = form::choices(QStringLiteral(" Tipo de cuenta "), QStringLiteral("RGTipo"),
+                           {QStringLiteral("Nor&mal"), QStringLiteral("&Inventario"),
+                            QStringLiteral("C&artera"), QStringLiteral("&Activo")},
+                           BGTipo, this);
     main->addWidget(RGTipo);
     main->addWidget(buildDetail());
     main->addWidget(buildWithholding());
     main->addWidget(buildAdjustments());
     main->addStretch();
     botones_ = new QHBoxLayout;
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"));
-    SBGrabar->setObjectName(QStringLiteral("SBGrabar"));
-    SBCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"));
-    SBCancelar->setObjectName(QStringLiteral("SBCancelar"));
-    SBInventario = new QPushButton(QStringLiteral("Inventario"));
-    SBInventario->setObjectName(QStringLiteral("SBInventario"));
-    for (QPushButton* b : {SBGrabar, SBCancelar, SBInventario})
-        b->setFocusPolicy(Qt::NoFocus);
+    SBGrabar = form::command(QStringLiteral("F2: Grabar"), QStringLiteral("SBGrabar"));
+    SBCancelar = form::command(QStringLiteral("Esc: Cancelar"), QStringLiteral("SBCancelar"));
+    SBInventario = form::command(QStringLiteral("Inventario"), QStringLiteral("SBInventario"));
     botones_->addStretch();
     botones_->addWidget(SBGrabar);
     botones_->addWidget(SBCancelar);
     main->addLayout(botones_);
-    QWidget* orden[] = {DBEditCod,   DBEditNom,     BGTipo->button(0), DBCkTercero,
-                        DBCkCentro,  DBCkRetencion, DBEditPorc,        DBEditBase,
-                        CkAjustable, DBEditAjuste,  DBEditCorreccion,  BGNaturaleza->button(0)};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i)
-        setTabOrder(orden[i], orden[i + 1]);
+    form::tabOrder({DBEditCod, DBEditNom, BGTipo->button(0), DBCkTercero, DBCkCentro, DBCkRetencion,
+                    DBEditPorc, DBEditBase, CkAjustable, DBEditAjuste, DBEditCorreccion,
+                    BGNaturaleza->button(0)});
 }
 
 QLayout* Tffichacuenta::buildHead() {
     auto* cabeza = new QGridLayout;
     cabeza->setHorizontalSpacing(4);
-    DBEditCod = linea("DBEditCod");
-    DBEditNom = linea("DBEditNom");
+    DBEditCod = form::line(QStringLiteral("DBEditCod"));
+    DBEditNom = form::line(QStringLiteral("DBEditNom"));
     filaCodigo_ = new QHBoxLayout;
     filaCodigo_->addWidget(DBEditCod, 1);
     filaNombre_ = new QHBoxLayout;
     filaNombre_->addWidget(DBEditNom, 1);
-    cabeza->addWidget(etiqueta(QStringLiteral("Código:")), 0, 0);
+    cabeza->addWidget(etiqueta(QStringLiteral("Código:"), DBEditCod), 0, 0);
     cabeza->addLayout(filaCodigo_, 0, 1);
-    cabeza->addWidget(etiqueta(QStringLiteral("Nombre:")), 1, 0);
+    cabeza->addWidget(etiqueta(QStringLiteral("Nombre:"), DBEditNom), 1, 0);
     cabeza->addLayout(filaNombre_, 1, 1);
     return cabeza;
 }
@@ -138,14 +108,12 @@ QWidget* Tffichacuenta::buildWithholding() {
     gr->setContentsMargins(6, 2, 6, 4);
     DBCkRetencion = new QCheckBox(QStringLiteral("Acumular información para certi&ficados:"));
     DBCkRetencion->setObjectName(QStringLiteral("DBCkRetencion"));
-    DBEditPorc = linea("DBEditPorc");
-    DBEditBase = linea("DBEditBase");
-    importe(DBEditPorc);
-    importe(DBEditBase);
+    DBEditPorc = form::amount(QStringLiteral("DBEditPorc"));
+    DBEditBase = form::amount(QStringLiteral("DBEditBase"));
     gr->addWidget(DBCkRetencion, 0, 0, 1, 4);
-    gr->addWidget(etiqueta(QStringLiteral("Porcentaje:")), 1, 0);
+    gr->addWidget(etiqueta(QStringLiteral("Porcentaje:"), DBEditPorc), 1, 0);
     gr->addWidget(DBEditPorc, 1, 1);
-    gr->addWidget(etiqueta(QStringLiteral("Base mínima:")), 1, 2);
+    gr->addWidget(etiqueta(QStringLiteral("Base mínima:"), DBEditBase), 1, 2);
     gr->addWidget(DBEditBase, 1, 3);
     return retencion;
 }
@@ -156,14 +124,14 @@ QWidget* Tffichacuenta::buildAdjustments() {
     ga->setContentsMargins(6, 2, 6, 4);
     CkAjustable = new QCheckBox(QStringLiteral("Aj&ustable:"));
     CkAjustable->setObjectName(QStringLiteral("CkAjustable"));
-    DBEditAjuste = linea("DBEditAjuste");
-    DBEditCorreccion = linea("DBEditCorreccion");
-    RGNaturaleza = radios(QStringLiteral("Naturaleza ajuste"), "RGNaturaleza", BGNaturaleza,
-                          {QStringLiteral("Dé&bito"), QStringLiteral("Cré&dito")}, this);
+    DBEditAjuste = form::line(QStringLiteral("DBEditAjuste"));
+    DBEditCorreccion = form::line(QStringLiteral("DBEditCorreccion"));
+    RGNaturaleza = form::choices(QStringLiteral("Naturaleza ajuste"), QStringLiteral("RGNaturaleza"),
+                                 {QStringLiteral("Dé&bito"), QStringLiteral("Cré&dito")}, BGNaturaleza, this);
     ga->addWidget(CkAjustable, 0, 0, 1, 2);
-    ga->addWidget(etiqueta(QStringLiteral("Cuenta Ajuste:")), 1, 0);
+    ga->addWidget(etiqueta(QStringLiteral("Cuenta Ajuste:"), DBEditAjuste), 1, 0);
     ga->addWidget(DBEditAjuste, 1, 1);
-    ga->addWidget(etiqueta(QStringLiteral("Cta corrección:")), 2, 0);
+    ga->addWidget(etiqueta(QStringLiteral("Cta corrección:"), DBEditCorreccion), 2, 0);
     ga->addWidget(DBEditCorreccion, 2, 1);
     ga->addWidget(RGNaturaleza, 0, 2, 3, 1);
     return ajustes;
@@ -226,7 +194,7 @@ void Tffichacuenta::campo_cambiado(const Field& field) {
 
 void Tffichacuenta::regla_cuenta_ajuste(const QString& campo) {
     const QString codigo = CCuentas->text(campo);
-    if (codigo.isEmpty() || !fdmcnt || fdmcnt->valide_cuenta(codigo))
+    if (codigo.isEmpty() || !fdmcnt || Tfcuentas::acepta_cuenta(this, codigo))
         return;
     CCuentas->setValue(campo, Value());
     (campo == QStringLiteral("CUEN_CTAJUSTE") ? DBEditAjuste : DBEditCorreccion)->setFocus();

@@ -3,6 +3,7 @@
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/dm.h"
+#include "ui/FormLayout.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,16 +20,11 @@ bool operator!=(const Tfdmcnt::Detalle& a, const Tfdmcnt::Detalle& b) {
 
 Tfmodcuenta::Tfmodcuenta(ScreenBase* owner)
     : Tffichacuenta(owner, QStringLiteral("Fmodcuenta"), QStringLiteral("Modificar cuenta")) {
-    SBAnterior = new QPushButton(QStringLiteral("F4: Anterior"));
-    SBAnterior->setObjectName(QStringLiteral("SBAnterior"));
+    SBAnterior = form::command(QStringLiteral("F4: Anterior"), QStringLiteral("SBAnterior"));
     SBAnterior->setToolTip(QStringLiteral("Anterior cuenta"));
-    SBSiguiente = new QPushButton(QStringLiteral("F5: Siguiente"));
-    SBSiguiente->setObjectName(QStringLiteral("SBSiguiente"));
+    SBSiguiente = form::command(QStringLiteral("F5: Siguiente"), QStringLiteral("SBSiguiente"));
     SBSiguiente->setToolTip(QStringLiteral("Siguiente cuenta"));
-    SBSalir = new QPushButton(QStringLiteral("Salir"));
-    SBSalir->setObjectName(QStringLiteral("SBSalir"));
-    for (QPushButton* b : {SBAnterior, SBSiguiente, SBSalir})
-        b->setFocusPolicy(Qt::NoFocus);
+    SBSalir = form::command(QStringLiteral("Salir"), QStringLiteral("SBSalir"));
     filaBotones()->insertWidget(1, SBAnterior);
     filaBotones()->addWidget(SBSiguiente);
     filaBotones()->addWidget(SBSalir);
@@ -46,7 +42,7 @@ Tfmodcuenta::Tfmodcuenta(ScreenBase* owner)
     onKey(Qt::Key_F5, [this] { SBSiguienteClick(); });
 
     ready();
-    CCuentas->setCommandText(QStringLiteral("select * from cuentas order by cuen_cod"));
+    CCuentas->setCommandText(Tfdmcnt::kCuentas);
     const QString codigo = handOver().codigo_cuenta.take();
     services().protect(
         [&] {

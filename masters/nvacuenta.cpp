@@ -5,6 +5,7 @@
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "masters/puc.h"
+#include "ui/FormLayout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,9 +18,7 @@
 
 Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
     : Tffichacuenta(owner, QStringLiteral("Fnvacuenta"), QStringLiteral("Nueva cuenta")) {
-    SBPuc = new QPushButton(QStringLiteral("PUC"));
-    SBPuc->setObjectName(QStringLiteral("SBPuc"));
-    SBPuc->setFocusPolicy(Qt::NoFocus);
+    SBPuc = form::command(QStringLiteral("PUC"), QStringLiteral("SBPuc"));
     filaCodigo()->addWidget(SBPuc);
     filaNombre()->addWidget(SBInventario);
 
@@ -32,7 +31,7 @@ Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
 
     ready();
     // The screen only adds accounts: it reads none of them.
-    CCuentas->setCommandText(QStringLiteral("select * from cuentas where cuen_cod is null"));
+    CCuentas->setCommandText(Tfdmcnt::kNingunaCuenta);
     services().protect([this] { CCuentas->open(); }, CCuentas->provider());
     enlazar();
     // A refused account is discarded: the message says which one it was.

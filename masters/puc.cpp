@@ -39,17 +39,6 @@ int Tfpuc::tipo_puc(const QString& valor) {
     return 5;
 }
 
-QString Tfpuc::sentencia(int tipo, Columna c, bool conTexto, bool cualquierPosicion, const QString& orden) {
-    QString sql = QStringLiteral("select * from PUC where TIPU_COD = ") + QString::number(tipo);
-    if (conTexto)
-        sql += QStringLiteral(" and ") +
-               (c == Codigo ? QStringLiteral("puc_cod") : QStringLiteral("puc_nom")) +
-               (cualquierPosicion ? QStringLiteral(" like :TEXTO ") : QStringLiteral(" >= :TEXTO "));
-    else
-        sql += QLatin1Char(' ');
-    return sql + QStringLiteral("order by ") + orden;
-}
-
 Tfpuc::Tfpuc(ScreenBase* owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fpuc"));
     setWindowTitle(QStringLiteral("Plan Unico de Cuentas"));
@@ -97,7 +86,9 @@ void Tfpuc::buildLayout() {
     DBGridEh1->setDataSet(CPuc);
     DBGridEh1->setFitColumnsToWidth(true);
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::Notify);
-    servicios = new GridServices(this, GridSettings::puc());
+    servicios = new GridServices(this, GridSettings{.exportFileName = QStringLiteral("PlanUnico"),
+                                                    .fileTypes = GridSettings::FileTypes::English,
+                                                    .printTitle = QStringLiteral("Plan Unico de Cuentas")});
     servicios->attach(DBGridEh1);
     main->addWidget(DBGridEh1, 1);
 
@@ -137,7 +128,8 @@ void Tfpuc::openData() {
     SBSelec->setVisible(owner() != nullptr);
     tipo_ = tipo_puc(services().configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
                                               QStringLiteral("TIPO DE PUC A UTILIZAR")));
-    CPuc->setCommandText(sentencia(tipo_, Nombre, false, false, QStringLiteral("puc_cod")));
+    CPuc->setCommandText(
+        Tfdmcnt::sentencia_puc(tipo_, Tfdmcnt::Nombre, false, false, QStringLiteral("puc_cod")));
     services().protect([this] { CPuc->open(); }, CPuc->provider());
     placeDialog(694, 375);
     resize(615, 375);
@@ -161,15 +153,15 @@ Tfpuc::Fila Tfpuc::filaActual() const {
 void Tfpuc::consultar(const QString& orden) {
     const auto c = Columna(RGBuscar->checkedId() == Codigo ? Codigo : Nombre);
     const QString t = EBuscar->text();
-    const QString sql = sentencia(tipo_, c, !t.isEmpty(), CkPosicion->isChecked(), orden);
+    const bool cualquier = CkPosicion->isChecked();
+    const QString sql = Tfdmcnt::sentencia_puc(tipo_, Tfdmcnt::Columna(c), !t.isEmpty(), cualquier, orden);
     services().protect(
         [&] {
             CPuc->close();
             CPuc->setCommandText(sql);
             CPuc->params().clear();
             if (!t.isEmpty())
-                CPuc->setParam(QStringLiteral("TEXTO"),
-                               Value(CkPosicion->isChecked() ? QLatin1Char('%') + t + QLatin1Char('%') : t));
+                CPuc->setParam(QStringLiteral("TEXTO"), Value(Tfdmcnt::texto_busqueda(t, cualquier)));
             CPuc->open();
         },
         CPuc->provider());

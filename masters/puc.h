@@ -39,10 +39,6 @@ public:
     int tipo() const { return tipo_; }
 
     enum Columna { Codigo = 0, Nombre = 1 };
-    // The statement of a search ordered by `orden` (a column name); the text
-    // goes in as the parameter TEXTO.
-    static QString sentencia(int tipo, Columna c, bool conTexto, bool cualquierPosicion,
-                             const QString& orden);
 
     bool aceptado() const { return aceptado_; }
     Fila filaActual() const;

@@ -406,7 +406,7 @@ void Tffichatercerotm::regla_cuenta(const QString& campo) {
             quedarse(); // nothing picked: the text stays, with its "?"
         return;
     }
-    if (!fdmcnt || !fdmcnt->valide_cuenta(valor)) {
+    if (!fdmcnt || !Tfcuentas::acepta_cuenta(this, valor)) {
         cuentaRechazada_ = true;
         CTerceros->setValue(campo, Value());
         quedarse();

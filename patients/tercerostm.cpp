@@ -203,7 +203,9 @@ void Tftercerostm::buildLayout() {
     // the titles sort the loaded rows and the filter row filters them
     DBGridEh1->setTitleClicks(DataGrid::TitleClicks::SortLoadedRows);
     DBGridEh1->setLocalFiltering(true);
-    servicios = new GridServices(this, GridSettings::terceros());
+    servicios = new GridServices(this, GridSettings{.exportFileName = QStringLiteral("Terceros"),
+                                                    .printTitle = QStringLiteral("Registro de Tercero"),
+                                                    .filterSwitch = QStringLiteral("Habilitar filtros")});
     servicios->attach(DBGridEh1);
     ckfiltro = servicios->filterSwitch(DBGridEh1);
     ckfiltro->setObjectName(QStringLiteral("ckfiltro"));

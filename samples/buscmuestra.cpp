@@ -79,7 +79,10 @@ void Tfbuscmuestra::buildLayout() {
     DBGrid->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch); // the exam takes the rest
     DBGrid->setTitleClicks(DataGrid::TitleClicks::Notify);
     DBGrid->setLocalFiltering(true);
-    servicios = new GridServices(this, GridSettings::muestras());
+    servicios = new GridServices(this, GridSettings{.exportFileName = QStringLiteral("Muestras"),
+                                                    .printTitle = QStringLiteral("Registro de Tercero"),
+                                                    .filterSwitch = QStringLiteral("Habilitar filtros"),
+                                                    .copyAndSelectAll = false});
     servicios->attach(DBGrid);
     ckfiltro = servicios->filterSwitch(DBGrid);
     criteria->addWidget(ckfiltro, 1, 2);

@@ -89,7 +89,11 @@ void Tfmodformato::buildLayout() {
     main->addLayout(buildHeader());
     // the fonts the lists offer
     fuentes_ = QFontDatabase::families();
-    servicios = new GridServices(this, GridSettings::modFormato());
+    servicios = new GridServices(this, GridSettings{.exportFileName = QStringLiteral("Modformato"),
+                                                    .fileTypes = GridSettings::FileTypes::English,
+                                                    .printTitle = QStringLiteral("Modificar Formatos"),
+                                                    .filterSwitch = QStringLiteral("Filtrar"),
+                                                    .selectedCellColouring = false});
     // the grids on the left, the live label on the right
     auto* izquierda = new QWidget;
     auto* il = new QVBoxLayout(izquierda);

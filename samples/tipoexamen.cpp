@@ -43,7 +43,9 @@ TfTablaCodigos::Definicion definicion() {
                                  {GridColumn::text(QStringLiteral("TIEX_COD"), QStringLiteral("Código"), 60),
                                   GridColumn::text(QStringLiteral("TIEX_NOM"), QStringLiteral("Nombre"), 170),
                                   contenedor()},
-                                 GridSettings::tipoExamen()};
+                                 GridSettings{.exportFileName = QStringLiteral("Tipoexamen"),
+                                              .printTitle = QStringLiteral("Definición de Marcas"),
+                                              .selectedCellColouring = false}};
     d.ancho = 380;
     d.alto = 350;
     d.descartarSinCodigo = false;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace form {
@@ -124,6 +125,43 @@ SearchBar searchBar(QWidget* owner, const SearchBarSpec& spec) {
     bar.text->addWidget(bar.anywhere, 1, 1);
     bar.layout->addLayout(bar.text, 1);
     return bar;
+}
+
+QPushButton* command(const QString& caption, const QString& name) {
+    QPushButton* b = command(caption);
+    b->setObjectName(name);
+    return b;
+}
+
+QToolButton* openButton(const QString& name, const QString& toolTip, const QString& text) {
+    QToolButton* b = smallButton(toolTip, text);
+    b->setObjectName(name);
+    b->setAccessibleName(toolTip);
+    return b;
+}
+
+QGroupBox* choices(const QString& title, const QString& name, const QStringList& captions,
+                   QButtonGroup*& group, QObject* owner) {
+    auto* box = new QGroupBox(title);
+    box->setObjectName(name);
+    auto* r = new QHBoxLayout(box);
+    r->setContentsMargins(6, 2, 6, 4);
+    group = new QButtonGroup(owner);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions.at(i));
+        group->addButton(b, i);
+        r->addWidget(b);
+    }
+    r->addStretch();
+    return box;
+}
+
+QLineEdit* amount(const QString& name, int digits, int decimals) {
+    QLineEdit* e = line(name);
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}([.][0-9]{0,%2})?").arg(digits).arg(decimals)), e));
+    e->setAlignment(Qt::AlignRight);
+    return e;
 }
 
 } // namespace form

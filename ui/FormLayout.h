@@ -5,18 +5,23 @@
 
 #include <initializer_list>
 
+class ClientDataSet;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QObject;
 class QPushButton;
+class QTimeEdit;
 class QToolButton;
 class QWidget;
+class QueryObject;
 
 // The small pieces screens build their layouts from, so that every screen
 // builds them alike. A screen's constructor runs in three steps:
@@ -77,5 +82,39 @@ struct SearchBarSpec {
     QString anywhereName; // its object name
 };
 SearchBar searchBar(QWidget* owner, const SearchBarSpec& spec);
+
+// A command button with its object name.
+QPushButton* command(const QString& caption, const QString& name);
+// The small named button beside a field that opens another screen, announced
+// by its tool tip.
+QToolButton* openButton(const QString& name, const QString& toolTip,
+                        const QString& text = QStringLiteral("…"));
+// A titled group (object name `name`) of radio buttons side by side, one per
+// caption; `group`, owned by `owner`, gives each button its position as id.
+QGroupBox* choices(const QString& title, const QString& name, const QStringList& captions,
+                   QButtonGroup*& group, QObject* owner);
+// An amount editor: up to `digits` whole digits and `decimals` decimals after
+// a point, right aligned.
+QLineEdit* amount(const QString& name, int digits = 13, int decimals = 2);
+// Fills lookup boxes with the rows of a query, read once: the name shown, the
+// id kept as the item's data.
+void fillLookups(std::initializer_list<QComboBox*> combos, QueryObject& query, const QString& id,
+                 const QString& name);
+
+// --- dates and hours that can stand empty: an empty box shows nothing and
+// gives no value, so no date or hour is stored that the user did not give.
+// A date shown month first (MM/dd/yyyy) and an hour (HH:mm).
+QDateEdit* monthFirstDate(const QString& name);
+QTimeEdit* time(const QString& name);
+void allowEmpty(QDateEdit* edit);
+void allowEmpty(QTimeEdit* edit);
+void clear(QDateEdit* edit);
+void clear(QTimeEdit* edit);
+bool isEmpty(const QDateEdit* edit);
+bool isEmpty(const QTimeEdit* edit);
+// Binds a box that can stand empty to a field: it shows the field of the
+// current row, and writes the field only when the user changed the box.
+void bindOptional(QDateEdit* edit, ClientDataSet* dataset, const QString& field);
+void bindOptional(QTimeEdit* edit, ClientDataSet* dataset, const QString& field);
 
 } // namespace form

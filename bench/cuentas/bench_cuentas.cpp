@@ -134,10 +134,7 @@ public:
                     fault(QStringLiteral("the account list opened without rows"));
                 return c;
             },
-            [&] {
-                return rawRead(att_, Tfcuentas::kSentenciaBase + QStringLiteral("order by cuen_cod"),
-                               kPacket);
-            });
+            [&] { return rawRead(att_, Tfdmcnt::kCuentas, kPacket); });
         const Pair puc = measure(
             runs_,
             [&] {
@@ -150,9 +147,9 @@ public:
                 return c;
             },
             [&] {
-                return rawRead(att_,
-                               Tfpuc::sentencia(1, Tfpuc::Nombre, false, false, QStringLiteral("puc_cod")),
-                               kPacket);
+                return rawRead(
+                    att_, Tfdmcnt::sentencia_puc(1, Tfdmcnt::Nombre, false, false, QStringLiteral("puc_cod")),
+                    kPacket);
             });
         printTable(
             {36, "screen", 10, 6, "target", 0,

@@ -2,6 +2,7 @@
 // company from the registry or from the list, the user's profile checks, and
 // the main window's buttons.
 #include "agenda/dmcrm.h"
+#include "app/ServicioInicioSesion.h"
 #include "app/companias.h"
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
@@ -385,4 +386,23 @@ TEST_F(Inicio, ScreensArePlacedOnTheWholeClientArea) {
     EXPECT_LE(l.bottom(), area.height());
     EXPECT_GE(l.bottom(), area.height() - 45);
     principal->mdiArea()->closeAllSubWindows();
+}
+
+// The colours of the settings: a colour name with or without "cl", or the
+// number the settings keep (blue, green and red bytes), in decimal or "$" hex.
+TEST(ColoresDeConfiguracion, NamesAndNumbersBecomeColours) {
+    const struct {
+        const char* texto;
+        QColor color;
+    } casos[] = {
+        {"clRed", QColor(255, 0, 0)},
+        {"red", QColor(255, 0, 0)},
+        {" clMoneyGreen ", QColor(0xc0, 0xdc, 0xc0)},
+        {"$0000FF", QColor(255, 0, 0)},
+        {"16711680", QColor(0, 0, 255)},
+        {"clAqua", QColor(0, 255, 255)},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ServicioInicioSesion::color_desde_texto(QString::fromLatin1(c.texto)), c.color) << c.texto;
+    EXPECT_THROW(ServicioInicioSesion::color_desde_texto(QStringLiteral("sin color")), std::invalid_argument);
 }

@@ -3,6 +3,7 @@
 // maintenance window, and the main window's menu entry.
 #include "data/ClientDataSet.h"
 #include "masters/cuentas.h"
+#include "masters/dmcnt.h"
 #include "masters/registro_cuentas.h"
 #include "tests/support/CompanyTest.h"
 #include "tests/support/TestMdiHost.h"
@@ -82,19 +83,26 @@ TEST_F(Cuentas, TheAccountCheckExplainsEveryRefusal) {
                        "cuen_tipo) values ('11100501', 'BANCO AUXILIAR', 'N', 'N', 'N', 'N')"));
     struct Caso {
         const char* codigo;
+        Tfdmcnt::Resultado resultado;
         bool respuesta;
         const char* mensaje;
     };
     const Caso casos[] = {
-        {"110505", true, ""},
-        {"1105", false, "La cuenta es de nivel inferior al mínimo afectable."},
-        {"11050", false, "El código de cuenta está incompleto o demasiado largo."},
-        {"11'05", false, "El código de cuenta está incompleto o demasiado largo."},
-        {"111005", false, "La cuenta indicada tiene auxiliares definidos."},
+        {"110505", Tfdmcnt::Valida, true, ""},
+        {"1105", Tfdmcnt::NivelInferior, false, "La cuenta es de nivel inferior al mínimo afectable."},
+        {"11050", Tfdmcnt::Incompleta, false, "El código de cuenta está incompleto o demasiado largo."},
+        {"11'05", Tfdmcnt::Incompleta, false, "El código de cuenta está incompleto o demasiado largo."},
+        {"111005", Tfdmcnt::TieneAuxiliares, false, "La cuenta indicada tiene auxiliares definidos."},
+        {"110599", Tfdmcnt::NoExiste, false, ""},
     };
     for (const Caso& c : casos) {
         dialogs.informations.clear();
-        EXPECT_EQ(fdmcnt->valide_cuenta(QString::fromUtf8(c.codigo)), c.respuesta) << c.codigo;
+        // the data module only answers; the screen's check explains
+        EXPECT_EQ(fdmcnt->valide_cuenta(QString::fromUtf8(c.codigo)), c.resultado) << c.codigo;
+        EXPECT_TRUE(dialogs.informations.isEmpty() && dialogs.questions.isEmpty()) << c.codigo;
+        if (c.resultado == Tfdmcnt::NoExiste)
+            continue; // offered for creation: the next test
+        EXPECT_EQ(Tfcuentas::acepta_cuenta(nullptr, QString::fromUtf8(c.codigo)), c.respuesta) << c.codigo;
         EXPECT_EQ(dialogs.informations.join(QLatin1Char('|')), QString::fromUtf8(c.mensaje)) << c.codigo;
         EXPECT_TRUE(dialogs.questions.isEmpty()) << c.codigo;
     }
@@ -105,9 +113,9 @@ TEST_F(Cuentas, TheAccountCheckExplainsEveryRefusal) {
 // with the code and answers yes before the account exists; no answers no.
 TEST_F(Cuentas, AMissingAccountIsOfferedForCreation) {
     dialogs.answers = {false, true};
-    EXPECT_FALSE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
+    EXPECT_FALSE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("110599")));
     EXPECT_TRUE(nuevas.isEmpty());
-    EXPECT_TRUE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
+    EXPECT_TRUE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("110599")));
     EXPECT_EQ(dialogs.questions,
               QStringList(2, QStringLiteral("La cuenta especificada no existe. Desea Crearla?")));
     EXPECT_EQ(nuevas, QStringList{QStringLiteral("110599")});
@@ -121,7 +129,7 @@ TEST_F(Cuentas, WithoutTheAccountScreensNothingOffersThem) {
     pantallas::olvidar_todas();
     pantallas::registrar(QStringLiteral("Fcuentas"),
                          [](ScreenBase* owner) { (new Tfcuentas(owner))->showAsChild(); });
-    EXPECT_FALSE(fdmcnt->valide_cuenta(QStringLiteral("110599")));
+    EXPECT_FALSE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("110599")));
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta especificada no existe.")});
     Tfcuentas* lista = mantenimiento();
@@ -199,13 +207,14 @@ TEST_F(Cuentas, ThePickerOnlySelects) {
 }
 
 // The search statement: code from a value on, name at any position, and the
-// text always a quoted literal.
-TEST_F(Cuentas, SearchesByCodeOrNameWithTheTextQuoted) {
-    EXPECT_EQ(Tfcuentas::sentencia_busqueda(Tfcuentas::Codigo, QStringLiteral("13"), false),
-              QStringLiteral("select * from cuentas  where cuen_cod >= '13' order by cuen_cod"));
-    EXPECT_EQ(Tfcuentas::sentencia_busqueda(Tfcuentas::Nombre, QStringLiteral("D'ora"), true),
-              QStringLiteral("select * from cuentas  where cuen_nom like '%D''ora%' order by cuen_nom"));
-    EXPECT_EQ(Tfcuentas::sentencia_busqueda(Tfcuentas::Nombre, QString(), true),
+// text always a parameter.
+TEST_F(Cuentas, SearchesByCodeOrNameWithTheTextAsAParameter) {
+    EXPECT_EQ(Tfdmcnt::sentencia_cuentas(Tfdmcnt::Codigo, true, false),
+              QStringLiteral("select * from cuentas where cuen_cod >= :TEXTO order by cuen_cod"));
+    EXPECT_EQ(Tfdmcnt::sentencia_cuentas(Tfdmcnt::Nombre, true, true),
+              QStringLiteral("select * from cuentas where cuen_nom like :TEXTO order by cuen_nom"));
+    EXPECT_EQ(Tfdmcnt::texto_busqueda(QStringLiteral("D'ora"), true), QStringLiteral("%D'ora%"));
+    EXPECT_EQ(Tfdmcnt::sentencia_cuentas(Tfdmcnt::Nombre, false, true),
               QStringLiteral("select * from cuentas order by cuen_nom"));
 
     Tfcuentas* lista = mantenimiento();

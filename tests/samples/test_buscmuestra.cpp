@@ -12,6 +12,7 @@
 #include "tests/support/TestMdiHost.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
+#include "ui/GridServices.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -99,6 +100,8 @@ TEST_F(SampleSearch, OpeningListsEverySampleWithATubeOneExamNewestFirst) {
     EXPECT_EQ(listed(QStringLiteral("TOMA_ID")), expected);
     EXPECT_FALSE(listed(QStringLiteral("TOMA_ID")).contains(QString::number(withoutExam)));
     EXPECT_EQ(screen->DBGrid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Exámen"));
+    // the list allows no copying
+    EXPECT_FALSE(screen->servicios->settings().copyAndSelectAll);
 }
 
 // The criteria on the screen as the search service gets them: "Buscar por "

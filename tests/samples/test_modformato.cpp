@@ -8,6 +8,7 @@
 #include "samples/registro_muestras.h"
 #include "tests/samples/muestras_fixture.h"
 #include "ui/DataGrid.h"
+#include "ui/GridServices.h"
 #include "ui/RecordNavigator.h"
 
 #include <QCheckBox>
@@ -153,6 +154,8 @@ TEST_F(FormatEditor, OpensOnTheRequestedFormatInEditMode) {
     EXPECT_EQ(screen->DBEditFsize->text(), QStringLiteral("8"));
     EXPECT_EQ(screen->DBFont->currentText(), QStringLiteral("Arial")); // kept even where the font is missing
     EXPECT_TRUE(screen->DBCheckPaginas->isChecked());
+    EXPECT_EQ(screen->servicios->settings().fileTypes, GridSettings::FileTypes::English);
+    EXPECT_EQ(screen->servicios->settings().filterSwitch, QStringLiteral("Filtrar"));
     // the grids show this format's elements, ordered by name and by text
     EXPECT_EQ(datos()->recordCount(), 14);
     EXPECT_EQ(lineas()->recordCount(), 6);

@@ -5,6 +5,7 @@
 #include "samples/tomamuest.h"
 #include "tests/samples/muestras_fixture.h"
 #include "ui/DataGrid.h"
+#include "ui/GridServices.h"
 #include "ui/RecordNavigator.h"
 
 #include <QComboBox>
@@ -64,6 +65,7 @@ TEST_F(ExamTypes, NewTypeSavedWithF2ClosesTheScreen) {
     auto* desk = new Tftomamuest; // already open: keeps the list it loaded
     const int offered = desk->CBExamen[0]->count();
     open();
+    EXPECT_FALSE(screen->servicios->settings().selectedCellColouring);
     QTest::mouseClick(screen->navegador->insert, Qt::LeftButton);
     enterInCell(QStringLiteral("50"));
     EXPECT_EQ(grid()->currentIndex().column(), 1); // Enter went on to the next cell

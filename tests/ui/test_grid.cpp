@@ -42,6 +42,38 @@
 
 #include <gtest/gtest.h>
 
+// The grid settings of some of the program's list screens.
+namespace ajustes {
+GridSettings terceros() {
+    return GridSettings{.exportFileName = QStringLiteral("Terceros"),
+                        .printTitle = QStringLiteral("Registro de Tercero"),
+                        .filterSwitch = QStringLiteral("Habilitar filtros")};
+}
+GridSettings ciudades() {
+    return GridSettings{.exportFileName = QStringLiteral("Ciudades"),
+                        .printTitle = QStringLiteral("Ciudades")};
+}
+GridSettings paises() {
+    return GridSettings{.exportFileName = QStringLiteral("Paises"), .printTitle = QStringLiteral("Ciudades")};
+}
+GridSettings muestras() {
+    return GridSettings{.exportFileName = QStringLiteral("Muestras"),
+                        .printTitle = QStringLiteral("Registro de Tercero"),
+                        .filterSwitch = QStringLiteral("Habilitar filtros"),
+                        .copyAndSelectAll = false};
+}
+GridSettings tipoExamen() {
+    return GridSettings{.exportFileName = QStringLiteral("Tipoexamen"),
+                        .printTitle = QStringLiteral("Definición de Marcas"),
+                        .selectedCellColouring = false};
+}
+GridSettings articulos() {
+    return GridSettings{.exportFileName = QStringLiteral("Articulos"),
+                        .printTitle = QStringLiteral("Articulos por Inventario"),
+                        .filterSwitch = QStringLiteral("Habilitar filtros")};
+}
+} // namespace ajustes
+
 namespace {
 using Rows = std::vector<QStringList>;
 
@@ -91,7 +123,7 @@ std::vector<GridColumn> listColumns() {
 
 // A list window: the grid and one more control to take the focus away.
 struct Screen {
-    explicit Screen(ClientDataSet* ds, const GridSettings& settings = GridSettings::terceros())
+    explicit Screen(ClientDataSet* ds, const GridSettings& settings = ajustes::terceros())
         : services(new GridServices(&window, settings)) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(edit = new QLineEdit);
@@ -285,15 +317,6 @@ TEST(GridExport, ExtensionRuleAndFileTypes) {
                   QStringList({"txt", "csv", "htm", "rtf", "xlsx"}).at(type));
     EXPECT_EQ(GridExport::writerFor(5), nullptr);
     EXPECT_EQ(GridExport::writerFor(-1), nullptr);
-
-    // The countries screen prints the cities' title; the sample search allows no copying.
-    EXPECT_EQ(GridSettings::paises().printTitle, QStringLiteral("Ciudades"));
-    EXPECT_EQ(GridSettings::paises().exportFileName, QStringLiteral("Paises"));
-    EXPECT_FALSE(GridSettings::muestras().copyAndSelectAll);
-    EXPECT_EQ(GridSettings::modFormato().fileTypes, GridSettings::FileTypes::English);
-    EXPECT_EQ(GridSettings::modFormato().filterSwitch, QStringLiteral("Filtrar"));
-    EXPECT_TRUE(GridSettings::ciudades().filterSwitch.isEmpty());
-    EXPECT_FALSE(GridSettings::tipoExamen().selectedCellColouring);
 }
 
 TEST(GridServices, ContextMenuItemsInOrder) {
@@ -507,7 +530,7 @@ TEST(GridServices, CopyPutsTheSelectionInEveryFormatOrLeavesTheClipboardAlone) {
 
 TEST(GridServices, SampleSearchAllowsNeitherCopyNorSelectAllButPrintsAndSaves) {
     auto ds = memoryDataSet(kHostile);
-    Screen s(ds.get(), GridSettings::muestras());
+    Screen s(ds.get(), ajustes::muestras());
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
     QClipboard* clipboard = QApplication::clipboard();
@@ -545,7 +568,7 @@ TEST(GridPrint, PagesCarryHeaderTitleBandAndPrintedDate) {
         rows.push_back(
             {i, QStringLiteral("PACIENTE %1").arg(i), i == 3 ? longText : QStringLiteral("corta")});
     auto ds = memoryDataSet(rows);
-    Screen s(ds.get(), GridSettings::paises());
+    Screen s(ds.get(), ajustes::paises());
 
     // The print item acts on the focused grid, with the screen's title.
     QString previewed;
@@ -559,7 +582,7 @@ TEST(GridPrint, PagesCarryHeaderTitleBandAndPrintedDate) {
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
-    GridPrintDocument doc(*s.grid, GridSettings::paises().printTitle, QDate(2026, 3, 9));
+    GridPrintDocument doc(*s.grid, ajustes::paises().printTitle, QDate(2026, 3, 9));
     {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -701,12 +724,12 @@ TEST(DataGrid, FilterRowFiltersTheLoadedRowsOrOnlyTellsTheScreen) {
                              {2, "Luisa Garcés", "", "N", "L"},
                              {3, "PEREZ ANA", "", "S", "L"},
                              {4, "MARGARITA", "", "S", "C"}});
-    Screen s(ds.get(), GridSettings::articulos());
+    Screen s(ds.get(), ajustes::articulos());
     s.grid->setLocalFiltering(true);
     GridFilterSwitch* box = s.services->filterSwitch(s.grid, &s.window);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Habilitar filtros"));
-    EXPECT_EQ(GridServices(&s.window, GridSettings::ciudades()).filterSwitch(s.grid), nullptr);
+    EXPECT_EQ(GridServices(&s.window, ajustes::ciudades()).filterSwitch(s.grid), nullptr);
 
     const int plain = s.grid->titleHeader()->height();
     box->setChecked(true);
@@ -996,7 +1019,7 @@ TEST_F(GridDatabase, ScrollingToTheEndFetchesTheNextPacketOnly) {
     grid->setColumns({GridColumn::text(QStringLiteral("TIEX_COD"), QStringLiteral("Código"), 60),
                       GridColumn::text(QStringLiteral("TIEX_NOM"), QStringLiteral("Nombre"))});
     grid->setFitColumnsToWidth(true);
-    GridServices services(&window, GridSettings::tipoExamen());
+    GridServices services(&window, ajustes::tipoExamen());
     services.attach(grid);
     window.resize(500, 400);
     window.show();
@@ -1040,7 +1063,7 @@ TEST_F(GridDatabase, SelectAllReadsEveryRowAndPrintsThem) {
     auto* grid = new DataGrid;
     layout->addWidget(grid);
     grid->setDataSet(&ds);
-    GridServices services(&window, GridSettings::tipoExamen());
+    GridServices services(&window, ajustes::tipoExamen());
     services.attach(grid);
     window.show();
     grid->setFocus();
