@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -237,7 +236,7 @@ void Tfimprmuestra::antes_de_imprimir(ReportSystem& system, const FormatoRotulo&
             QString nombre;
             services().nombre_impresora(formato.impresora, nombre);
             if (!nombre.isEmpty()) {
-                const int indice = int(QPrinterInfo::availablePrinterNames().indexOf(nombre));
+                const int indice = int(system.printers.names().indexOf(nombre));
                 system.selectPrinter(indice);
                 if (indice < 0)
                     system.settings().printerName.clear(); // not installed here: the default printer

@@ -7,6 +7,7 @@
 #include "data/UnitOfWork.h"
 #include "data/UserError.h"
 #include "data/dm.h"
+#include "print/InstalledPrinters.h"
 #include "samples/FormatoRotulo.h"
 #include "samples/RotuloMuestra.h"
 #include "samples/ServicioFormato.h"
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -364,7 +364,7 @@ void Tfmodformato::leer_consecutivos() {
 void Tfmodformato::llenar_listas() {
     DBImpresora->clear();
     DBImpresora->addItem(QString()); // none: the default printer
-    for (const QString& impresora : QPrinterInfo::availablePrinterNames())
+    for (const QString& impresora : InstalledPrinters().names())
         DBImpresora->addItem(impresora, impresora);
     conservar(DBImpresora, CFormatos->text(QStringLiteral("FORM_IMPRE")));
     DBFont->clear();
