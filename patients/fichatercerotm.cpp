@@ -1,6 +1,5 @@
 #include "patients/fichatercerotm.h"
 
-#include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
@@ -8,6 +7,7 @@
 #include "data/dm.h"
 #include "masters/cuentas.h"
 #include "masters/dmcnt.h"
+#include "patients/ServicioTerceros.h"
 #include "patients/dmter.h"
 #include "ui/Accessibility.h"
 #include "ui/FieldBinder.h"
@@ -739,21 +739,8 @@ bool Tffichatercerotm::enviar() {
     UnitOfWork uow(CTerceros->provider()->query().connection());
     if (uow.apply(*CTerceros, 0) > 0)
         return uow.commit(); // rolled back; the refusal is told afterwards
-    auto falta = [&](const QString& tabla) {
-        return uow
-            .value(QStringLiteral("select 1 from ") + tabla + QStringLiteral(" where TERC_NIT = ?"), nullptr,
-                   {Value(nit)})
-            .isNull();
-    };
-    // A row already there (a save repeated after a failure here) is not inserted twice.
-    if (cliente && falta(QStringLiteral("clientes")))
-        uow.execute(
-            QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (?, ?, 'A')"),
-            nullptr, {Value(nit), Value(nit)});
-    if (proveedor && falta(QStringLiteral("proveedores")))
-        uow.execute(QStringLiteral(
-                        "insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (?, ?, 'N')"),
-                    nullptr, {Value(nit), Value(grupo)});
+    ServicioTerceros(CTerceros->provider()->query().connection())
+        .agregar_roles(uow, nit, cliente, proveedor, grupo);
     return uow.commit();
 }
 

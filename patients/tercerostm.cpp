@@ -1,11 +1,10 @@
 #include "patients/tercerostm.h"
 
-#include "common/SqlText.h"
 #include "common/UserDialogs.h"
-#include "data/BusquedaIndexada.h"
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/dm.h"
+#include "patients/ServicioTerceros.h"
 #include "patients/dmter.h"
 #include "ui/DataGrid.h"
 #include "ui/FormLayout.h"
@@ -31,120 +30,16 @@
 
 #include <algorithm>
 
-const QString Tftercerostm::kSentenciaBase =
-    QStringLiteral("select T.TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
-                   "TERC_EMPL, TERC_ESTADO, "
-                   "HICL_ID from terceros T left OUTER JOIN REGISTRO R ON (R.terc_nit = T.terc_nit)");
-
 namespace {
-constexpr int kPalabras = 4; // search words beyond the fourth are ignored
 const QString kAccesoNuevo =
     QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
 const QString kAccesoBorrar =
     QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
 } // namespace
 
-QString Tftercerostm::columna(Columna c) {
-    switch (c) {
-    case Identificacion:
-        return QStringLiteral("terc_nit");
-    case Nombre:
-        return QStringLiteral("terc_nom");
-    case Contacto:
-        return QStringLiteral("terc_contacto");
-    case Historia:
-        return QStringLiteral("hicl_id");
-    }
-    return QStringLiteral("terc_nom");
-}
-
-const Tftercerostm::Consulta& Tftercerostm::consultaPacientes() {
-    static const Consulta q{
-        kSentenciaBase, QStringLiteral("T.terc_nit"), QStringLiteral(" from terceros T left OUTER JOIN"),
-        QStringLiteral(" from busqueda_textos b join terceros T on T.%1 = b.texto || '' left OUTER JOIN"),
-        QStringLiteral(" from REGISTRO R join terceros T ON (R.terc_nit = T.terc_nit)")};
-    return q;
-}
-
-QString Tftercerostm::condiciones_busqueda(Columna c, const QString& texto, bool cualquierPosicion,
-                                           const QString& nit) {
-    // The order may name the identification alone (it is a column of the
-    // list); a condition may not where a joined table has one too.
-    const QString col = c == Identificacion ? nit : columna(c);
-    // Every single blank separates two words: two blanks in a row give an
-    // empty word.
-    const QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
-    QString sql;
-    for (qsizetype i = 0; i < palabras.size(); ++i) {
-        const QString& p = palabras[i];
-        if (i > 0 && p.isEmpty())
-            continue;
-        const QString literal =
-            cualquierPosicion ? sqltext::quoted(QLatin1Char('%') + p + QLatin1Char('%')) : sqltext::quoted(p);
-        sql += (i > 0 ? QStringLiteral("and upper(") : QStringLiteral("upper(")) + col +
-               (cualquierPosicion ? QStringLiteral(") like upper(") : QStringLiteral(") >= upper(")) +
-               literal + QStringLiteral(") ");
-    }
-    return sql;
-}
-
-QString Tftercerostm::sentencia_busqueda(const QString& base, Columna c, const QString& texto,
-                                         bool cualquierPosicion, const QString& nit) {
-    const QString orden = QStringLiteral("order by ") + columna(c);
-    if (texto.isEmpty())
-        return base + orden;
-    return base + QStringLiteral(" where ") + condiciones_busqueda(c, texto, cualquierPosicion, nit) + orden;
-}
-
-QString Tftercerostm::sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion) {
-    return sentencia_lista(consultaPacientes(), c, texto, cualquierPosicion);
-}
-
-QString Tftercerostm::sentencia_lista(const Consulta& q, Columna c, const QString& texto,
-                                      bool cualquierPosicion) {
-    const QString directa = sentencia_busqueda(q.base, c, texto, cualquierPosicion, q.nit);
-    // an empty first word matches every value
-    if (!cualquierPosicion || texto.isEmpty() || texto.startsWith(QLatin1Char(' ')) ||
-        !q.base.contains(q.desde))
-        return directa;
-    const QStringList palabras = texto.split(QLatin1Char(' '), Qt::KeepEmptyParts).mid(0, kPalabras);
-    const std::optional<QStringList> piezas = busqueda::piezas(palabras.join(QLatin1Char(' ')));
-    if (!piezas)
-        return directa;
-    // the search statement's own conditions, after those of the index
-    const QString condiciones = condiciones_busqueda(c, texto, true, q.nit);
-    QString base = q.base;
-    QString indice;
-    QString orden = QStringLiteral("order by ") + columna(c);
-    switch (c) {
-    case Nombre:
-    case Contacto:
-        indice = busqueda::condicionTextos(*fdm, *piezas);
-        // The texts in order bring their third parties in the same order as
-        // the list's own index, those of one text in the order it keeps them.
-        base.replace(q.desde, q.desdeTextos.arg(columna(c)));
-        orden = QStringLiteral("order by b.texto");
-        break;
-    case Identificacion:
-        indice = busqueda::condicionIdentificacion(q.nit, *piezas);
-        break;
-    case Historia:
-        // the record number leads: the third parties without one have no match
-        if (q.desdeHistoria.isEmpty())
-            return directa;
-        indice = busqueda::condicionHistoria(QStringLiteral("R.hicl_id"), *piezas);
-        base.truncate(base.indexOf(q.desde));
-        base += q.desdeHistoria;
-        break;
-    }
-    if (indice.isEmpty())
-        return directa;
-    return base + QStringLiteral(" where ") + indice + QStringLiteral(" and ") + condiciones + orden;
-}
-
 Tftercerostm::Variante Tftercerostm::variantePacientes() {
     return {QStringLiteral("Ftercerostm"),
-            consultaPacientes(),
+            ServicioBusquedaTerceros::pacientes(),
             {QStringLiteral("CC/&Historia"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto"),
              QStringLiteral("&ID")},
             {
@@ -169,8 +64,6 @@ Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante)
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
     CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->QTerceros);
     PTerceros = CTerceros->provider();
-    CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
-    PBorrar = CBorrar->provider();
     buildLayout();
     wireSignals();
     ready(); // the datasets get the shared error handling
@@ -265,7 +158,8 @@ void Tftercerostm::openData() {
                 estado = d.fieldIndex(campo);
             return estado >= 0 && d.rowValue(row, estado).toString() == QLatin1String("S");
         });
-    CTerceros->setCommandText(variante_.consulta.base + QStringLiteral("order by terc_nom"));
+    CTerceros->setCommandText(
+        ServicioBusquedaTerceros(session().company(), variante_.consulta).sentencia_inicial().sql);
     services().protect([this] { CTerceros->open(); }, PTerceros);
     placeCascaded(3, 2);
     SBSelec->setVisible(!mantenimiento_);
@@ -325,20 +219,24 @@ void Tftercerostm::FormActivate() {
 }
 
 void Tftercerostm::sbBuscarClick() {
-    const auto c = Columna(std::max(0, RGBuscar->checkedId()));
+    const CriteriosTerceros criterios{Columna(std::max(0, RGBuscar->checkedId())), EBuscar->text(),
+                                      CkDesorden->isChecked()};
     const QString anterior = CTerceros->commandText();
-    QString sql;
+    const ParamList anteriores = CTerceros->params();
     const bool ok = services().protect(
         [&] {
-            sql = sentencia_lista(variante_.consulta, c, EBuscar->text(), CkDesorden->isChecked());
+            const SentenciaTerceros s =
+                ServicioBusquedaTerceros(session().company(), variante_.consulta).sentencia_lista(criterios);
             CTerceros->close();
-            CTerceros->setCommandText(sql);
+            CTerceros->setCommandText(s.sql);
+            CTerceros->params() = s.parametros;
             CTerceros->open();
         },
         PTerceros);
     if (!ok) {
         // the list stays as it was
         CTerceros->setCommandText(anterior);
+        CTerceros->params() = anteriores;
         releer();
     }
 }
@@ -374,13 +272,8 @@ void Tftercerostm::SBBorrarClick() {
     if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente el tercero con NIT ") +
                                         nit + QStringLiteral(" ?")))
         return;
-    const bool borrado = services().protect(
-        [&] {
-            CBorrar->setCommandText(QStringLiteral("delete from terceros where terc_nit = ") +
-                                    sqltext::quoted(nit));
-            CBorrar->execute();
-        },
-        PBorrar);
+    const bool borrado =
+        services().protect([&] { ServicioTerceros(session().company()).borrar(nit); }, PTerceros);
     if (borrado)
         releer(); // a refused delete leaves the list as it was
 }
@@ -394,22 +287,9 @@ void Tftercerostm::SBSalirClick() { closeScreen(); }
 
 // --- the general third party search
 
-const QString Tfterceros::kSentenciaBase =
-    QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
-                   "TERC_EMPL, TERC_ESTADO "
-                   "from terceros  ");
-
-const Tftercerostm::Consulta& Tfterceros::consultaGeneral() {
-    // no other table: the identification needs no qualifier
-    static const Consulta q{
-        kSentenciaBase, QStringLiteral("terc_nit"), QStringLiteral("from terceros  "),
-        QStringLiteral("from busqueda_textos b join terceros on terceros.%1 = b.texto || ''  "), QString()};
-    return q;
-}
-
 Tftercerostm::Variante Tfterceros::varianteGeneral() {
     return {QStringLiteral("Fterceros"),
-            consultaGeneral(),
+            ServicioBusquedaTerceros::general(),
             {QStringLiteral("&NIT"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto")},
             {
                 GridColumn::text(QStringLiteral("TERC_NIT"), QStringLiteral("NIT"), 70),

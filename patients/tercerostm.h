@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients/ServicioBusquedaTerceros.h"
 #include "ui/GridColumn.h"
 #include "ui/ScreenBase.h"
 
@@ -36,48 +37,10 @@ public:
     explicit Tftercerostm(ScreenBase* owner = nullptr);
     ~Tftercerostm() override;
 
-    // The statement the list starts from; searches append to it.
-    static const QString kSentenciaBase;
-
-    // How a search reads the third parties.
-    struct Consulta {
-        QString base; // the statement searches append to
-        QString nit;  // the identification as a condition names it
-        // The base statement's from clause; the same led by the search texts
-        // (%1: the column of the third parties that carries the text); and the
-        // same led by the clinical-record register (empty when the base has no
-        // record number).
-        QString desde, desdeTextos, desdeHistoria;
-    };
-    static const Consulta& consultaPacientes();
-
-    // Where the search looks (the radio group "Buscar en:", in its order).
-    enum Columna { Identificacion = 0, Nombre = 1, Contacto = 2, Historia = 3 };
-    // The column a search looks in and sorts by.
-    static QString columna(Columna c);
-    // The whole statement of a search: the base statement, one clause per
-    // search word (the first four words of `texto` split at every blank; the
-    // first always, the others when not empty), then the order. Every word
-    // goes in as a quoted literal; in the clauses the identification is
-    // named `nit` (by default qualified with the third party table's alias,
-    // as the clinical-record register has a column of the same name).
-    static QString sentencia_busqueda(const QString& base, Columna c, const QString& texto,
-                                      bool cualquierPosicion,
-                                      const QString& nit = QStringLiteral("T.terc_nit"));
-    // Its clauses alone, joined by "and" (each ends in a blank).
-    static QString condiciones_busqueda(Columna c, const QString& texto, bool cualquierPosicion,
-                                        const QString& nit);
-    // The statement the list reads for a search: the same rows as
-    // sentencia_busqueda over the base statement, in the same order. Words
-    // looked for anywhere are narrowed by the company's search indexes: in the
-    // name or the contact, the list walks the search texts in order, reading
-    // only those that hold a word with each piece; in the identification or
-    // the record number, it walks the list in order, reading only the rows
-    // that hold each piece at one of their positions. Otherwise it is
-    // sentencia_busqueda's.
-    static QString sentencia_lista(Columna c, const QString& texto, bool cualquierPosicion);
-    static QString sentencia_lista(const Consulta& q, Columna c, const QString& texto,
-                                   bool cualquierPosicion);
+    // Where the search looks (the radio group "Buscar en:", in its order);
+    // the search statements are planned by ServicioBusquedaTerceros.
+    using Columna = CriteriosTerceros::Columna;
+    using enum CriteriosTerceros::Columna;
 
     bool modoMantenimiento() const { return mantenimiento_; }
 
@@ -92,9 +55,7 @@ public:
     void releer();
 
     ClientDataSet* CTerceros = nullptr;
-    ClientDataSet* CBorrar = nullptr;
     Provider* PTerceros = nullptr;
-    Provider* PBorrar = nullptr;
 
     QButtonGroup* RGBuscar = nullptr; // ids as Columna
     QLineEdit* EBuscar = nullptr;
@@ -114,7 +75,7 @@ protected:
     // What sets one search screen apart from the other.
     struct Variante {
         QString nombre; // the screen's name
-        Consulta consulta;
+        ServicioBusquedaTerceros::Consulta consulta;
         QStringList opciones; // "Buscar en:", ids as Columna
         std::vector<GridColumn> columnas;
         QString columnaActiva;                    // the field whose column is current on activation
@@ -144,9 +105,6 @@ class Tfterceros : public Tftercerostm {
 public:
     explicit Tfterceros(ScreenBase* owner = nullptr);
     ~Tfterceros() override;
-
-    static const QString kSentenciaBase;
-    static const Consulta& consultaGeneral();
 
 private:
     static Variante varianteGeneral();

@@ -1,12 +1,13 @@
 // bench_busqueda_pacientes PATH [RUNS]
 //
-// The patient search screen itself against a program written straight on the
-// Firebird client API, on a database made by bench_make_db (a million
-// patients). The screen is built offscreen, as the program builds it, over
-// the shared data module's attachment; the raw side runs the very statements
-// the screen sent on the same attachment and reads the same first 1000 rows,
-// every column decoded into a QString, integer or date as a real program
-// would. One warm-up round, then RUNS measured rounds (default 7), the two
+// The patient search against a program written straight on the Firebird
+// client API, on a database made by bench_make_db (a million patients). The
+// opening builds the screen offscreen, as the program builds it, over the
+// shared data module's attachment; the searches plan their statement with
+// the search service and read it into a dataset, as the screen does, without
+// widgets. The raw side runs the very statements on the same attachment and
+// reads the same first 1000 rows, every column decoded into a QString,
+// integer or date as a real program would. One warm-up round, then RUNS measured rounds (default 7), the two
 // sides alternating which goes first; the table shows the medians of the
 // elapsed times, their ratio, and the ratio of the thread's CPU times (the
 // embedded engine works on the calling thread).
@@ -15,18 +16,21 @@
 //                        "&Pacientes" does) to its first rows in the grid's
 //                        model, against the raw client's first packet
 //   open, selection      the same as sample taking opens it (active patients only)
-//   search "..."         sbBuscarClick for words in any position (names: common,
-//                        rare, a full name, none; an identification; a record
-//                        number), the statement the list reads, against the
-//                        search statement itself run by the raw client; the
-//                        first packets hold the same rows in the same order
+//   search "..."         words in any position (names: common, rare, a full
+//                        name, none; an identification; a record number): the
+//                        statement the list reads, planned by
+//                        ServicioBusquedaTerceros and opened in a dataset of
+//                        packets of 1000 rows, against the search statement
+//                        itself run by the raw client with the same values
+//                        bound; the first packets hold the same rows in the
+//                        same order
 //                        (third parties of equal value in the ordering column
 //                        compared as a group). Target: first rows in under
 //                        100 ms, under 300 ms at worst.
 //
 // Before timing, the rows of each statement are compared value by value
-// between the screen's dataset and the raw client; a difference ends the run
-// with status 1, and so does any error the screen reports.
+// between the dataset and the raw client; a difference ends the run with
+// status 1, and so does any error the screen reports.
 
 #include "bench/BenchDatabase.h"
 #include "bench/BenchSupport.h"
@@ -37,20 +41,18 @@
 #include "data/FbConnection.h"
 #include "data/FbEnvironment.h"
 #include "data/Installation.h"
+#include "data/Provider.h"
 #include "data/dm.h"
+#include "patients/ServicioBusquedaTerceros.h"
 #include "patients/dmter.h"
 #include "patients/tercerostm.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -126,20 +128,80 @@ QStringList enOrden(const std::vector<QStringList>& filas, int orden, bool lleno
     return out;
 }
 
-// The screen's first packet holds what the search statement itself gives, read by the raw
+// rawRead with text values bound to the statement's `?`s: an input message
+// of VARCHARs in UTF-8, each as long as its value.
+template <typename Each = NoEach>
+Cost rawReadBound(IAttachment* att, const QString& sql, const std::vector<Value>& values, int rows,
+                  Each&& each = {}, int* got = nullptr) {
+    RawStatus st;
+    const Stopwatch timer;
+    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
+    const QByteArray text = sql.toUtf8();
+    IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    std::vector<QByteArray> texts;
+    for (const Value& v : values)
+        texts.push_back(v.toString().toUtf8());
+    IMessageMetadata* declared = stmt->getInputMetadata(&st);
+    IMetadataBuilder* builder = declared->getBuilder(&st);
+    for (unsigned i = 0; i < texts.size(); ++i) {
+        builder->setType(&st, i, SQL_VARYING + 1);
+        builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+        builder->setCharSet(&st, i, 4); // UTF8
+        builder->setScale(&st, i, 0);
+    }
+    IMessageMetadata* inMeta = builder->getMetadata(&st);
+    std::vector<unsigned char> in(inMeta->getMessageLength(&st));
+    for (unsigned i = 0; i < texts.size(); ++i) {
+        const auto len = static_cast<unsigned short>(texts[i].size());
+        std::memcpy(in.data() + inMeta->getOffset(&st, i), &len, sizeof len);
+        std::memcpy(in.data() + inMeta->getOffset(&st, i) + sizeof len, texts[i].constData(), len);
+        const short notNull = 0;
+        std::memcpy(in.data() + inMeta->getNullOffset(&st, i), &notNull, sizeof notNull);
+    }
+    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+    const std::vector<RawColumn> cols = describe(meta, &st);
+    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
+    IResultSet* rs = stmt->openCursor(&st, tx, inMeta, in.data(), meta, 0);
+    RawRow row;
+    row.text.resize(cols.size());
+    row.number.resize(cols.size());
+    row.date.resize(cols.size());
+    row.time.resize(cols.size());
+    row.null.resize(cols.size());
+    for (const RawColumn& c : cols)
+        row.type.push_back(c.type);
+    int n = 0;
+    while (n < rows && rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
+        decode(buffer.data(), cols, row);
+        each(row);
+        ++n;
+    }
+    const Cost cost = timer.elapsed();
+    rs->close(&st);
+    stmt->free(&st);
+    meta->release();
+    inMeta->release();
+    builder->release();
+    declared->release();
+    tx->commit(&st);
+    if (got)
+        *got = n;
+    return cost;
+}
+
+// The dataset's first packet holds what the search statement itself gives, read by the raw
 // client: the same third parties in the same order.
-void compareWith(Tftercerostm& s, IAttachment* att, const QString& sql, int orden) {
-    ClientDataSet* ds = s.CTerceros;
+void compareWith(ClientDataSet& ds, IAttachment* att, const SentenciaTerceros& directa, int orden) {
     std::vector<QStringList> ours, raws;
-    for (int r = 0; r < std::min(ds->recordCount(), kPacket); ++r) {
+    for (int r = 0; r < std::min(ds.recordCount(), kPacket); ++r) {
         QStringList cells;
-        for (int c = 0; c < ds->fieldCount(); ++c)
-            cells << (ds->valueAt(r, c).isNull() ? QStringLiteral("<null>") : ds->valueAt(r, c).toString());
+        for (int c = 0; c < ds.fieldCount(); ++c)
+            cells << (ds.valueAt(r, c).isNull() ? QStringLiteral("<null>") : ds.valueAt(r, c).toString());
         ours.push_back(cells);
     }
     int got = 0;
-    rawRead(
-        att, sql, kPacket,
+    rawReadBound(
+        att, directa.posicional(), directa.valores(), kPacket,
         [&](const RawRow& raw) {
             QStringList cells;
             for (size_t c = 0; c < raw.null.size(); ++c)
@@ -149,7 +211,7 @@ void compareWith(Tftercerostm& s, IAttachment* att, const QString& sql, int orde
         &got);
     const bool lleno = got == kPacket;
     if (int(ours.size()) != got || enOrden(ours, orden, lleno) != enOrden(raws, orden, lleno))
-        fault(QStringLiteral("the screen's %1 rows differ from the %2 of the search statement")
+        fault(QStringLiteral("the search's %1 rows differ from the %2 of the search statement")
                   .arg(ours.size())
                   .arg(got));
 }
@@ -180,12 +242,12 @@ public:
         for (const QString& words : {QStringLiteral("garcia"), QStringLiteral("garcia an"),
                                      QStringLiteral("ana"), QStringLiteral("zapata sofia ortiz"), nombre,
                                      QStringLiteral("ñu lu"), QStringLiteral("ximena")}) {
-            lines.push_back(searching(Tftercerostm::Nombre, words));
+            lines.push_back(searching(CriteriosTerceros::Nombre, words));
             printTable({lines.back()});
         }
         for (const QString& words : {QStringLiteral("7000500000"), QStringLiteral("B000500000")}) {
-            lines.push_back(searching(words.startsWith(QLatin1Char('B')) ? Tftercerostm::Historia
-                                                                         : Tftercerostm::Identificacion,
+            lines.push_back(searching(words.startsWith(QLatin1Char('B')) ? CriteriosTerceros::Historia
+                                                                         : CriteriosTerceros::Identificacion,
                                       words));
             printTable({lines.back()});
         }
@@ -208,7 +270,7 @@ private:
             Tftercerostm s;
             compare(s, att_, !maintenance);
         }
-        const QString sql = Tftercerostm::kSentenciaBase + QStringLiteral("order by terc_nom");
+        const QString sql = ServicioBusquedaTerceros(session_.dm.Zentavo).sentencia_inicial().sql;
         const Pair p = measure(
             runs_,
             [&] {
@@ -226,37 +288,41 @@ private:
                         p, 1.2);
     }
 
-    // Words in any position: sbBuscarClick (the statement the list reads) against the search
-    // statement itself, run by the raw client.
-    Line searching(Tftercerostm::Columna columna, const QString& words) {
-        session_.dm.session.handOver.solo_consulta = true;
-        Tftercerostm s;
-        s.RGBuscar->button(columna)->setChecked(true);
-        s.CkDesorden->setChecked(true);
-        s.EBuscar->setText(words);
-        s.sbBuscarClick();
-        const QString sql =
-            Tftercerostm::sentencia_busqueda(Tftercerostm::kSentenciaBase, columna, words, true);
+    // Words in any position: the statement the list reads, planned by the search service and
+    // opened in a dataset as the screen opens it, against the search statement itself, run by
+    // the raw client with the same values.
+    Line searching(CriteriosTerceros::Columna columna, const QString& words) {
+        const CriteriosTerceros criterios{columna, words, true};
+        const ServicioBusquedaTerceros servicio(session_.dm.Zentavo);
+        const SentenciaTerceros directa = servicio.sentencia_busqueda(criterios);
+        Provider provider(QStringLiteral("PTerceros"), ter_.QTerceros);
+        ClientDataSet ds(QStringLiteral("CTerceros"));
+        ds.setProvider(&provider);
+        ds.packetRecords = session_.dm.registros_paquete;
+        const auto buscar = [&] {
+            const SentenciaTerceros s = servicio.sentencia_lista(criterios);
+            ds.close();
+            ds.setCommandText(s.sql);
+            ds.params() = s.parametros;
+            ds.open();
+        };
+        buscar();
         std::printf("\n\"%s\": %s\n", qPrintable(words),
-                    s.CTerceros->commandText() == sql ? "the search statement itself"
-                                                      : "through the search indexes");
-        compareWith(s, att_, sql,
-                    columna == Tftercerostm::Nombre     ? 1
-                    : columna == Tftercerostm::Historia ? 9
-                                                        : 0);
+                    ds.commandText() == directa.sql ? "the search statement itself"
+                                                    : "through the search indexes");
+        compareWith(ds, att_, directa,
+                    columna == CriteriosTerceros::Nombre     ? 1
+                    : columna == CriteriosTerceros::Historia ? 9
+                                                             : 0);
         const Pair p = measure(
             runs_,
             [&] {
                 const Stopwatch timer;
-                s.sbBuscarClick();
-                const int rows = s.DBGridEh1->gridModel()->rowCount();
-                const Cost cost = timer.elapsed();
-                (void)rows;
-                return cost;
+                buscar();
+                return timer.elapsed();
             },
-            [&] { return rawRead(att_, sql, kPacket); });
-        return timeLine(QStringLiteral("search \"%1\" (%2 rows)").arg(words).arg(s.CTerceros->recordCount()),
-                        p, 1.2);
+            [&] { return rawReadBound(att_, directa.posicional(), directa.valores(), kPacket); });
+        return timeLine(QStringLiteral("search \"%1\" (%2 rows)").arg(words).arg(ds.recordCount()), p, 1.2);
     }
 
     int runs_;

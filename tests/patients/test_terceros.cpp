@@ -6,6 +6,7 @@
 #include "masters/cuentas.h"
 #include "masters/nvacuenta.h"
 #include "masters/registro_cuentas.h"
+#include "patients/ServicioBusquedaTerceros.h"
 #include "patients/modtercerotm.h"
 #include "patients/nvotercerotm.h"
 #include "patients/registro_terceros.h"
@@ -82,7 +83,7 @@ protected:
 // searches, and the general entry screens from F5 and F4.
 TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
     EXPECT_EQ(
-        Tfterceros::kSentenciaBase,
+        ServicioBusquedaTerceros::general().base,
         QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
                        "TERC_EMPL, TERC_ESTADO from terceros  "));
     dm.ejecutar(
@@ -107,7 +108,8 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
               (QStringList{QStringLiteral("NIT"), QStringLiteral("Nombre"), QStringLiteral("Contacto"),
                            QStringLiteral("Ciudad"), QStringLiteral("Teléfonos"), QStringLiteral("Cli"),
                            QStringLiteral("Prv"), QStringLiteral("Emp"), QStringLiteral("Activo")}));
-    EXPECT_EQ(s->CTerceros->commandText(), Tfterceros::kSentenciaBase + QStringLiteral("order by terc_nom"));
+    EXPECT_EQ(s->CTerceros->commandText(),
+              ServicioBusquedaTerceros::general().base + QStringLiteral("order by terc_nom"));
     EXPECT_EQ(s->CTerceros->recordCount(), cuantos(QStringLiteral("select count(*) from terceros")));
     EXPECT_EQ(s->DBGridEh1->currentIndex().column(), 1); // "Nombre"
     // a creditor shows ticked under "Prv"
@@ -130,8 +132,9 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
     };
     EXPECT_EQ(buscar(Tftercerostm::Identificacion, QStringLiteral("8605")),
               QStringList{QStringLiteral("860512345")});
-    EXPECT_TRUE(s->CTerceros->commandText().endsWith(
-        QStringLiteral(" and upper(terc_nit) like upper('%8605%') order by terc_nit")));
+    EXPECT_TRUE(s->CTerceros->commandText().endsWith(QStringLiteral(
+        " and upper(terc_nit) like upper(cast(:P1 as varchar(6) character set utf8)) order by terc_nit")));
+    EXPECT_EQ(s->CTerceros->param(QStringLiteral("P1")), Value(QStringLiteral("%8605%")));
     EXPECT_EQ(buscar(Tftercerostm::Contacto, QStringLiteral("o'neil")),
               QStringList{QStringLiteral("860512345")});
     // several words by name, the word index helping: the same rows as the plain search

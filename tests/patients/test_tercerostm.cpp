@@ -1,10 +1,12 @@
 // The patient search on real widgets against a real company database: both
 // modes, the search statement, the keys, the hand-over and the delete with
 // its access right.
+#include "common/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 #include "data/dm.h"
+#include "patients/ServicioBusquedaTerceros.h"
 #include "patients/dmter.h"
 #include "patients/registro_busqueda.h"
 #include "patients/tercerostm.h"
@@ -87,42 +89,63 @@ protected:
 };
 } // namespace
 
+// The statement with each bound value written in as the quoted literal it stands for.
+QString enLinea(const SentenciaTerceros& s) {
+    QString sql = s.sql;
+    for (const auto& [nombre, valor] : s.parametros)
+        sql.replace(QStringLiteral("cast(:%1 as varchar(%2) character set utf8)")
+                        .arg(nombre)
+                        .arg(std::max<qsizetype>(1, valor.toString().size())),
+                    sqltext::quoted(valor.toString()));
+    return sql;
+}
+
 TEST(PatientSearchStatement, WordsClausesAndOrder) {
-    using S = Tftercerostm;
-    EXPECT_EQ(S::kSentenciaBase, kBase);
-    // the example of the search help: any position, by name
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Nombre, QStringLiteral("garcia lu"), true),
+    using C = CriteriosTerceros;
+    EXPECT_EQ(ServicioBusquedaTerceros::pacientes().base, kBase);
+    FbConnection sinAbrir(QStringLiteral("sinAbrir")); // the search statement reads nothing
+    const ServicioBusquedaTerceros servicio(sinAbrir);
+    const auto sentencia = [&](C::Columna c, const QString& texto, bool cualquierPosicion) {
+        return servicio.sentencia_busqueda({c, texto, cualquierPosicion});
+    };
+    // the example of the search help: any position, by name; the words are values
+    const SentenciaTerceros ejemplo = sentencia(C::Nombre, QStringLiteral("garcia lu"), true);
+    EXPECT_EQ(ejemplo.valores(),
+              (std::vector<Value>{Value(QStringLiteral("%garcia%")), Value(QStringLiteral("%lu%"))}));
+    EXPECT_FALSE(ejemplo.sql.contains(QLatin1String("garcia")));
+    EXPECT_EQ(enLinea(ejemplo),
               kBase + QStringLiteral(" where upper(terc_nom) like upper('%garcia%') and upper(terc_nom) like "
                                      "upper('%lu%') order by terc_nom"));
     // empty text: every row, ordered by the column, with no blank after the base
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Contacto, QString(), true),
+    EXPECT_EQ(enLinea(sentencia(C::Contacto, QString(), true)),
               kBase + QStringLiteral("order by terc_contacto"));
     // from a value on
     EXPECT_EQ(
-        S::sentencia_busqueda(kBase, S::Historia, QStringLiteral("12 3"), false),
+        enLinea(sentencia(C::Historia, QStringLiteral("12 3"), false)),
         kBase +
             QStringLiteral(
                 " where upper(hicl_id) >= upper('12') and upper(hicl_id) >= upper('3') order by hicl_id"));
     // the identification exists in both tables: the third party's is meant
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Identificacion, QStringLiteral("52"), true),
+    EXPECT_EQ(enLinea(sentencia(C::Identificacion, QStringLiteral("52"), true)),
               kBase + QStringLiteral(" where upper(T.terc_nit) like upper('%52%') order by terc_nit"));
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Identificacion, QString(), true),
+    EXPECT_EQ(enLinea(sentencia(C::Identificacion, QString(), true)),
               kBase + QStringLiteral("order by terc_nit"));
     // five words: the fifth gives no clause
-    const QString five = S::sentencia_busqueda(kBase, S::Nombre, QStringLiteral("a b c d e"), true);
-    EXPECT_EQ(five,
+    EXPECT_EQ(enLinea(sentencia(C::Nombre, QStringLiteral("a b c d e"), true)),
               kBase + QStringLiteral(
                           " where upper(terc_nom) like upper('%a%') and upper(terc_nom) like upper('%b%') "
                           "and upper(terc_nom) like upper('%c%') and upper(terc_nom) like upper('%d%') "
                           "order by terc_nom"));
     // two leading blanks: an empty first word keeps its clause, the empty
     // second gives none, the text is the third word
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Nombre, QStringLiteral("  ana"), true),
+    EXPECT_EQ(enLinea(sentencia(C::Nombre, QStringLiteral("  ana"), true)),
               kBase + QStringLiteral(
                           " where upper(terc_nom) like upper('%%') and upper(terc_nom) like upper('%ana%') "
                           "order by terc_nom"));
-    // a quote goes in doubled
-    EXPECT_EQ(S::sentencia_busqueda(kBase, S::Nombre, QStringLiteral("o'neill"), false),
+    // a quote is part of the value
+    const SentenciaTerceros comilla = sentencia(C::Nombre, QStringLiteral("o'neill"), false);
+    EXPECT_EQ(comilla.valores(), std::vector<Value>{Value(QStringLiteral("o'neill"))});
+    EXPECT_EQ(enLinea(comilla),
               kBase + QStringLiteral(" where upper(terc_nom) >= upper('o''neill') order by terc_nom"));
 }
 
@@ -232,10 +255,15 @@ TEST_F(PatientSearch, SearchUsesFourWordsAndQuotesTheText) {
     QTest::keyClicks(s->EBuscar, QStringLiteral("a a a maria zzzz"));
     QTest::keyClick(s->EBuscar, Qt::Key_Return);
     // the statement the list reads for the four words (the fifth is left out)
-    EXPECT_EQ(s->CTerceros->commandText(),
-              Tftercerostm::sentencia_lista(Tftercerostm::Nombre, QStringLiteral("a a a maria zzzz"), true));
-    EXPECT_TRUE(s->CTerceros->commandText().contains(QStringLiteral("like upper('%maria%')")));
+    const SentenciaTerceros cuatro =
+        ServicioBusquedaTerceros(dm.Zentavo)
+            .sentencia_lista({Tftercerostm::Nombre, QStringLiteral("a a a maria zzzz"), true});
+    EXPECT_EQ(s->CTerceros->commandText(), cuatro.sql);
+    EXPECT_EQ(s->CTerceros->params(), cuatro.parametros);
+    EXPECT_EQ(s->CTerceros->param(QStringLiteral("P4")), Value(QStringLiteral("%maria%")));
     EXPECT_FALSE(s->CTerceros->commandText().contains(QStringLiteral("zzzz")));
+    for (const auto& [nombre, valor] : s->CTerceros->params())
+        EXPECT_FALSE(valor.toString().contains(QStringLiteral("zzzz")));
     EXPECT_TRUE(s->isVisible()); // Enter in the box searched, it did not pick
     const QStringList names = column(s->CTerceros, QStringLiteral("TERC_NOM"));
     EXPECT_EQ(names.size(),
@@ -455,11 +483,11 @@ end)"));
         }
         return filas;
     };
-    const auto filas = [&](const QString& sql) {
+    const auto filas = [&](const SentenciaTerceros& s) {
         QStringList out;
         FbTransaction tx(dm.Zentavo, FbTransaction::Mode::ReadOnly);
-        FbStatement st(tx, sql);
-        auto cursor = st.openCursor();
+        FbStatement st(tx, s.posicional());
+        auto cursor = st.openCursor(s.valores());
         while (cursor->fetch()) {
             QStringList celdas;
             for (const Value& v : cursor->values())
@@ -470,20 +498,21 @@ end)"));
         tx.commit();
         return out;
     };
+    const ServicioBusquedaTerceros servicio(dm.Zentavo);
     int indexadas = 0;
     for (const auto& b : busquedas) {
-        const QString directa = S::sentencia_busqueda(S::kSentenciaBase, b.columna, b.texto, true);
-        const QString lista = S::sentencia_lista(b.columna, b.texto, true);
-        indexadas += lista != directa;
+        const SentenciaTerceros directa = servicio.sentencia_busqueda({b.columna, b.texto, true});
+        const SentenciaTerceros lista = servicio.sentencia_lista({b.columna, b.texto, true});
+        indexadas += lista.sql != directa.sql;
         const int columnaOrden = b.columna == S::Nombre           ? 1
                                  : b.columna == S::Contacto       ? 2
                                  : b.columna == S::Identificacion ? 0
                                                                   : 9;
         const QStringList esperadas = filas(directa);
         EXPECT_EQ(enOrden(filas(lista), columnaOrden), enOrden(esperadas, columnaOrden))
-            << lista.toStdString();
+            << lista.sql.toStdString();
         if (b.texto != QLatin1String("ninguno")) {
-            EXPECT_FALSE(esperadas.isEmpty()) << directa.toStdString();
+            EXPECT_FALSE(esperadas.isEmpty()) << directa.sql.toStdString();
         }
     }
     EXPECT_GE(indexadas, 16); // the search indexes were used, not only the plain statement
@@ -492,8 +521,11 @@ end)"));
                                     std::tuple{S::Historia, QStringLiteral("h1 2"), true},
                                     std::tuple{S::Nombre, QStringLiteral("ana"), false},
                                     std::tuple{S::Nombre, QStringLiteral(" ana"), true},
-                                    std::tuple{S::Nombre, QStringLiteral("a%a"), true}})
-        EXPECT_EQ(S::sentencia_lista(c, t, any), S::sentencia_busqueda(S::kSentenciaBase, c, t, any));
+                                    std::tuple{S::Nombre, QStringLiteral("a%a"), true}}) {
+        EXPECT_EQ(servicio.sentencia_lista({c, t, any}).sql, servicio.sentencia_busqueda({c, t, any}).sql);
+        EXPECT_EQ(servicio.sentencia_lista({c, t, any}).parametros,
+                  servicio.sentencia_busqueda({c, t, any}).parametros);
+    }
 }
 
 // Two desks register patients under the same new name at the same moment:
