@@ -50,7 +50,7 @@ public:
 
     bool panelVisible() const;
     const QString& sentencia() const { return sentencia_; }
-    const Value& compromisoEnCurso() const { return compromiso_; }
+    const Value& compromiso_en_curso() const { return compromiso_; }
     // The icon of the priority column for a priority code.
     static QIcon icono_prioridad(const QString& codigo);
 

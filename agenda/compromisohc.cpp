@@ -143,7 +143,7 @@ void Tfcompromisohc::wireSignals() {
     });
     onKey(Qt::Key_Escape, [this] { closeScreen(); });
     CCompromiso->afterInsert = [this](ClientDataSet& ds) { valores_nuevos(ds); };
-    CCompromiso->onFieldChange = [this](ClientDataSet& ds, const Field& f) { campoCambiado(ds, f); };
+    CCompromiso->onFieldChange = [this](ClientDataSet& ds, const Field& f) { campo_cambiado(ds, f); };
 }
 
 void Tfcompromisohc::openData() {
@@ -230,7 +230,7 @@ void Tfcompromisohc::mostrar_registro() {
     LFecreg->setText(reg.isValid() ? reg.toString(QStringLiteral("MM/dd/yyyy")) : QString());
 }
 
-void Tfcompromisohc::campoCambiado(ClientDataSet& ds, const Field& f) {
+void Tfcompromisohc::campo_cambiado(ClientDataSet& ds, const Field& f) {
     if (f.name == QLatin1String("CRCO_NIT")) {
         const QString nit = ds.text(QStringLiteral("CRCO_NIT"));
         if (nit.startsWith(QLatin1Char('?'))) {

@@ -73,7 +73,7 @@ private:
     void wireSignals();
     void openData();
     void bindFields();
-    void campoCambiado(ClientDataSet& ds, const Field& f);
+    void campo_cambiado(ClientDataSet& ds, const Field& f);
     void tercero_cambiado(const QString& nit);
     void valores_nuevos(ClientDataSet& ds);
     void mostrar_registro();

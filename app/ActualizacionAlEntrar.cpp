@@ -31,8 +31,8 @@ QString versiones(const QString& nombre, const esquema::Estado& e) {
 
 } // namespace
 
-bool revisarEsquemaAlEntrar(const BaseAlEntrar& base, const QString& usuario, const QString& clave,
-                            bool administrador, UserDialogs& dialogos) {
+bool revisar_esquema_al_entrar(const BaseAlEntrar& base, const QString& usuario, const QString& clave,
+                               bool administrador, UserDialogs& dialogos) {
     const esquema::Estado e = leerEstado(base.archivo, usuario, clave, base.tipo);
     if (e.alDia())
         return true;
@@ -89,8 +89,8 @@ bool revisarEsquemaAlEntrar(const BaseAlEntrar& base, const QString& usuario, co
     return true;
 }
 
-bool esquemasAlEntrar(const QString& servidor, const QString& compania, const QString& usuario,
-                      const QString& clave, UserDialogs& dialogos) {
+bool esquemas_al_entrar(const QString& servidor, const QString& compania, const QString& usuario,
+                        const QString& clave, UserDialogs& dialogos) {
     const QString general = servidor + QStringLiteral("/datos/general.fdb");
     bool administrador = false;
     {
@@ -107,9 +107,10 @@ bool esquemasAlEntrar(const QString& servidor, const QString& compania, const QS
         tx.commit();
         c.close();
     }
-    return revisarEsquemaAlEntrar({QStringLiteral("general"), general, servidor, esquema::TipoBase::General},
-                                  usuario, clave, administrador, dialogos) &&
-           revisarEsquemaAlEntrar(
+    return revisar_esquema_al_entrar(
+               {QStringLiteral("general"), general, servidor, esquema::TipoBase::General}, usuario, clave,
+               administrador, dialogos) &&
+           revisar_esquema_al_entrar(
                {QStringLiteral("de la compañía ") + compania,
                 servidor + QStringLiteral("/datos/") + compania + QStringLiteral("/zentavo.fdb"), servidor,
                 esquema::TipoBase::Compania},

@@ -20,10 +20,10 @@ struct BaseAlEntrar {
 // nothing written), an older one and a user who is not an administrator, an
 // administrator who declined, or a backup or upgrade that failed. Every
 // dialog is shown with no transaction open.
-bool revisarEsquemaAlEntrar(const BaseAlEntrar& base, const QString& usuario, const QString& clave,
-                            bool administrador, UserDialogs& dialogos);
+bool revisar_esquema_al_entrar(const BaseAlEntrar& base, const QString& usuario, const QString& clave,
+                               bool administrador, UserDialogs& dialogos);
 
 // The same for the general database of the installation at `servidor` and then for the
 // company `compania`, the user's administrator flag read from the general database.
-bool esquemasAlEntrar(const QString& servidor, const QString& compania, const QString& usuario,
-                      const QString& clave, UserDialogs& dialogos);
+bool esquemas_al_entrar(const QString& servidor, const QString& compania, const QString& usuario,
+                        const QString& clave, UserDialogs& dialogos);

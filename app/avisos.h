@@ -22,9 +22,9 @@ public:
     void verificar_citas();       // appointment check (every 15 s while its timer runs)
     void verificar_compromisos(); // commitment check (once, 1 s after start)
 
-    AlertWindow* alertaMensajes() const { return mensajes_; }
-    AlertWindow* alertaCitas() const { return citas_; }
-    AlertWindow* alertaCompromisos() const { return compromisos_; }
+    AlertWindow* alerta_mensajes() const { return mensajes_; }
+    AlertWindow* alerta_citas() const { return citas_; }
+    AlertWindow* alerta_compromisos() const { return compromisos_; }
 
     int indice_mensaje = 0;
     QString compromiso_guardado; // CRCO_ID of the last commitment listed

@@ -26,7 +26,7 @@ Tfdialogocompania::~Tfdialogocompania() = default;
 void Tfdialogocompania::buildLayout(QPushButton* izquierda) {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 16, 16, 12);
-    Ficha = new Tfichacompania;
+    Ficha = new Tffichacompania;
     raiz->addWidget(Ficha);
     raiz->addStretch();
     auto* botones = new QHBoxLayout;

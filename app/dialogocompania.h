@@ -7,10 +7,10 @@
 #include <functional>
 
 class QPushButton;
-class Tfichacompania;
+class Tffichacompania;
 
 // The dialog the company screens share: a COMPANIA dataset of its own over
-// the general database, the company record's fields (Tfichacompania) bound to
+// the general database, the company record's fields (Tffichacompania) bound to
 // it, and the commands "F2: &Grabar" and "ESC: &Salir" at the bottom right,
 // in a window of fixed size centred on the screen. The new-company and the
 // company record screens say how the dataset is opened and what a save does.
@@ -28,7 +28,7 @@ public:
 
     Provider PCompania;
     ClientDataSet CCompania;
-    Tfichacompania* Ficha = nullptr;
+    Tffichacompania* Ficha = nullptr;
     QPushButton* SBGrabar = nullptr;
     QPushButton* SBSalir = nullptr;
 

@@ -20,7 +20,7 @@ constexpr int kLogoAncho = 220;
 constexpr int kLogoAlto = 90;
 } // namespace
 
-Tfichacompania::Tfichacompania(QWidget* parent) : QWidget(parent) {
+Tffichacompania::Tffichacompania(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
@@ -69,16 +69,16 @@ Tfichacompania::Tfichacompania(QWidget* parent) : QWidget(parent) {
     grid->setColumnStretch(2, 1);
 }
 
-void Tfichacompania::enlaza(ClientDataSet* dataset) {
+void Tffichacompania::enlaza(ClientDataSet* dataset) {
     dataset_ = dataset;
     for (auto signal : {&ClientDataSet::layoutChanged, &ClientDataSet::stateChanged})
-        connect(dataset, signal, this, &Tfichacompania::muestra);
-    connect(dataset, &ClientDataSet::rowChanged, this, &Tfichacompania::muestra);
-    connect(dataset, &ClientDataSet::currentChanged, this, &Tfichacompania::muestra);
+        connect(dataset, signal, this, &Tffichacompania::muestra);
+    connect(dataset, &ClientDataSet::rowChanged, this, &Tffichacompania::muestra);
+    connect(dataset, &ClientDataSet::currentChanged, this, &Tffichacompania::muestra);
     muestra();
 }
 
-bool Tfichacompania::editable() {
+bool Tffichacompania::editable() {
     if (!dataset_ || !dataset_->active())
         return false;
     if (dataset_->state() == ClientDataSet::State::Browse && !dataset_->isEmpty())
@@ -87,7 +87,7 @@ bool Tfichacompania::editable() {
            dataset_->state() == ClientDataSet::State::Insert;
 }
 
-void Tfichacompania::escribe(QLineEdit* edit, const QString& field) {
+void Tffichacompania::escribe(QLineEdit* edit, const QString& field) {
     // Taken before the dataset goes into edit, which shows the stored values.
     const QString texto = edit->text();
     edit->setModified(false);
@@ -100,7 +100,7 @@ void Tfichacompania::escribe(QLineEdit* edit, const QString& field) {
     dataset_->setValue(field, texto.isEmpty() ? Value() : Value(texto));
 }
 
-void Tfichacompania::guarda() {
+void Tffichacompania::guarda() {
     // Texts first: writing one field may show the values again.
     std::vector<std::pair<QLineEdit*, QString>> pendientes;
     for (const auto& [edit, campo] : campos_)
@@ -110,7 +110,7 @@ void Tfichacompania::guarda() {
         escribe(edit, campo);
 }
 
-void Tfichacompania::muestra() {
+void Tffichacompania::muestra() {
     const bool hay = dataset_ && dataset_->active() && !dataset_->isEmpty();
     for (const auto& [edit, campo] : campos_) {
         if (hay) {
@@ -137,7 +137,7 @@ void Tfichacompania::muestra() {
         ILogo->setPixmap(imagen);
 }
 
-void Tfichacompania::carga_logo() {
+void Tffichacompania::carga_logo() {
     guarda();
     const QString archivo = UserDialogs::current().openFileName(
         QStringLiteral("Logo de la compañía"), QStringLiteral("Archivos de mapas de bits (*.bmp)"));
@@ -155,7 +155,7 @@ void Tfichacompania::carga_logo() {
         dataset_->setValue(QStringLiteral("COMP_LOGO"), Value(datos));
 }
 
-bool Tfichacompania::eventFilter(QObject* watched, QEvent* event) {
+bool Tffichacompania::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ILogo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         fdm->protect([this] { carga_logo(); });

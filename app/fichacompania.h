@@ -14,10 +14,10 @@ class QLineEdit;
 // picture. Shared by the new-company dialog and the company record dialog.
 // An edit writes its field when it is left (or when guarda() is called);
 // clicking the picture loads a bitmap file into COMP_LOGO.
-class Tfichacompania : public QWidget {
+class Tffichacompania : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfichacompania(QWidget* parent = nullptr);
+    explicit Tffichacompania(QWidget* parent = nullptr);
 
     void enlaza(ClientDataSet* dataset);
     // Writes every edit into the dataset (before posting or applying).

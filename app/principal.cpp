@@ -435,23 +435,23 @@ void TFprincipal::secuencia_inicio() {
     running_ = true;
     bool completo = false;
     try {
-        completo = correrPasos();
+        completo = correr_pasos();
     } catch (const std::exception& e) {
         fdm->ENoManejada(this, e);
     }
     running_ = false;
     if (completo)
-        emit sesionIniciada();
+        emit sesion_iniciada();
 }
 
-bool TFprincipal::correrPasos() {
+bool TFprincipal::correr_pasos() {
     if (!identificar_usuario() || !elegir_compania())
         return false;
     ServicioInicioSesion carga(*fdm);
     carga.conectar_compania();
     // both databases at the program's schema version, or the login ends here
-    if (!esquemasAlEntrar(fdm->session.servidor, fdm->session.cod_compania, fdm->session.cod_usuario,
-                          fdm->session.clave, UserDialogs::current())) {
+    if (!esquemas_al_entrar(fdm->session.servidor, fdm->session.cod_compania, fdm->session.cod_usuario,
+                            fdm->session.clave, UserDialogs::current())) {
         carga.desconectar_compania();
         terminar();
         return false;

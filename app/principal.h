@@ -100,7 +100,7 @@ public:
 
 signals:
     // The start-up sequence reached the end with a company open.
-    void sesionIniciada();
+    void sesion_iniciada();
 
 protected:
     bool event(QEvent* event) override;
@@ -118,7 +118,7 @@ private:
     bool acceso_contabilidad();
     // Enables the buttons whose screens exist.
     void actualizar_botones();
-    bool correrPasos();
+    bool correr_pasos();
     // The login dialog; false (and the program ends) when it was cancelled.
     bool identificar_usuario();
     // The working company: the registry's, or the one the company list

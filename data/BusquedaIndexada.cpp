@@ -51,7 +51,7 @@ std::optional<QStringList> piezas(const QString& texto) {
     return result;
 }
 
-QString condicionTextos(Tfdm& dm, const QStringList& piezas) {
+QString condicion_textos(Tfdm& dm, const QStringList& piezas) {
     QStringList condiciones;
     for (const QString& p : piezas) {
         std::vector<Value> palabras;
@@ -67,31 +67,35 @@ QString condicionTextos(Tfdm& dm, const QStringList& piezas) {
         }
         if (palabras.size() > std::size_t(kPalabrasPorPieza))
             continue;
-        // A text of more than six words may hold the piece beyond the sixth.
-        QStringList alguna;
-        if (!palabras.empty()) {
-            QStringList lista;
-            for (const Value& v : palabras)
-                lista << sqltext::quoted(v.toString());
-            const QString en = QStringLiteral(" in (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
-            for (int k = 1; k <= 6; ++k)
-                alguna << QStringLiteral("b.p%1").arg(k) + en;
-        }
-        alguna << QStringLiteral("b.mas = 'S'");
-        condiciones << QLatin1Char('(') + alguna.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        condiciones << condicion_palabras(palabras);
     }
     return condiciones.join(QStringLiteral(" and "));
 }
 
-QString condicionIdentificacion(const QString& columna, const QStringList& piezas) {
+QString condicion_palabras(const std::vector<Value>& palabras) {
+    // A text of more than six words may hold the piece beyond the sixth.
+    QStringList alguna;
+    if (!palabras.empty()) {
+        QStringList lista;
+        for (const Value& v : palabras)
+            lista << sqltext::quoted(v.toString());
+        const QString en = QStringLiteral(" in (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
+        for (int k = 1; k <= 6; ++k)
+            alguna << QStringLiteral("b.p%1").arg(k) + en;
+    }
+    alguna << QStringLiteral("b.mas = 'S'");
+    return QLatin1Char('(') + alguna.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString condicion_identificacion(const QString& columna, const QStringList& piezas) {
     return posiciones(columna, piezas, kPosicionesIdentificacion, true);
 }
 
-QString condicionIdentificacion(const QString& columna, const QStringList& piezas, ParamList& valores) {
+QString condicion_identificacion(const QString& columna, const QStringList& piezas, ParamList& valores) {
     return posiciones(columna, piezas, kPosicionesIdentificacion, true, &valores);
 }
 
-QString condicionHistoria(const QString& columna, const QStringList& piezas) {
+QString condicion_historia(const QString& columna, const QStringList& piezas) {
     return posiciones(columna, piezas, kPosicionesHistoria, false);
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class Tfdm;
 
@@ -31,17 +32,21 @@ std::optional<QStringList> piezas(const QString& texto);
 // A condition on BUSQUEDA_TEXTOS (alias b) met by every text that holds each
 // piece inside one of its words, served by the indexes of its six words.
 // Empty when no piece narrows the texts.
-QString condicionTextos(Tfdm& dm, const QStringList& piezas);
+QString condicion_textos(Tfdm& dm, const QStringList& piezas);
+// What one piece asks of a row of BUSQUEDA_TEXTOS: one of its first six words
+// is one of `palabras` (the index's words holding the piece, read from the
+// database), or the text has more than six words.
+QString condicion_palabras(const std::vector<Value>& palabras);
 
 // A condition on an identification of TERCEROS (`columna` names it) met by
 // every value holding each piece of three characters or more, served by the
 // indexes of its positions. Empty when no piece is that long.
-QString condicionIdentificacion(const QString& columna, const QStringList& piezas);
+QString condicion_identificacion(const QString& columna, const QStringList& piezas);
 // The same with each piece bound: the condition names it :PIEZAn (n going on
 // from the values already in `valores`), and the piece is added to them.
-QString condicionIdentificacion(const QString& columna, const QStringList& piezas, ParamList& valores);
+QString condicion_identificacion(const QString& columna, const QStringList& piezas, ParamList& valores);
 // The same on the record number of REGISTRO.
-QString condicionHistoria(const QString& columna, const QStringList& piezas);
+QString condicion_historia(const QString& columna, const QStringList& piezas);
 
 // Rows of "select 1 <desde>", counted up to tope + 1 (tope + 1 when refused).
 qint64 cuenta(Tfdm& dm, const QString& desde, qint64 tope);

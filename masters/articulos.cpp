@@ -119,14 +119,14 @@ void Tfarticulos::openData() {
 
 Tfarticulos::~Tfarticulos() = default;
 
-QString Tfarticulos::codigoActual() const {
+QString Tfarticulos::codigo_actual() const {
     if (!CArticulos->active() || CArticulos->isEmpty() || CArticulos->recNo() < 0)
         return {};
     return CArticulos->text(QStringLiteral("ARTI_COD"));
 }
 
 void Tfarticulos::releer() {
-    const QString actual = codigoActual();
+    const QString actual = codigo_actual();
     services().protect(
         [&] {
             CArticulos->close();
@@ -180,7 +180,7 @@ void Tfarticulos::SBNuevoClick() {
 }
 
 void Tfarticulos::SBModificarClick() {
-    const QString codigo = codigoActual();
+    const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
     handOver().codigo_articulo = codigo;
@@ -188,7 +188,7 @@ void Tfarticulos::SBModificarClick() {
 }
 
 void Tfarticulos::SBBorrarClick() {
-    const QString codigo = codigoActual();
+    const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
     if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente el artículo ") + codigo +
@@ -199,7 +199,7 @@ void Tfarticulos::SBBorrarClick() {
 }
 
 void Tfarticulos::SBSelecClick() {
-    const QString codigo = codigoActual();
+    const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
     handOver().codigo_articulo = codigo;

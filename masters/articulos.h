@@ -60,5 +60,5 @@ private:
     void buildLayout();
     void wireSignals();
     void openData();
-    QString codigoActual() const;
+    QString codigo_actual() const;
 };

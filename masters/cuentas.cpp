@@ -199,14 +199,14 @@ bool Tfcuentas::eventFilter(QObject* watched, QEvent* event) {
     return ScreenBase::eventFilter(watched, event);
 }
 
-QString Tfcuentas::codigoActual() const {
+QString Tfcuentas::codigo_actual() const {
     if (!CCuentas->active() || CCuentas->isEmpty() || CCuentas->recNo() < 0)
         return {};
     return CCuentas->text(QStringLiteral("CUEN_COD"));
 }
 
 void Tfcuentas::releer() {
-    const QString actual = codigoActual();
+    const QString actual = codigo_actual();
     services().protect(
         [&] {
             CCuentas->close();
@@ -260,7 +260,7 @@ void Tfcuentas::SBNuevoClick() {
 void Tfcuentas::SBModificarClick() {
     if (selector_ || !SBModificar->isEnabled())
         return;
-    const QString codigo = codigoActual();
+    const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
     handOver().codigo_cuenta = codigo;
@@ -270,7 +270,7 @@ void Tfcuentas::SBModificarClick() {
 void Tfcuentas::SBBorrarClick() {
     if (selector_)
         return;
-    const QString codigo = codigoActual();
+    const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
     bool movimientos = true;
@@ -289,7 +289,7 @@ void Tfcuentas::SBBorrarClick() {
 }
 
 void Tfcuentas::SBSelecClick() {
-    const QString codigo = codigoActual();
+    const QString codigo = codigo_actual();
     if (selector_ && codigo.isEmpty())
         return; // nothing to pick: the picker stays open
     handOver().codigo_cuenta = codigo;

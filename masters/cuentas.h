@@ -49,7 +49,7 @@ public:
     // ids of the search choices: as the accounts data module's columns
     enum Columna { Codigo = 0, Nombre = 1 };
 
-    bool esSelector() const { return selector_; }
+    bool es_selector() const { return selector_; }
     // True once the picker ended with a selection.
     bool aceptado() const { return aceptado_; }
 
@@ -91,7 +91,7 @@ private:
     QLayout* buildSearchBar();
     void wireSignals();
     void openData();
-    QString codigoActual() const;
+    QString codigo_actual() const;
     // Moves to the first row `coincide` accepts, fetching further packets
     // while none of the loaded rows does. False when there is none.
     bool ubicar(const std::function<bool(const QString&)>& coincide);

@@ -60,9 +60,9 @@ protected:
 
     // Row beside the code and row beside the name, where each screen puts
     // its own buttons.
-    QHBoxLayout* filaCodigo() const { return filaCodigo_; }
-    QHBoxLayout* filaNombre() const { return filaNombre_; }
-    QHBoxLayout* filaBotones() const { return botones_; }
+    QHBoxLayout* fila_codigo() const { return filaCodigo_; }
+    QHBoxLayout* fila_nombre() const { return filaNombre_; }
+    QHBoxLayout* fila_botones() const { return botones_; }
 
     // Ties the controls to CCuentas once it is open, and its field changes to
     // campo_cambiado.

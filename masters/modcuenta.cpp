@@ -25,10 +25,10 @@ Tfmodcuenta::Tfmodcuenta(ScreenBase* owner)
     SBSiguiente = form::command(QStringLiteral("F5: Siguiente"), QStringLiteral("SBSiguiente"));
     SBSiguiente->setToolTip(QStringLiteral("Siguiente cuenta"));
     SBSalir = form::command(QStringLiteral("Salir"), QStringLiteral("SBSalir"));
-    filaBotones()->insertWidget(1, SBAnterior);
-    filaBotones()->addWidget(SBSiguiente);
-    filaBotones()->addWidget(SBSalir);
-    filaNombre()->addWidget(SBInventario);
+    fila_botones()->insertWidget(1, SBAnterior);
+    fila_botones()->addWidget(SBSiguiente);
+    fila_botones()->addWidget(SBSalir);
+    fila_nombre()->addWidget(SBInventario);
     DBEditCod->setEnabled(false);
 
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });

@@ -19,8 +19,8 @@
 Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
     : Tffichacuenta(owner, QStringLiteral("Fnvacuenta"), QStringLiteral("Nueva cuenta")) {
     SBPuc = form::command(QStringLiteral("PUC"), QStringLiteral("SBPuc"));
-    filaCodigo()->addWidget(SBPuc);
-    filaNombre()->addWidget(SBInventario);
+    fila_codigo()->addWidget(SBPuc);
+    fila_nombre()->addWidget(SBInventario);
 
     connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
     connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });

@@ -144,7 +144,7 @@ std::optional<Tfpuc::Fila> Tfpuc::seleccione(ScreenBase* owner) {
     return puc->aceptado() ? std::optional<Fila>(puc->elegida_) : std::nullopt;
 }
 
-Tfpuc::Fila Tfpuc::filaActual() const {
+Tfpuc::Fila Tfpuc::fila_actual() const {
     auto t = [this](const char* campo) { return CPuc->text(QString::fromLatin1(campo)); };
     return {t("PUC_COD"),     t("PUC_NOM"),     t("PUC_TERC"), t("PUC_RETEN"),
             t("PUC_CTAAJUS"), t("PUC_CTACORR"), t("PUC_AJDB")};
@@ -195,7 +195,7 @@ void Tfpuc::SBSelecClick() {
     if (!CPuc->active() || CPuc->isEmpty())
         return;
     aceptado_ = true;
-    elegida_ = filaActual(); // closing closes the rows
+    elegida_ = fila_actual(); // closing closes the rows
     closeScreen();
 }
 

@@ -41,7 +41,7 @@ public:
     enum Columna { Codigo = 0, Nombre = 1 };
 
     bool aceptado() const { return aceptado_; }
-    Fila filaActual() const;
+    Fila fila_actual() const;
 
     // --- actions
     void sbBuscarClick();

@@ -231,18 +231,7 @@ QString ServicioBusquedaTerceros::condicion_textos(const QStringList& piezas) co
         }
         if (vocabulario.size() > std::size_t(busqueda::kPalabrasPorPieza))
             continue; // a piece such as "a" is in most words
-        // A text of more than six words may hold the piece beyond the sixth.
-        QStringList alguna;
-        if (!vocabulario.empty()) {
-            QStringList lista;
-            for (const Value& v : vocabulario)
-                lista << sqltext::quoted(v.toString());
-            const QString en = QStringLiteral(" in (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
-            for (int k = 1; k <= 6; ++k)
-                alguna << QStringLiteral("b.p%1").arg(k) + en;
-        }
-        alguna << QStringLiteral("b.mas = 'S'");
-        condiciones << QLatin1Char('(') + alguna.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        condiciones << busqueda::condicion_palabras(vocabulario);
     }
     return condiciones.join(QStringLiteral(" and "));
 }

@@ -124,7 +124,7 @@ protected:
     void cuentas_con_doble_clic(const QList<QLineEdit*>& editores) { dobleClic_ = editores; }
 
     // The row of buttons, where a screen may add controls before them.
-    QHBoxLayout* filaBotones() const { return botones_; }
+    QHBoxLayout* fila_botones() const { return botones_; }
 
     // Check-digit editor read-only when the setting says so.
     void proteger_dv();

@@ -38,7 +38,7 @@ Tfmodtercerotm::Tfmodtercerotm(ScreenBase* owner, const QString& name, Clase cla
     estados_ = new QButtonGroup(this);
     estados_->addButton(RBActivo);
     estados_->addButton(RBInactivo);
-    filaBotones()->insertWidget(0, RGEstado);
+    fila_botones()->insertWidget(0, RGEstado);
     connect(RBActivo, &QRadioButton::clicked, this, &Tfmodtercerotm::guardar_estado);
     connect(RBInactivo, &QRadioButton::clicked, this, &Tfmodtercerotm::guardar_estado);
 

@@ -19,7 +19,7 @@ public:
 
     // Identifications take digits only (at most fifteen) and get a computed
     // check digit.
-    bool soloDigitos() const { return soloDigitos_; }
+    bool solo_digitos() const { return soloDigitos_; }
 
 protected:
     // The general new third party screen: its own name, the roles and the accounts.

@@ -37,7 +37,7 @@ const QString kAccesoBorrar =
     QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
 } // namespace
 
-Tftercerostm::Variante Tftercerostm::variantePacientes() {
+Tftercerostm::Variante Tftercerostm::variante_pacientes() {
     return {QStringLiteral("Ftercerostm"),
             ServicioBusquedaTerceros::pacientes(),
             {QStringLiteral("CC/&Historia"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto"),
@@ -56,7 +56,7 @@ Tftercerostm::Variante Tftercerostm::variantePacientes() {
             QStringLiteral("Fmodtercerotm")};
 }
 
-Tftercerostm::Tftercerostm(ScreenBase* owner) : Tftercerostm(owner, variantePacientes()) {}
+Tftercerostm::Tftercerostm(ScreenBase* owner) : Tftercerostm(owner, variante_pacientes()) {}
 
 Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante)
     : ScreenBase(owner), variante_(variante) {
@@ -192,7 +192,7 @@ bool Tftercerostm::eventFilter(QObject* watched, QEvent* event) {
     return ScreenBase::eventFilter(watched, event);
 }
 
-QString Tftercerostm::nitActual() const {
+QString Tftercerostm::nit_actual() const {
     if (!CTerceros->active() || CTerceros->isEmpty())
         return {};
     return CTerceros->text(QStringLiteral("TERC_NIT"));
@@ -253,7 +253,7 @@ void Tftercerostm::SBNuevoClick() {
 }
 
 void Tftercerostm::SBModificarClick() {
-    handOver().nit_modificar = nitActual();
+    handOver().nit_modificar = nit_actual();
     pantallas::abrir(variante_.pantallaModificar, this);
 }
 
@@ -266,7 +266,7 @@ void Tftercerostm::SBBorrarClick() {
         closeScreen();
         return;
     }
-    const QString nit = nitActual();
+    const QString nit = nit_actual();
     if (nit.isEmpty())
         return;
     if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente el tercero con NIT ") +
@@ -279,7 +279,7 @@ void Tftercerostm::SBBorrarClick() {
 }
 
 void Tftercerostm::SBSelecClick() {
-    handOver().nit_pendiente = nitActual();
+    handOver().nit_pendiente = nit_actual();
     closeScreen();
 }
 
@@ -287,7 +287,7 @@ void Tftercerostm::SBSalirClick() { closeScreen(); }
 
 // --- the general third party search
 
-Tftercerostm::Variante Tfterceros::varianteGeneral() {
+Tftercerostm::Variante Tfterceros::variante_general() {
     return {QStringLiteral("Fterceros"),
             ServicioBusquedaTerceros::general(),
             {QStringLiteral("&NIT"), QStringLiteral("No&mbre"), QStringLiteral("Con&tacto")},
@@ -307,6 +307,6 @@ Tftercerostm::Variante Tfterceros::varianteGeneral() {
             QStringLiteral("Fmodtercero")};
 }
 
-Tfterceros::Tfterceros(ScreenBase* owner) : Tftercerostm(owner, varianteGeneral()) {}
+Tfterceros::Tfterceros(ScreenBase* owner) : Tftercerostm(owner, variante_general()) {}
 
 Tfterceros::~Tfterceros() = default;

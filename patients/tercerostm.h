@@ -42,7 +42,7 @@ public:
     using Columna = CriteriosTerceros::Columna;
     using enum CriteriosTerceros::Columna;
 
-    bool modoMantenimiento() const { return mantenimiento_; }
+    bool modo_mantenimiento() const { return mantenimiento_; }
 
     // --- actions
     void sbBuscarClick();
@@ -87,11 +87,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static Variante variantePacientes();
+    static Variante variante_pacientes();
     void buildLayout();
     void wireSignals();
     void openData();
-    QString nitActual() const;
+    QString nit_actual() const;
     Variante variante_;
     bool mantenimiento_ = false;
 };
@@ -107,5 +107,5 @@ public:
     ~Tfterceros() override;
 
 private:
-    static Variante varianteGeneral();
+    static Variante variante_general();
 };

@@ -33,10 +33,10 @@ public:
     static QStringList nombres_datos();
 
     // The bar-code texts left out because Code 39 cannot carry them, once each.
-    QStringList barrasRechazadas() const { return barrasRechazadas_; }
+    QStringList barras_rechazadas() const { return barrasRechazadas_; }
 
-    double escalaX() const { return escalaX_; }
-    double escalaY() const { return escalaY_; }
+    double escala_x() const { return escalaX_; }
+    double escala_y() const { return escalaY_; }
 
 private:
     FormatoRotulo formato_;

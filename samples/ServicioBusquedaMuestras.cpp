@@ -69,17 +69,17 @@ std::optional<Valores> valores(Tfdm& dm, const QString& columna, const QString& 
     if (columna == QLatin1String("toma_nit")) {
         // every sample's identification is a third party's
         const QString nit = QStringLiteral("T.terc_nit");
-        const QString cond = busqueda::condicionIdentificacion(nit, *piezas);
+        const QString cond = busqueda::condicion_identificacion(nit, *piezas);
         if (cond.isEmpty())
             return std::nullopt;
         const QString desde = QStringLiteral("from terceros T where ");
         Valores v{desde + cond, nit, QStringLiteral("'I'"), {}, {}};
-        v.ligada = desde + busqueda::condicionIdentificacion(nit, *piezas, v.parametros);
+        v.ligada = desde + busqueda::condicion_identificacion(nit, *piezas, v.parametros);
         return v;
     }
     if (columna == QLatin1String("toma_nom")) {
         // the words of the vocabulary that hold the pieces, read from the database
-        const QString cond = busqueda::condicionTextos(dm, *piezas);
+        const QString cond = busqueda::condicion_textos(dm, *piezas);
         if (cond.isEmpty())
             return std::nullopt;
         const QString desde = QStringLiteral("from busqueda_textos b where ") + cond;
@@ -91,9 +91,9 @@ std::optional<Valores> valores(Tfdm& dm, const QString& columna, const QString& 
 // Rows of "select 1 <desde>", counted up to tope + 1 (tope + 1 when refused:
 // as many as the walk in order is for, which reports the refusal).
 qint64 cuenta(Tfdm& dm, const QString& desde, const ParamList& parametros, qint64 tope) {
-    const SentenciaMuestras s{
-        QStringLiteral("select count(*) from (select first %1 1 as x ").arg(tope + 1) + desde + QLatin1Char(')'),
-        parametros};
+    const SentenciaMuestras s{QStringLiteral("select count(*) from (select first %1 1 as x ").arg(tope + 1) +
+                                  desde + QLatin1Char(')'),
+                              parametros};
     try {
         FbTransaction tx(dm.Zentavo, FbTransaction::Mode::ReadOnly);
         FbStatement st(tx, s.posicional());
@@ -122,11 +122,12 @@ std::optional<Lectura> en_orden(const Valores& v) {
                            QStringLiteral(" order by ") + v.valor + QStringLiteral(" desc");
     if (select.size() > kValoresMaximo)
         return std::nullopt;
-    return Lectura{QStringLiteral("from muestras_de_valores(") + v.clase +
-                       QStringLiteral(
-                           ", :VALORES) p join toma_muestra m on m.toma_id = p.toma_id "
-                           "left join tipo_examen e on e.tiex_cod = m.toma_examen where e.tiex_cod is not null"),
-                   {{QStringLiteral("VALORES"), Value(select)}}};
+    return Lectura{
+        QStringLiteral("from muestras_de_valores(") + v.clase +
+            QStringLiteral(
+                ", :VALORES) p join toma_muestra m on m.toma_id = p.toma_id "
+                "left join tipo_examen e on e.tiex_cod = m.toma_examen where e.tiex_cod is not null"),
+        {{QStringLiteral("VALORES"), Value(select)}}};
 }
 
 // Few values (patients or names): their samples are read and sorted, instead
@@ -135,8 +136,8 @@ std::optional<Lectura> en_orden(const Valores& v) {
 std::optional<Lectura> pocas(Tfdm& dm, const Valores& v, const QString& columna) {
     if (cuenta(dm, v.ligada, v.parametros, kPocos) > kPocos)
         return std::nullopt;
-    return Lectura{QStringLiteral("from (select distinct ") + v.valor + QStringLiteral(" as valor ") + v.ligada +
-                       QStringLiteral(") c join toma_muestra m on m.") + columna +
+    return Lectura{QStringLiteral("from (select distinct ") + v.valor + QStringLiteral(" as valor ") +
+                       v.ligada + QStringLiteral(") c join toma_muestra m on m.") + columna +
                        QStringLiteral(" = c.valor left join tipo_examen e on e.tiex_cod = m.toma_examen "
                                       "where e.tiex_cod is not null"),
                    v.parametros};
@@ -150,8 +151,8 @@ std::pair<QDate, QDate> dias_con_muestras(Tfdm& dm) {
         FbTransaction tx(dm.Zentavo, FbTransaction::Mode::ReadOnly);
         FbStatement primera(tx, QStringLiteral("select first 1 toma_fecha from toma_muestra "
                                                "where toma_fecha is not null order by toma_fecha"));
-        FbStatement ultima(tx,
-                           QStringLiteral("select first 1 toma_fecha from toma_muestra order by toma_fecha desc"));
+        FbStatement ultima(
+            tx, QStringLiteral("select first 1 toma_fecha from toma_muestra order by toma_fecha desc"));
         const auto dia = [](FbStatement& st) {
             auto cursor = st.openCursor();
             const QDate d = cursor->fetch() ? cursor->value(0).toDate() : QDate();
@@ -185,8 +186,8 @@ std::optional<Lectura> pocos_dias(Tfdm& dm, const QString& texto) {
         lista << QLatin1Char(':') + nombre;
         l.parametros.emplace_back(nombre, Value(d));
     }
-    l.desde = kDesde + QStringLiteral(" and m.toma_fecha in (") + lista.join(QLatin1Char(',')) +
-              QLatin1Char(')');
+    l.desde =
+        kDesde + QStringLiteral(" and m.toma_fecha in (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
     return l;
 }
 
@@ -196,9 +197,9 @@ void condicion_texto(SentenciaMuestras& s, const QString& columna, const Criteri
         return;
     s.sql += QStringLiteral(" and upper(") + columna +
              (c.cualquier_posicion ? QStringLiteral(") like ") : QStringLiteral(") >= ")) + kTexto;
-    s.parametros.emplace_back(QStringLiteral("TEXTO"), c.cualquier_posicion
-                                                           ? Value(QLatin1Char('%') + c.texto + QLatin1Char('%'))
-                                                           : Value(c.texto));
+    s.parametros.emplace_back(QStringLiteral("TEXTO"),
+                              c.cualquier_posicion ? Value(QLatin1Char('%') + c.texto + QLatin1Char('%'))
+                                                   : Value(c.texto));
 }
 } // namespace
 

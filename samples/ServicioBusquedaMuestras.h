@@ -4,6 +4,7 @@
 #include "data/Value.h"
 
 #include <QString>
+
 #include <vector>
 
 class ClientDataSet;

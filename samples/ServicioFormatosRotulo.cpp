@@ -35,7 +35,8 @@ std::unique_ptr<QueryObject> ServicioFormatosRotulo::lineas_muestra() const {
 }
 
 QString ServicioFormatosRotulo::tipos_documento_inventario() {
-    return QStringLiteral("select * from tipo_documento where tido_modulo = 'INVENTARIO' order by tido_nomlargo");
+    return QStringLiteral(
+        "select * from tipo_documento where tido_modulo = 'INVENTARIO' order by tido_nomlargo");
 }
 
 std::pair<int, int> ServicioFormatosRotulo::ultimos_items(int tipo, const QString& prefijo) const {
@@ -45,10 +46,10 @@ std::pair<int, int> ServicioFormatosRotulo::ultimos_items(int tipo, const QStrin
         const Value v = st.execute({Value(tipo), Value(prefijo)}).at(0);
         return v.isNull() ? 0 : int(v.toInt());
     };
-    const int lineas =
-        maximo(QStringLiteral("select max(foli_item) from formato_lineas where tido_cod = ? and pref_pre = ?"));
-    const int datos =
-        maximo(QStringLiteral("select max(dafo_item) from formato_datos where tido_cod = ? and pref_pre = ?"));
+    const int lineas = maximo(
+        QStringLiteral("select max(foli_item) from formato_lineas where tido_cod = ? and pref_pre = ?"));
+    const int datos = maximo(
+        QStringLiteral("select max(dafo_item) from formato_datos where tido_cod = ? and pref_pre = ?"));
     tx.commit();
     return {lineas, datos};
 }

@@ -20,7 +20,7 @@ VistaRotulo::VistaRotulo(QWidget* parent) : QWidget(parent) {
 
 VistaRotulo::~VistaRotulo() = default;
 
-QList<FilaRotulo> VistaRotulo::filasEjemplo() {
+QList<FilaRotulo> VistaRotulo::filas_ejemplo() {
     FilaRotulo f;
     f.nit = QStringLiteral("1234567890");
     f.nombre = QStringLiteral("PACIENTE DE EJEMPLO");

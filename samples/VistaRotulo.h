@@ -21,12 +21,12 @@ public:
     ~VistaRotulo() override;
 
     // Where the format is read from each time the label is laid out again.
-    void setFuente(std::function<FormatoRotulo()> fuente) { fuente_ = std::move(fuente); }
+    void poner_fuente(std::function<FormatoRotulo()> fuente) { fuente_ = std::move(fuente); }
     // The label rows and the run's other values the label is shown with.
-    void setFilas(const QList<FilaRotulo>& filas) { filas_ = filas; }
+    void poner_filas(const QList<FilaRotulo>& filas) { filas_ = filas; }
     void setExtras(const ExtrasRotulo& extras) { extras_ = extras; }
     // One made-up label, for a database without samples.
-    static QList<FilaRotulo> filasEjemplo();
+    static QList<FilaRotulo> filas_ejemplo();
 
     // Asks for the label to be laid out again once the edits pause.
     void solicitar();

@@ -215,7 +215,7 @@ bool Tfimprmuestra::imprimir() {
         UserDialogs::current().error(e.message());
         return false;
     }
-    for (const QString& barras : rotulo.barrasRechazadas())
+    for (const QString& barras : rotulo.barras_rechazadas())
         UserDialogs::current().error(aviso_barras(barras));
     if (!impreso)
         return false;

@@ -343,7 +343,8 @@ void Tfmodformato::abrir_formato() {
     abierto_ = true;
 
     // the live label follows every change of the header and its elements
-    Vista->setFuente([this] { return FormatoRotulo::desde(*CFormatos, *CFormato_datos, *CFormato_lineas); });
+    Vista->poner_fuente(
+        [this] { return FormatoRotulo::desde(*CFormatos, *CFormato_datos, *CFormato_lineas); });
     for (ClientDataSet* ds : {CFormatos, CFormato_datos, CFormato_lineas}) {
         connect(ds, &ClientDataSet::rowChanged, Vista, &VistaRotulo::solicitar);
         connect(ds, &ClientDataSet::rowsAdded, Vista, &VistaRotulo::solicitar);
@@ -385,13 +386,13 @@ void Tfmodformato::cargar_vista() {
         }
     });
     if (filas.isEmpty()) {
-        filas = VistaRotulo::filasEjemplo();
+        filas = VistaRotulo::filas_ejemplo();
         extras.fechaRegistro = sqltext::dateText(QDate::currentDate());
         extras.horaRegistro = sqltext::timeText(QTime::currentTime());
     }
     extras.textoFijo = QStringLiteral("TEXTO FIJO");
     extras.logo = ServicioFormato::logo_compania();
-    Vista->setFilas(filas);
+    Vista->poner_filas(filas);
     Vista->setExtras(extras);
     Vista->redibujar();
 }
@@ -564,7 +565,7 @@ void Tfmodformato::SBMoverClick() {
         return;
     handOver().tipo_formato = CFormatos->text(QStringLiteral("TIDO_COD"));
     handOver().prefijo_formato = CFormatos->text(QStringLiteral("PREF_PRE"));
-    pantallas::abrir(QStringLiteral("FMoverforma"), this);
+    pantallas::abrir(QStringLiteral("Fmoverforma"), this);
 }
 
 void Tfmodformato::SBVistaClick() {

@@ -34,6 +34,6 @@ void registrar_pantallas_muestras() {
         if (s->formato_abierto())
             s->showAsChild();
     });
-    pantallas::registrar(QStringLiteral("FMoverforma"),
+    pantallas::registrar(QStringLiteral("Fmoverforma"),
                          [](ScreenBase* owner) { (new TFmoverforma(owner))->showAsChild(); });
 }

@@ -65,7 +65,7 @@ TfTablaCodigos::Definicion definicion() {
 Tftipoexamen::Tftipoexamen(ScreenBase* owner) : TfTablaCodigos(definicion(), Fdmips->TTipoexamen, owner) {
     SBContenedores = new QPushButton(QStringLiteral("Co&ntenedores"));
     SBContenedores->setObjectName(QStringLiteral("SBContenedores"));
-    agregarBoton(SBContenedores);
+    agregar_boton(SBContenedores);
     connect(SBContenedores, &QPushButton::clicked, this,
             [this] { pantallas::abrir(QStringLiteral("Fcontenedores"), this); });
 }

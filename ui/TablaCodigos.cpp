@@ -5,6 +5,7 @@
 #include "data/Provider.h"
 #include "data/QueryObject.h"
 #include "data/Session.h"
+#include "data/TablaEntera.h"
 #include "data/dm.h"
 #include "ui/DataGrid.h"
 #include "ui/GridServices.h"
@@ -24,7 +25,7 @@ TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBa
 TfTablaCodigos::TfTablaCodigos(const Definicion& d, ScreenBase* owner)
     : ScreenBase(owner),
       consulta_(std::make_unique<QueryObject>(QLatin1Char('T') + d.raiz, session().company(),
-                                              QStringLiteral("select * from ") + d.tabla)) {
+                                              sentencia_tabla_entera(d.tabla))) {
     construir(d, *consulta_);
 }
 
@@ -37,7 +38,7 @@ void TfTablaCodigos::construir(const Definicion& d, QueryObject& query) {
 
     filas = makeDataSet(d.raiz, query);
     proveedor = filas->provider();
-    filas->beforePost = [this](ClientDataSet& ds) { antesDeGrabarFila(ds); };
+    filas->beforePost = [this](ClientDataSet& ds) { antes_de_grabar_fila(ds); };
 
     auto* main = new QVBoxLayout(this);
     DBGrid1 = new DataGrid;
@@ -83,12 +84,12 @@ void TfTablaCodigos::construir(const Definicion& d, QueryObject& query) {
 
 TfTablaCodigos::~TfTablaCodigos() = default;
 
-void TfTablaCodigos::agregarBoton(QPushButton* boton) {
+void TfTablaCodigos::agregar_boton(QPushButton* boton) {
     boton->setFocusPolicy(Qt::NoFocus);
     pie_->insertWidget(pie_->indexOf(SBGrabar), boton);
 }
 
-void TfTablaCodigos::antesDeGrabarFila(ClientDataSet& ds) {
+void TfTablaCodigos::antes_de_grabar_fila(ClientDataSet& ds) {
     if (!descartarSinCodigo_)
         return;
     const Value codigo = ds.value(codigo_);

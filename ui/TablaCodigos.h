@@ -73,12 +73,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A button of the screen's own in the footer, before "F2: Grabar"; it takes no focus from
     // the grid.
-    void agregarBoton(QPushButton* boton);
+    void agregar_boton(QPushButton* boton);
 
 private:
     void construir(const Definicion& definicion, QueryObject& filas);
     // The row check before a row is stored.
-    void antesDeGrabarFila(ClientDataSet& ds);
+    void antes_de_grabar_fila(ClientDataSet& ds);
     std::unique_ptr<QueryObject> consulta_;
     QString codigo_;
     class QHBoxLayout* pie_ = nullptr;

@@ -236,7 +236,7 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
     entra(QStringLiteral("RECEPCION"));
     principal->timerCitas.start();
     avisos->verificar_mensajes();
-    AlertWindow* alerta = avisos->alertaMensajes();
+    AlertWindow* alerta = avisos->alerta_mensajes();
     ASSERT_TRUE(alerta->isShowing());
     ASSERT_EQ(alerta->count(), 2);
     EXPECT_FALSE(principal->timerCitas.isActive()); // no appointment check while the messages show
@@ -406,7 +406,7 @@ TEST_F(Alertas, AppointmentWindow) {
         {QString(), QDateTime(dia, QTime(10, 0, 0)), {}},
         {QStringLiteral("79888777' or '1'='1"), QDateTime(dia, QTime(10, 0, 0)), {}},
     };
-    AlertWindow* alerta = avisos->alertaCitas();
+    AlertWindow* alerta = avisos->alerta_citas();
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.nit + QLatin1Char(' ') + c.ahora.toString(Qt::ISODateWithMs)).toStdString());
         fdm->session.nit_medico = c.nit;
@@ -461,7 +461,7 @@ TEST_F(Alertas, DueCommitments) {
     const QString ultimo =
         valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'hace tres dias'"));
 
-    AlertWindow* alerta = avisos->alertaCompromisos();
+    AlertWindow* alerta = avisos->alerta_compromisos();
     // advisers without a code, with a code that is no number, without due commitments
     for (const char* asesor : {"", "abc", "7 or 1=1", "3"}) {
         SCOPED_TRACE(asesor);
@@ -554,7 +554,7 @@ TEST_F(Alertas, MessageAlertSteps) {
                 "values (0, 'ADMIN', '") +
             QLatin1String(texto) + QStringLiteral("', 2, 'RECEPCION')"));
     avisos->verificar_mensajes();
-    AlertWindow* alerta = avisos->alertaMensajes();
+    AlertWindow* alerta = avisos->alerta_mensajes();
     ASSERT_EQ(alerta->count(), 3);
     struct Paso {
         const char* boton;
@@ -586,17 +586,17 @@ TEST_F(Alertas, AlertWindowSettings) {
         QStringList hints; // popup, next, previous, close, delete
         bool centro;
     } alertas[] = {
-        {avisos->alertaMensajes(),
+        {avisos->alerta_mensajes(),
          false,
          {QStringLiteral("Contestar al autor"), QStringLiteral("Siguiente"), QStringLiteral("Anterior"),
           QStringLiteral("Cerrar")},
          true},
-        {avisos->alertaCitas(),
+        {avisos->alerta_citas(),
          true,
          {QStringLiteral("Popup"), QStringLiteral("Next"), QStringLiteral("Previous"),
           QStringLiteral("Close"), QStringLiteral("Delete")},
          false},
-        {avisos->alertaCompromisos(),
+        {avisos->alerta_compromisos(),
          true,
          {QStringLiteral("Abrir en la agenda"), QStringLiteral("Next"), QStringLiteral("Previous"),
           QStringLiteral("Close"), QStringLiteral("Delete")},
@@ -632,7 +632,7 @@ TEST_F(Alertas, AlertWindowSettings) {
         EXPECT_EQ(hints, e.hints);
         EXPECT_EQ(boton(a, "deleteButton")->isVisible(), e.borrar);
         // an appointment has nothing to open
-        EXPECT_EQ(boton(a, "popupButton")->isVisible(), a != avisos->alertaCitas());
+        EXPECT_EQ(boton(a, "popupButton")->isVisible(), a != avisos->alerta_citas());
         EXPECT_EQ(a->counterText(), QStringLiteral("1 of 2"));
         EXPECT_EQ(a->plainText(0), QStringLiteral("Uno\ndos <img src=x> & &x <"));
         EXPECT_TRUE(a->findChild<QLabel*>(QStringLiteral("messageText"))
@@ -646,7 +646,7 @@ TEST_F(Alertas, AlertWindowSettings) {
     }
 
     // delete takes the message shown away; the last one takes the alert with it
-    AlertWindow* a = avisos->alertaCitas();
+    AlertWindow* a = avisos->alerta_citas();
     int borrados = 0;
     QObject::connect(a, &AlertWindow::deleteClicked, [&] { ++borrados; });
     a->showAlert();
@@ -666,7 +666,7 @@ TEST_F(Alertas, AlertWindowSettings) {
     EXPECT_GT(a->height(), AlertWindow::kHeight);
 
     // two reminders in the corner at once: the later one stands above, both readable
-    AlertWindow* b = avisos->alertaCompromisos();
+    AlertWindow* b = avisos->alerta_compromisos();
     b->addMessage(QStringLiteral("compromiso"));
     b->showAlert();
     EXPECT_FALSE(a->geometry().intersects(b->geometry()));
@@ -729,7 +729,7 @@ TEST_F(Alertas, MessageAlertNeverTakesTheKeys) {
         }
     };
     teclea(QStringLiteral("5234"));
-    AlertWindow* alerta = avisos->alertaMensajes();
+    AlertWindow* alerta = avisos->alerta_mensajes();
     avisos->verificar_mensajes();
     ASSERT_TRUE(alerta->isShowing());
     alerta->activateWindow();       // what a window manager offers a window it maps

@@ -252,7 +252,7 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
     registro(ini, raiz, QStringLiteral("002"));
     fdm->ConGeneral.close();
     bool iniciada = false;
-    QObject::connect(principal.get(), &TFprincipal::sesionIniciada, [&] { iniciada = true; });
+    QObject::connect(principal.get(), &TFprincipal::sesion_iniciada, [&] { iniciada = true; });
     cuando<Tfacceso>([&](Tfacceso* a) {
         teclea(a->Tusua, QStringLiteral("admin"));
         teclea(a->TClave, QStringLiteral("clave"));

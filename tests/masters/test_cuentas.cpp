@@ -65,7 +65,7 @@ protected:
         EXPECT_NE(lista, nullptr);
         return lista;
     }
-    void moverA(Tfcuentas& lista, const QString& codigo) {
+    void mover_a(Tfcuentas& lista, const QString& codigo) {
         ASSERT_TRUE(lista.CCuentas->locate({QStringLiteral("CUEN_COD")}, {Value(codigo)}))
             << codigo.toStdString();
     }
@@ -250,7 +250,7 @@ TEST_F(Cuentas, DeleteIsRefusedForAnAccountWithMovements) {
     Tfcuentas* lista = mantenimiento();
     ASSERT_TRUE(lista);
     show(lista);
-    moverA(*lista, QStringLiteral("130505"));
+    mover_a(*lista, QStringLiteral("130505"));
     QTest::keyClick(lista->DBGrid1, Qt::Key_F3);
     EXPECT_EQ(
         dialogs.informations,
@@ -258,10 +258,10 @@ TEST_F(Cuentas, DeleteIsRefusedForAnAccountWithMovements) {
     EXPECT_TRUE(dialogs.questions.isEmpty());
 
     dialogs.answers = {false, true};
-    moverA(*lista, QStringLiteral("220505"));
+    mover_a(*lista, QStringLiteral("220505"));
     QTest::keyClick(lista->DBGrid1, Qt::Key_F3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from cuentas where cuen_cod = '220505'")), 1);
-    moverA(*lista, QStringLiteral("220505"));
+    mover_a(*lista, QStringLiteral("220505"));
     QTest::keyClick(lista->DBGrid1, Qt::Key_F3);
     EXPECT_EQ(dialogs.questions,
               QStringList(2, QStringLiteral("Desea borrar definitivamente la cuenta 220505 ?")));
@@ -276,7 +276,7 @@ TEST_F(Cuentas, DeleteIsRefusedForAnAccountWithMovements) {
 TEST_F(Cuentas, MaintenanceOpensNewAndModifyAndRefreshesOnActivation) {
     Tfcuentas* lista = mantenimiento();
     ASSERT_TRUE(lista);
-    EXPECT_FALSE(lista->esSelector());
+    EXPECT_FALSE(lista->es_selector());
     show(lista);
     Tfcuentas* otra = mantenimiento();
     ASSERT_TRUE(otra);
@@ -285,7 +285,7 @@ TEST_F(Cuentas, MaintenanceOpensNewAndModifyAndRefreshesOnActivation) {
     otra->closeScreen();
     settle();
     show(lista);
-    moverA(*lista, QStringLiteral("236515"));
+    mover_a(*lista, QStringLiteral("236515"));
     QTest::keyClick(lista->DBGrid1, Qt::Key_F4);
     EXPECT_EQ(modificadas, QStringList{QStringLiteral("236515")});
     QTest::keyClick(lista->DBGrid1, Qt::Key_F5);
@@ -307,7 +307,7 @@ TEST_F(Cuentas, MaintenanceOpensNewAndModifyAndRefreshesOnActivation) {
     dm.ejecutar(
         QStringLiteral("insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
                        "cuen_tipo) values ('236599', 'OTRA', 'N', 'N', 'N', 'N')"));
-    moverA(*lista, QStringLiteral("236515"));
+    mover_a(*lista, QStringLiteral("236515"));
     lista->releer();
     EXPECT_EQ(lista->CCuentas->text(QStringLiteral("CUEN_COD")), QStringLiteral("236515"));
     EXPECT_TRUE(lista->CCuentas->locate({QStringLiteral("CUEN_COD")}, {Value(QStringLiteral("236599"))}));

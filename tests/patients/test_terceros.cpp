@@ -94,7 +94,7 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
     auto* s = qobject_cast<Tfterceros*>(host.activeScreen());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->objectName(), QStringLiteral("Fterceros"));
-    EXPECT_TRUE(s->modoMantenimiento());
+    EXPECT_TRUE(s->modo_mantenimiento());
     QStringList opciones, titulos;
     for (QAbstractButton* b : s->RGBuscar->buttons())
         opciones << b->text();

@@ -152,7 +152,7 @@ TEST(PatientSearchStatement, WordsClausesAndOrder) {
 TEST_F(PatientSearch, SelectionModePicksAnActivePatientAndHandsItBack) {
     Tftercerostm* s = abrir(false);
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(s->modoMantenimiento());
+    EXPECT_FALSE(s->modo_mantenimiento());
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Busqueda de Terceros"));
     EXPECT_EQ(s->CTerceros->commandText(), kBase + QStringLiteral("order by terc_nom"));
     // only active third parties, ordered by name
@@ -213,7 +213,7 @@ TEST_F(PatientSearch, DoubleClickSelectsInSelectionModeAndModifiesInMaintenanceM
 TEST_F(PatientSearch, MaintenanceModeListsInactivePatientsInRed) {
     Tftercerostm* s = abrir(true);
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->modoMantenimiento());
+    EXPECT_TRUE(s->modo_mantenimiento());
     EXPECT_EQ(s->CTerceros->recordCount(), count(QStringLiteral("select count(*) from terceros")));
     EXPECT_FALSE(s->SBSelec->isVisibleTo(s));
     const int activo = s->DBGridEh1->columnOf(QStringLiteral("TERC_ESTADO"));

@@ -52,8 +52,9 @@ TEST_F(BusquedaMuestras, EachCriteriaFindsItsRowsInTheListOrder) {
     for (const auto& m : muestras) {
         const qint64 id = dm.valor(QStringLiteral("execute procedure cambie_id_tomamues")).toInt();
         FbTransaction tx(dm.Zentavo);
-        FbStatement(tx, QStringLiteral("insert into terceros (terc_nit, terc_nom) select ?, ? from rdb$database "
-                                       "where not exists (select 1 from terceros where terc_nit = ?)"))
+        FbStatement(tx,
+                    QStringLiteral("insert into terceros (terc_nit, terc_nom) select ?, ? from rdb$database "
+                                   "where not exists (select 1 from terceros where terc_nit = ?)"))
             .execute({Value(m.nit), Value(m.nombre), Value(m.nit)});
         FbStatement(tx, QStringLiteral("insert into toma_muestra (toma_id, toma_fecha, toma_nit, toma_nom, "
                                        "toma_examen, toma_nromues) values (?, current_date, ?, ?, ?, 1)"))
@@ -151,11 +152,13 @@ end)"));
         {QStringLiteral("toma_nit"), QStringLiteral("800002"), false, {}},
         {QStringLiteral("toma_nit"), QStringLiteral("1"), true, QStringLiteral("TOMA_FECHA")},
         {QStringLiteral("toma_fecha"), QDate::currentDate().toString(QStringLiteral("yyyy-MM")), true, {}},
-        {QStringLiteral("toma_fecha"), QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd")),
+        {QStringLiteral("toma_fecha"),
+         QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd")),
          false,
          {}},
         {QStringLiteral("toma_fecha"), {}, true, QStringLiteral("TOMA_NOM")},
-        {QStringLiteral("toma_fecha"), QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyy-MM-dd")),
+        {QStringLiteral("toma_fecha"),
+         QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyy-MM-dd")),
          true,
          {}},
         {QStringLiteral("toma_fecha"), QDate::currentDate().toString(QStringLiteral("-MM-dd")), true,

@@ -75,7 +75,7 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     toma->SBPaciente->click();
     auto* busca = abierta<Tftercerostm>(QStringLiteral("Ftercerostm"));
     ASSERT_TRUE(busca);
-    EXPECT_FALSE(busca->modoMantenimiento());
+    EXPECT_FALSE(busca->modo_mantenimiento());
     ASSERT_TRUE(busca->CTerceros->locate({QStringLiteral("TERC_NIT")}, {Value(nit)}));
     busca->SBSelecClick();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -34,7 +34,7 @@ protected:
                              [this](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
         dm.session.handOver.tipo_formato = QStringLiteral("99");
         dm.session.handOver.prefijo_formato = QStringLiteral("0000");
-        pantallas::registrar(QStringLiteral("FMoverforma"), [this](ScreenBase* owner) {
+        pantallas::registrar(QStringLiteral("Fmoverforma"), [this](ScreenBase* owner) {
             mover = new TFmoverforma(owner);
             mover->show();
         });

@@ -299,5 +299,5 @@ TEST(RotuloMuestra, BarCodeOfTextsPlainCode39CannotCarry) {
     }
     // a, b: two symbol characters each; with 1, 2, start and stop, 8 characters of 5 bars
     EXPECT_EQ(barras, 8 * 5);
-    EXPECT_EQ(rotulo.barrasRechazadas(), QStringList{QStringLiteral("PEÑA1")});
+    EXPECT_EQ(rotulo.barras_rechazadas(), QStringList{QStringLiteral("PEÑA1")});
 }

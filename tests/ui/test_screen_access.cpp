@@ -75,7 +75,7 @@ const Pantalla kPantallas[] = {
          h.tipo_formato = QStringLiteral("99");
          h.prefijo_formato = QStringLiteral("0000");
      }},
-    {"FMoverforma", "EPosiciones"},
+    {"Fmoverforma", "EPosiciones"},
     {"Ftercerostm", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
     {"Fciudades", "DBGrid1"},
     {"Fpaises", "DBGrid1"},
