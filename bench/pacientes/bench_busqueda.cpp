@@ -128,65 +128,15 @@ QStringList enOrden(const std::vector<QStringList>& filas, int orden, bool lleno
     return out;
 }
 
-// rawRead with text values bound to the statement's `?`s: an input message
-// of VARCHARs in UTF-8, each as long as its value.
+// rawRead with the search's values bound to the statement's `?`s (each one a
+// VARCHAR the service cast it to).
 template <typename Each = NoEach>
 Cost rawReadBound(IAttachment* att, const QString& sql, const std::vector<Value>& values, int rows,
                   Each&& each = {}, int* got = nullptr) {
-    RawStatus st;
-    const Stopwatch timer;
-    ITransaction* tx = att->startTransaction(&st, sizeof kReadTpb, kReadTpb);
-    const QByteArray text = sql.toUtf8();
-    IStatement* stmt = att->prepare(&st, tx, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    std::vector<QByteArray> texts;
+    std::vector<QString> texts;
     for (const Value& v : values)
-        texts.push_back(v.toString().toUtf8());
-    IMessageMetadata* declared = stmt->getInputMetadata(&st);
-    IMetadataBuilder* builder = declared->getBuilder(&st);
-    for (unsigned i = 0; i < texts.size(); ++i) {
-        builder->setType(&st, i, SQL_VARYING + 1);
-        builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
-        builder->setCharSet(&st, i, 4); // UTF8
-        builder->setScale(&st, i, 0);
-    }
-    IMessageMetadata* inMeta = builder->getMetadata(&st);
-    std::vector<unsigned char> in(inMeta->getMessageLength(&st));
-    for (unsigned i = 0; i < texts.size(); ++i) {
-        const auto len = static_cast<unsigned short>(texts[i].size());
-        std::memcpy(in.data() + inMeta->getOffset(&st, i), &len, sizeof len);
-        std::memcpy(in.data() + inMeta->getOffset(&st, i) + sizeof len, texts[i].constData(), len);
-        const short notNull = 0;
-        std::memcpy(in.data() + inMeta->getNullOffset(&st, i), &notNull, sizeof notNull);
-    }
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    const std::vector<RawColumn> cols = describe(meta, &st);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tx, inMeta, in.data(), meta, 0);
-    RawRow row;
-    row.text.resize(cols.size());
-    row.number.resize(cols.size());
-    row.date.resize(cols.size());
-    row.time.resize(cols.size());
-    row.null.resize(cols.size());
-    for (const RawColumn& c : cols)
-        row.type.push_back(c.type);
-    int n = 0;
-    while (n < rows && rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
-        decode(buffer.data(), cols, row);
-        each(row);
-        ++n;
-    }
-    const Cost cost = timer.elapsed();
-    rs->close(&st);
-    stmt->free(&st);
-    meta->release();
-    inMeta->release();
-    builder->release();
-    declared->release();
-    tx->commit(&st);
-    if (got)
-        *got = n;
-    return cost;
+        texts.push_back(v.toString());
+    return rawRead(att, RawQuery(sql, std::move(texts)), rows, std::forward<Each>(each), got);
 }
 
 // The dataset's first packet holds what the search statement itself gives, read by the raw
