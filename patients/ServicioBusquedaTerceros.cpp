@@ -83,21 +83,6 @@ std::vector<Value> palabras_con(FbConnection& conexion, const QString& pieza) {
 }
 } // namespace
 
-QString SentenciaTerceros::posicional() const { return QueryObject::positional(sql, nullptr); }
-
-std::vector<Value> SentenciaTerceros::valores() const {
-    QStringList nombres;
-    QueryObject::positional(sql, &nombres);
-    std::vector<Value> result;
-    for (const QString& n : nombres) {
-        const auto it = std::find_if(parametros.begin(), parametros.end(), [&](const auto& p) {
-            return p.first.compare(n, Qt::CaseInsensitive) == 0;
-        });
-        result.push_back(it == parametros.end() ? Value() : it->second);
-    }
-    return result;
-}
-
 const ServicioBusquedaTerceros::Consulta& ServicioBusquedaTerceros::pacientes() {
     static const Consulta q{
         kBasePacientes, QStringLiteral("T.terc_nit"), QStringLiteral(" from terceros T left OUTER JOIN"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/QueryObject.h"
+#include "data/Sentencia.h"
 #include "data/Value.h"
 
 #include <QString>
@@ -22,15 +23,7 @@ struct CriteriosTerceros {
 // A statement and the values it is run with. Every value the user typed is
 // a parameter (:P1, :I1, ...; a name may stand in several places), never
 // text of the statement.
-struct SentenciaTerceros {
-    QString sql;
-    ParamList parametros;
-
-    // The statement as the client sends it, each parameter a `?`, and the
-    // values in the order of the `?`s.
-    QString posicional() const;
-    std::vector<Value> valores() const;
-};
+using SentenciaTerceros = Sentencia;
 
 // The statements of the third party searches: the list a search screen
 // opens with, and the statement each search reads, planned from the

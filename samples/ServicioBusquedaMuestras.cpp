@@ -203,21 +203,6 @@ void condicion_texto(SentenciaMuestras& s, const QString& columna, const Criteri
 }
 } // namespace
 
-QString SentenciaMuestras::posicional() const { return QueryObject::positional(sql, nullptr); }
-
-std::vector<Value> SentenciaMuestras::valores() const {
-    QStringList nombres;
-    QueryObject::positional(sql, &nombres);
-    std::vector<Value> out;
-    for (const QString& n : nombres)
-        for (const auto& [nombre, valor] : parametros)
-            if (nombre.compare(n, Qt::CaseInsensitive) == 0) {
-                out.push_back(valor);
-                break;
-            }
-    return out;
-}
-
 SentenciaMuestras ServicioBusquedaMuestras::sentencia(const CriteriosMuestras& c, Forma forma) const {
     const QString por = c.orden.isEmpty() ? c.columna : c.orden;
     SentenciaMuestras s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/QueryObject.h"
+#include "data/Sentencia.h"
 #include "data/Value.h"
 
 #include <QString>
@@ -24,14 +25,7 @@ struct CriteriosMuestras {
 
 // A statement of the search with the values bound to its :NAME parameters
 // (the data layer sends them as '?').
-struct SentenciaMuestras {
-    QString sql;
-    ParamList parametros;
-
-    // The statement with '?' and the values in their order.
-    QString posicional() const;
-    std::vector<Value> valores() const;
-};
+using SentenciaMuestras = Sentencia;
 
 // The samples already taken, searched by the criteria of the sample search:
 // composes the statement that reads them (planning how the company's search
