@@ -4,6 +4,7 @@
 #include "agenda/registro_agenda.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "ui/DataGrid.h"
 #include "ui/FieldBinder.h"
@@ -63,12 +64,12 @@ QIcon Tfbusccompromhc::icono_prioridad(const QString& codigo) {
     return QIcon(pm);
 }
 
-Tfbusccompromhc::Tfbusccompromhc(ScreenBase* owner) : ScreenBase(owner) {
+Tfbusccompromhc::Tfbusccompromhc(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fbusccompromhc"));
     setWindowTitle(QStringLiteral("Búsqueda de compromisos"));
-    CCompromisos = makeDataSet(QStringLiteral("Compromisos"), fdmcrm->QCompromisos);
+    CCompromisos = makeDataSet(QStringLiteral("Compromisos"), Tfdmcrm::de(session()).QCompromisos);
     CCompromisos->packetRecords = services().registros_paquete;
-    CEventos = makeDataSet(QStringLiteral("Eventos"), fdmcrm->TEventos);
+    CEventos = makeDataSet(QStringLiteral("Eventos"), Tfdmcrm::de(session()).TEventos);
     CEventos->provider()->updateTable = QStringLiteral("CRM_EVENTOS");
     buildLayout();
     wireSignals();
@@ -302,13 +303,13 @@ Tfbusccompromhc::~Tfbusccompromhc() = default;
 
 void Tfbusccompromhc::llenar_listas() {
     const QSignalBlocker bloqueo(LAsesor);
-    form::fillLookups({LAsesor, asesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
+    form::fillLookups({LAsesor, asesor}, Tfdmcrm::de(session()).TAsesor, QStringLiteral("CRAS_ID"),
                       QStringLiteral("CRAS_NOMBRE"));
     LAsesor->setCurrentIndex(-1);
     LAsesor->setEditText(QString());
-    form::fillLookups({DBLookupMotivo}, fdmcrm->TMotivosActivos, QStringLiteral("CREM_ID"),
+    form::fillLookups({DBLookupMotivo}, Tfdmcrm::de(session()).TMotivosActivos, QStringLiteral("CREM_ID"),
                       QStringLiteral("CREM_NOMBRE"));
-    form::fillLookups({DBLookupRespuesta}, fdmcrm->TRespuestas, QStringLiteral("CRER_ID"),
+    form::fillLookups({DBLookupRespuesta}, Tfdmcrm::de(session()).TRespuestas, QStringLiteral("CRER_ID"),
                       QStringLiteral("CRER_NOMBRE"));
     eventoBinder_->bind(DBLookupMotivo, QStringLiteral("CREV_MOTIVO"));
     eventoBinder_->bind(DBMemoTema, QStringLiteral("CREV_EXPLICA"));
@@ -411,7 +412,7 @@ void Tfbusccompromhc::SBBorrarClick() {
     if (!UserDialogs::current().confirm(QStringLiteral("Esta seguro de eliminar el compromiso ") +
                                         CCompromisos->text(QStringLiteral("OBS")) + QStringLiteral("?")))
         return;
-    services().protect([&] { fdmcrm->anular(id); });
+    services().protect([&] { Tfdmcrm::de(session()).anular(id); });
     refrescar();
 }
 
@@ -447,7 +448,7 @@ void Tfbusccompromhc::nuevo_evento(ClientDataSet& ds) {
     ds.setValue(QStringLiteral("CREV_HORA"), Value(QTime::currentTime()));
     ds.setValue(QStringLiteral("CREV_ACTIVIDAD"), Value(1));
     ds.setValue(QStringLiteral("CREV_ANULADO"), Value(QStringLiteral("N")));
-    const Tfdmcrm::Datos d = fdmcrm->datos_compromiso(compromiso_);
+    const Tfdmcrm::Datos d = Tfdmcrm::de(session()).datos_compromiso(compromiso_);
     ds.setValue(QStringLiteral("CREV_TIPO"), Value(907));
     if (DBLookupMotivo->currentIndex() < 0 && DBLookupMotivo->count() > 0)
         DBLookupMotivo->setCurrentIndex(0);
@@ -494,7 +495,7 @@ bool Tfbusccompromhc::SBGrabarClick() {
                                      asesor->currentData().toLongLong(), prioridad->currentData().toString()};
     }
     bool grabado = false;
-    services().protect([&] { grabado = fdmcrm->cumplir(*CEventos, compromiso_, reagenda); },
+    services().protect([&] { grabado = Tfdmcrm::de(session()).cumplir(*CEventos, compromiso_, reagenda); },
                        CEventos->provider());
     if (!grabado)
         return false; // the panel keeps what was typed

@@ -28,7 +28,7 @@ class RecordNavigator;
 class Tfbusccompromhc : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfbusccompromhc(ScreenBase* owner = nullptr);
+    explicit Tfbusccompromhc(Origen owner);
     ~Tfbusccompromhc() override;
 
     // Runs the search for the adviser named in LAsesor, the date and the

@@ -4,6 +4,7 @@
 #include "agenda/registro_agenda.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 #include "ui/DataGrid.h"
@@ -25,12 +26,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tfcompromisohc::Tfcompromisohc(ScreenBase* owner) : ScreenBase(owner) {
+Tfcompromisohc::Tfcompromisohc(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fcompromisohc"));
     setWindowTitle(QStringLiteral("Nuevo Compromiso"));
-    CCompromiso = makeDataSet(QStringLiteral("Compromiso"), fdmcrm->TCompromiso);
+    CCompromiso = makeDataSet(QStringLiteral("Compromiso"), Tfdmcrm::de(session()).TCompromiso);
     CCompromiso->provider()->updateTable = QStringLiteral("CRM_COMPROMISOS");
-    CPendientes = makeDataSet(QStringLiteral("Pendientes"), fdmcrm->QCompromisoscli);
+    CPendientes = makeDataSet(QStringLiteral("Pendientes"), Tfdmcrm::de(session()).QCompromisoscli);
     buildLayout();
     wireSignals();
     ready();
@@ -151,9 +152,9 @@ void Tfcompromisohc::openData() {
     const QString id = handOver().id_compromiso.take();
     viendo_ = modifica;
     services().protect([&] {
-        form::fillLookups({DBLookupAsesor}, fdmcrm->TAsesor, QStringLiteral("CRAS_ID"),
+        form::fillLookups({DBLookupAsesor}, Tfdmcrm::de(session()).TAsesor, QStringLiteral("CRAS_ID"),
                           QStringLiteral("CRAS_NOMBRE"));
-        form::fillLookups({DBLookupTipo}, fdmcrm->TTipoevento, QStringLiteral("CRTE_ID"),
+        form::fillLookups({DBLookupTipo}, Tfdmcrm::de(session()).TTipoevento, QStringLiteral("CRTE_ID"),
                           QStringLiteral("CRTE_NOMBRE"));
         CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(id) : Value(0));
         CCompromiso->open();
@@ -255,10 +256,10 @@ void Tfcompromisohc::tercero_cambiado(const QString& nit) {
     if (nit.isEmpty())
         return;
     services().protect([&] {
-        NomCli->setText(fdmter ? fdmter->nom_tercero(nit) : QString());
+        NomCli->setText(session().has<Tfdmter>() ? Tfdmter::de(session()).nom_tercero(nit) : QString());
         Lanterior->clear();
         ClientDataSet anteriores(QStringLiteral("CAnterior"));
-        Provider p(QStringLiteral("PAnterior"), fdmcrm->QCompromisoscli);
+        Provider p(QStringLiteral("PAnterior"), Tfdmcrm::de(session()).QCompromisoscli);
         anteriores.setProvider(&p);
         anteriores.setCommandText(Tfdmcrm::compromisos_cliente(nit, false));
         anteriores.open();
@@ -343,5 +344,5 @@ void Tfcompromisohc::PngBitBtn1Click() {
     if (!CPendientes->active() || CPendientes->isEmpty())
         return;
     const Value id = CPendientes->value(QStringLiteral("ID"));
-    services().protect([&] { fdmcrm->marcar_cumplido(id); });
+    services().protect([&] { Tfdmcrm::de(session()).marcar_cumplido(id); });
 }

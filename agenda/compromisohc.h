@@ -24,7 +24,7 @@ class RecordNavigator;
 class Tfcompromisohc : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfcompromisohc(ScreenBase* owner = nullptr);
+    explicit Tfcompromisohc(Origen owner);
     ~Tfcompromisohc() override;
 
     // False when the commitment to show was not found (the window closes).

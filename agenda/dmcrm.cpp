@@ -7,35 +7,30 @@
 #include "data/UnitOfWork.h"
 #include "data/dm.h"
 
-Tfdmcrm* fdmcrm = nullptr;
-
-Tfdmcrm::Tfdmcrm(QObject* parent)
-    : QObject(parent), TAsesor(QStringLiteral("TAsesor"), fdm->Zentavo,
+Tfdmcrm::Tfdmcrm(Tfdm& dm, QObject* parent)
+    : QObject(parent), TAsesor(QStringLiteral("TAsesor"), dm.Zentavo,
                                QStringLiteral("SELECT * FROM CRM_ASESOR ORDER BY CRAS_ID")),
-      TTipoevento(QStringLiteral("TTipoevento"), fdm->Zentavo,
+      TTipoevento(QStringLiteral("TTipoevento"), dm.Zentavo,
                   QStringLiteral("SELECT * FROM CRM_TIPOEVENTO ORDER BY CRTE_ID")),
-      TMotivos(QStringLiteral("TMotivos"), fdm->Zentavo,
+      TMotivos(QStringLiteral("TMotivos"), dm.Zentavo,
                QStringLiteral("SELECT * FROM CRM_EVENTO_MOTIVO ORDER BY CREM_ID")),
       TMotivosActivos(
-          QStringLiteral("TMotivosactivos"), fdm->Zentavo,
+          QStringLiteral("TMotivosactivos"), dm.Zentavo,
           QStringLiteral("SELECT * FROM CRM_EVENTO_MOTIVO WHERE CREM_ACTIVO = 'S' ORDER BY CREM_ID")),
-      TRespuestas(QStringLiteral("TRespuestas"), fdm->Zentavo,
+      TRespuestas(QStringLiteral("TRespuestas"), dm.Zentavo,
                   QStringLiteral("SELECT * FROM CRM_EVENTO_RESPUESTA ORDER BY CRER_ID")),
-      QCompromisos(QStringLiteral("QCompromisos"), fdm->Zentavo),
-      TEventos(QStringLiteral("TEventos"), fdm->Zentavo,
+      QCompromisos(QStringLiteral("QCompromisos"), dm.Zentavo),
+      TEventos(QStringLiteral("TEventos"), dm.Zentavo,
                QStringLiteral("SELECT * FROM CRM_EVENTOS WHERE CREV_ID = :ID"),
                {{QStringLiteral("ID"), Value(0)}}),
-      TCompromiso(QStringLiteral("TCompromiso"), fdm->Zentavo,
+      TCompromiso(QStringLiteral("TCompromiso"), dm.Zentavo,
                   QStringLiteral("SELECT * FROM CRM_COMPROMISOS WHERE CRCO_ID = :ID"),
                   {{QStringLiteral("ID"), Value(0)}}),
-      QCompromisoscli(QStringLiteral("QCompromisoscli"), fdm->Zentavo) {
-    fdmcrm = this;
+      QCompromisoscli(QStringLiteral("QCompromisoscli"), dm.Zentavo), dm_(dm) {
+    dm.session.provide(this);
 }
 
-Tfdmcrm::~Tfdmcrm() {
-    if (fdmcrm == this)
-        fdmcrm = nullptr;
-}
+Tfdmcrm::~Tfdmcrm() { dm_.session.withdraw(this); }
 
 QString Tfdmcrm::compone_query(qint64 asesor, const QDate& hasta, bool futuros, bool cumplidos) {
     return QStringLiteral("select * from busqueda_compromisos(") + QString::number(asesor) +
@@ -51,25 +46,26 @@ QString Tfdmcrm::compromisos_cliente(const QString& nit, bool pendientes) {
 }
 
 namespace {
-void ejecutar(const QString& sql, const std::vector<Value>& params) {
-    UnitOfWork uow(fdm->Zentavo);
+void ejecutar(FbConnection& empresa, const QString& sql, const std::vector<Value>& params) {
+    UnitOfWork uow(empresa);
     uow.execute(sql, nullptr, params);
     uow.commit();
 }
 } // namespace
 
 void Tfdmcrm::anular(const Value& compromiso) {
-    ejecutar(QStringLiteral("update crm_compromisos set crco_anulado = 'S' where crco_id = ?"), {compromiso});
+    ejecutar(dm_.Zentavo, QStringLiteral("update crm_compromisos set crco_anulado = 'S' where crco_id = ?"),
+             {compromiso});
 }
 
 void Tfdmcrm::marcar_cumplido(const Value& compromiso) {
-    ejecutar(QStringLiteral("update crm_compromisos set crco_cumplido = 'S' where crco_id = ?"),
+    ejecutar(dm_.Zentavo, QStringLiteral("update crm_compromisos set crco_cumplido = 'S' where crco_id = ?"),
              {compromiso});
 }
 
 Tfdmcrm::Datos Tfdmcrm::datos_compromiso(const Value& compromiso) {
     Datos d;
-    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
     FbStatement st(tx, QStringLiteral("select crco_nit, crco_asesor, crco_obs, crco_tipo, crco_contacto from "
                                       "crm_compromisos where crco_id = ?"));
     auto cursor = st.openCursor({compromiso});
@@ -82,7 +78,7 @@ Tfdmcrm::Datos Tfdmcrm::datos_compromiso(const Value& compromiso) {
 
 bool Tfdmcrm::cumplir(ClientDataSet& evento, const Value& compromiso,
                       const std::optional<Reagenda>& reagenda) {
-    UnitOfWork uow(fdm->Zentavo);
+    UnitOfWork uow(dm_.Zentavo);
     uow.apply(evento, 0);
     if (uow.doomed())
         return uow.commit(); // rolls back, then reports the refusal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/QueryObject.h"
+#include "data/Session.h"
 #include "data/Value.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class ClientDataSet;
+class Tfdm;
 
 // The agenda data module: the statements the agenda screens read through and
 // the writes of the agenda (annul, fulfil, reschedule). Commitment and event
@@ -18,8 +20,10 @@ class ClientDataSet;
 class Tfdmcrm : public QObject {
     Q_OBJECT
 public:
-    explicit Tfdmcrm(QObject* parent = nullptr);
+    // Lives in the session of `dm`, where the screens find it (de()).
+    explicit Tfdmcrm(Tfdm& dm, QObject* parent = nullptr);
     ~Tfdmcrm() override;
+    static Tfdmcrm& de(const Session& session) { return session.module<Tfdmcrm>(); }
 
     // Advisers (active or not), communication types, contact reasons (all,
     // and the active ones), responses, the commitment search, one event, one
@@ -62,6 +66,7 @@ public:
         Value nit, asesor, obs, tipo, contacto;
     };
     Datos datos_compromiso(const Value& compromiso);
-};
 
-extern Tfdmcrm* fdmcrm;
+private:
+    Tfdm& dm_;
+};

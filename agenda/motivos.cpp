@@ -24,7 +24,8 @@ TfTablaCodigos::Definicion definicion() {
 }
 } // namespace
 
-Tfmotivos::Tfmotivos(ScreenBase* owner) : TfTablaCodigos(definicion(), fdmcrm->TMotivos, owner) {
+Tfmotivos::Tfmotivos(Origen owner)
+    : TfTablaCodigos(definicion(), Tfdmcrm::de(owner.session()).TMotivos, owner) {
     proveedor->updateTable = QStringLiteral("CRM_EVENTO_MOTIVO");
     filas->afterInsert = [](ClientDataSet& ds) {
         ds.setValue(QStringLiteral("CREM_ACTIVO"), Value(QStringLiteral("S")));

@@ -10,5 +10,5 @@
 class Tfmotivos : public TfTablaCodigos {
     Q_OBJECT
 public:
-    explicit Tfmotivos(ScreenBase* owner = nullptr);
+    explicit Tfmotivos(Origen owner);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Origen.h"
+
 #include <QString>
 
 class ScreenBase;
@@ -10,5 +12,5 @@ void registrar_agenda();
 
 // The third party screens the agenda opens: the general ones when the
 // program has them, the patients' otherwise.
-void abrir_modificacion_tercero(ScreenBase* owner, const QString& nit);
-void abrir_busqueda_terceros(ScreenBase* owner);
+void abrir_modificacion_tercero(Origen owner, const QString& nit);
+void abrir_busqueda_terceros(Origen owner);

@@ -5,6 +5,7 @@
 #include "app/mensaje.h"
 #include "app/principal.h"
 #include "data/FbConnection.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "samples/dmips.h"
 #include "ui/AlertWindow.h"
@@ -71,11 +72,8 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
     for (AlertWindow* a : {mensajes_, citas_, compromisos_})
         a->setCounterFormat(QStringLiteral("%d of %d"));
 
-    auto protegido = [](std::function<void()> f) {
-        return [f = std::move(f)] {
-            if (fdm)
-                fdm->protect(f);
-        };
+    auto protegido = [this](std::function<void()> f) {
+        return [this, f = std::move(f)] { principal_->services().protect(f); };
     };
     connect(mensajes_, &AlertWindow::messageClicked, this, protegido([this] { AlertaMensajesClick(); }));
     connect(mensajes_, &AlertWindow::popupClicked, this, protegido([this] { AlertaMensajesPopupClick(); }));
@@ -89,8 +87,8 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
 
     // The "&Mensajeria" button, the menu and the reply open the message window.
     if (!principal->abrir_mensajeria)
-        principal->abrir_mensajeria = [] {
-            auto* ventana = new Tfmensaje;
+        principal->abrir_mensajeria = [principal] {
+            auto* ventana = new Tfmensaje(principal->session());
             ventana->showAsChild();
         };
 }
@@ -155,8 +153,8 @@ void Avisos::AlertaMensajesPopupClick() {
     if (id.isEmpty())
         return;
     const ServicioAvisos servicio(principal_->session().company());
-    principal_->session().handOver.id_respuesta = id;
-    principal_->session().handOver.autor_respuesta = servicio.autor_mensaje(id.toLongLong());
+    principal_->session().handOver().id_respuesta = id;
+    principal_->session().handOver().autor_respuesta = servicio.autor_mensaje(id.toLongLong());
     servicio.marcar_leido(id.toLongLong());
     mensajes_->hideAlert();
     principal_->SBMensajeriaClick();
@@ -172,7 +170,7 @@ void Avisos::AlertaMensajesPreviousClick() { indice_mensaje = std::max(mensajes_
 // ---------------------------------------------------------------- appointments
 
 void Avisos::verificar_citas() {
-    if (!Fdmips || principal_->session().nit_medico.isEmpty())
+    if (!principal_->session().has<TFdmips>() || principal_->session().nit_medico.isEmpty())
         return;
     const QDateTime ahora = reloj();
     const QTime desde = ahora.time();
@@ -237,8 +235,8 @@ void Avisos::AlertaCompromisosClick() {
     QString id = compromisos_->messageKey(compromisos_->currentIndex());
     if (id.isEmpty())
         id = compromiso_guardado;
-    if (fdmcrm)
-        principal_->session().handOver.id_compromiso = id;
+    if (principal_->session().has<Tfdmcrm>())
+        principal_->session().handOver().id_compromiso = id;
     principal_->SBAgendaClick();
     compromisos_->hideAlert();
 }

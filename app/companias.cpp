@@ -35,8 +35,8 @@ const Columna kColumnas[] = {{"COMP_COD", "Código", 60},      {"COM_NOMBRE", "N
                              {"COMP_TELS", "Teléfonos", 180}, {"COMP_ENCABEZADO", "Encabezado", 180}};
 } // namespace
 
-Tfcompanias::Tfcompanias(QWidget*)
-    : ScreenBase(nullptr, false), PCompanias(QStringLiteral("PCompanias"), services().TCompania, this),
+Tfcompanias::Tfcompanias(Session& session)
+    : ScreenBase(session, false), PCompanias(QStringLiteral("PCompanias"), services().TCompania, this),
       CCompanias(QStringLiteral("CCompanias"), this) {
     setObjectName(QStringLiteral("fcompanias"));
     setWindowTitle(QStringLiteral("Compañías de trabajo"));
@@ -167,18 +167,18 @@ void Tfcompanias::SBNuevoClick() {
     if (!usua_admin_)
         return;
     {
-        Tfnvacompania nueva;
+        Tfnvacompania nueva(session());
         nueva.execModal();
     }
     refresca();
 }
 
 void Tfcompanias::SBModificarClick() {
-    if (!usua_admin_ || !Fprincipal)
+    if (!usua_admin_ || !session().has<TFprincipal>())
         return;
     session().cod_compania = codigo_actual();
     {
-        Tfconscompania ficha;
+        Tfconscompania ficha(session());
         ficha.execModal();
     }
     refresca();
@@ -218,23 +218,23 @@ void Tfcompanias::borra_compania() {
 }
 
 void Tfcompanias::SBSelecClick() {
-    if (!Fprincipal)
+    if (!session().has<TFprincipal>())
         return;
     session().cod_compania = codigo_actual();
-    Fprincipal->NomCia->setText(CCompanias.active() && !CCompanias.isEmpty()
-                                    ? CCompanias.text(QStringLiteral("COM_NOMBRE"))
-                                    : QString());
-    Fprincipal->conectar_compania = true;
+    TFprincipal::de(session()).NomCia->setText(CCompanias.active() && !CCompanias.isEmpty()
+                                                   ? CCompanias.text(QStringLiteral("COM_NOMBRE"))
+                                                   : QString());
+    TFprincipal::de(session()).conectar_compania = true;
     closeScreen();
 }
 
 void Tfcompanias::SBSalirClick() {
-    if (!Fprincipal) {
+    if (!session().has<TFprincipal>()) {
         closeScreen();
         return;
     }
-    Fprincipal->conectar_compania = false;
+    TFprincipal::de(session()).conectar_compania = false;
     closeScreen();
     if (session().cod_compania.isEmpty())
-        Fprincipal->terminar();
+        TFprincipal::de(session()).terminar();
 }

@@ -15,7 +15,7 @@ class QTableView;
 class Tfcompanias : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfcompanias(QWidget* parent = nullptr);
+    explicit Tfcompanias(Session& session);
     ~Tfcompanias() override;
 
     // F5: new company; F4: the selected company's record; both refresh the list.

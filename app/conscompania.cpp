@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tfconscompania::Tfconscompania(ScreenBase* owner)
+Tfconscompania::Tfconscompania(Origen owner)
     : Tfdialogocompania(owner, QStringLiteral("fconscompania"), QStringLiteral("Consulta de compañías")) {
     SBSucursales = new QPushButton(QStringLiteral("F4: &Sucursales"));
     SBSucursales->setObjectName(QStringLiteral("SBSucursales"));
@@ -16,7 +16,7 @@ Tfconscompania::Tfconscompania(ScreenBase* owner)
     SBSucursales->setEnabled(false);
     buildLayout(SBSucursales);
     wireSignals();
-    ServicioCompanias::compania(CCompania, Fprincipal ? session().cod_compania : QString());
+    ServicioCompanias::compania(CCompania, session().has<TFprincipal>() ? session().cod_compania : QString());
     openData(
         [this] {
             CCompania.open();

@@ -11,7 +11,7 @@ class QPushButton;
 class Tfconscompania : public Tfdialogocompania {
     Q_OBJECT
 public:
-    explicit Tfconscompania(ScreenBase* owner = nullptr);
+    explicit Tfconscompania(Origen owner);
     ~Tfconscompania() override;
 
     void SBGrabarClick() override;

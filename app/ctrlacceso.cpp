@@ -91,7 +91,7 @@ QPixmap candado(int w, int h) {
 }
 } // namespace
 
-Tfacceso::Tfacceso(QWidget*) : ScreenBase(nullptr, false) {
+Tfacceso::Tfacceso(Session& session) : ScreenBase(session, false) {
     setObjectName(QStringLiteral("facceso"));
     setWindowTitle(QStringLiteral("Control de acceso"));
 
@@ -276,13 +276,13 @@ void Tfacceso::SBEntrarClick() {
     const QString usuario = Tusua->text().toUpper();
     const bool listo = services().protect([&] {
         session().cod_usuario = usuario;
-        if (Fprincipal) {
+        if (session().has<TFprincipal>()) {
             session().clave = TClave->text();
             session().servidor = servidor;
         }
         const QString nombre = ServicioCompanias(session().general()).nombre_usuario(usuario);
-        if (Fprincipal)
-            Fprincipal->EUsuario->setText(nombre);
+        if (session().has<TFprincipal>())
+            TFprincipal::de(session()).EUsuario->setText(nombre);
     });
     if (!listo)
         return;
@@ -293,6 +293,6 @@ void Tfacceso::SBEntrarClick() {
 void Tfacceso::SBSalirClick() {
     aceptado_ = false;
     closeScreen();
-    if (Fprincipal)
-        Fprincipal->terminar();
+    if (session().has<TFprincipal>())
+        TFprincipal::de(session()).terminar();
 }

@@ -16,7 +16,7 @@ class QPushButton;
 class Tfacceso : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfacceso(QWidget* parent = nullptr);
+    explicit Tfacceso(Session& session);
     ~Tfacceso() override;
     // True when the dialog closed with "OK" (a successful login).
     bool aceptado() const { return aceptado_; }

@@ -14,7 +14,7 @@ constexpr int kAncho = 560;
 constexpr int kAlto = 340;
 } // namespace
 
-Tfdialogocompania::Tfdialogocompania(ScreenBase* owner, const QString& name, const QString& caption)
+Tfdialogocompania::Tfdialogocompania(Origen owner, const QString& name, const QString& caption)
     : ScreenBase(owner, false), PCompania(QStringLiteral("PCompania"), services().TCompania, this),
       CCompania(QStringLiteral("CCompania"), this) {
     setObjectName(name);

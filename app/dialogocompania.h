@@ -33,7 +33,7 @@ public:
     QPushButton* SBSalir = nullptr;
 
 protected:
-    Tfdialogocompania(ScreenBase* owner, const QString& name, const QString& caption);
+    Tfdialogocompania(Origen owner, const QString& name, const QString& caption);
 
     // The fields above the commands; `izquierda`, when given, is a command of
     // the screen's own at the left of the row.

@@ -2,7 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/dm.h"
+#include "ui/ScreenBase.h"
 
 #include <QEvent>
 #include <QFile>
@@ -46,7 +46,7 @@ Tffichacompania::Tffichacompania(QWidget* parent) : QWidget(parent) {
         campos_.emplace_back(e, campo);
         connect(e, &QLineEdit::editingFinished, this, [this, e, campo] {
             if (e->isModified())
-                fdm->protect([&] { escribe(e, campo); });
+                protectIn(this, [&] { escribe(e, campo); });
         });
         ++fila;
     }
@@ -158,7 +158,7 @@ void Tffichacompania::carga_logo() {
 bool Tffichacompania::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ILogo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        fdm->protect([this] { carga_logo(); });
+        protectIn(this, [this] { carga_logo(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

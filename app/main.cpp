@@ -149,7 +149,7 @@ void al_iniciar_sesion(TFprincipal& principal, const QStringList& args, const QE
     QObject::connect(&principal, &TFprincipal::sesion_iniciada, &principal, [&principal, args] {
         for (int i = 0; i + 1 < args.size(); ++i)
             if (args.at(i) == QStringLiteral("--abrir"))
-                principal.session().services().protect([&] { pantallas::abrir(args.at(i + 1)); });
+                principal.services().protect([&] { pantallas::abrir(args.at(i + 1), principal.session()); });
         if (args.contains(QStringLiteral("--avisar-inicio")))
             QTextStream(stdout) << "sesion_iniciada" << Qt::endl;
     });
@@ -207,11 +207,11 @@ int main(int argc, char** argv) {
     // The data modules first, the shared one before all others; they live
     // until the program ends.
     Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
-    TFprincipal principal;
+    Tfdmcrm crm(dm);
+    Tfdmter ter(dm);
+    TFdmips ips(dm);
+    Tfdmcnt cnt(dm);
+    TFprincipal principal(dm.session);
     registrar_pantallas(); // every screen that can be opened by name
     entrada_automatica(principal, args);
     al_iniciar_sesion(principal, args, inicio);

@@ -2,6 +2,7 @@
 
 #include "app/ServicioCompanias.h"
 #include "app/principal.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-Tfmensaje::Tfmensaje(ScreenBase* owner)
+Tfmensaje::Tfmensaje(Origen owner)
     : ScreenBase(owner), PUsermensaje(QStringLiteral("PUsermensaje"), services().QUsermensaje, this),
       CUsermensaje(QStringLiteral("CUsermensaje"), this),
       PMensajes(QStringLiteral("PMensajes"), services().TMensajes, this),
@@ -89,7 +90,8 @@ Tfmensaje::~Tfmensaje() = default;
 
 void Tfmensaje::created() {
     // Every user of the working company, the sender included.
-    ServicioCompanias::usuarios_compania(CUsermensaje, Fprincipal ? session().cod_compania : QString());
+    ServicioCompanias::usuarios_compania(CUsermensaje,
+                                         session().has<TFprincipal>() ? session().cod_compania : QString());
     CUsermensaje.open();
     CUsermensaje.fetchAll();
     const int cod = CUsermensaje.fieldIndex(QStringLiteral("USUA_COD"));

@@ -20,7 +20,7 @@ class QPushButton;
 class Tfmensaje : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfmensaje(ScreenBase* owner = nullptr);
+    explicit Tfmensaje(Origen owner);
     ~Tfmensaje() override;
 
     void SBEnviarClick();

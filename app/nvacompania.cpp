@@ -28,7 +28,7 @@ void quita_copia(FbConnection& conexion, const Tfnvacompania::CopiaPlantilla& co
 }
 } // namespace
 
-Tfnvacompania::Tfnvacompania(ScreenBase* owner)
+Tfnvacompania::Tfnvacompania(Origen owner)
     : Tfdialogocompania(owner, QStringLiteral("fnvacompania"), QStringLiteral("Nueva compañía")) {
     buildLayout();
     buildProgress();
@@ -183,11 +183,11 @@ bool Tfnvacompania::registra(FbConnection& conexion, const DatosCompania& datos)
     const QString usuario = session().cod_usuario;
     progreso(QStringLiteral("Abriendo la base de datos de la compañía ") + datos.codigo +
              QStringLiteral("..."));
-    const QString servidor = Fprincipal ? session().servidor : QString();
+    const QString servidor = session().has<TFprincipal>() ? session().servidor : QString();
     conexion.setParam(QStringLiteral("Database"),
                       servidor + QStringLiteral("/datos/") + datos.codigo + QStringLiteral("/zentavo.fdb"));
     conexion.setParam(QStringLiteral("User_Name"), usuario);
-    conexion.setParam(QStringLiteral("password"), Fprincipal ? session().clave : QString());
+    conexion.setParam(QStringLiteral("password"), session().has<TFprincipal>() ? session().clave : QString());
     conexion.open();
 
     // A template made by an older program gives a company of its version: it is brought to

@@ -18,7 +18,7 @@ struct DatosCompania;
 class Tfnvacompania : public Tfdialogocompania {
     Q_OBJECT
 public:
-    explicit Tfnvacompania(ScreenBase* owner = nullptr);
+    explicit Tfnvacompania(Origen owner);
     ~Tfnvacompania() override;
 
     // "F2: &Grabar": creates the company.

@@ -10,6 +10,7 @@
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -34,8 +35,6 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-TFprincipal* Fprincipal = nullptr;
 
 namespace {
 // Fixed artwork of the header and button column, drawn rather than shipped.
@@ -64,15 +63,15 @@ QPixmap artwork(int w, int h, bool tube) {
 }
 } // namespace
 
-TFprincipal::TFprincipal(QWidget* parent) : QMainWindow(parent) {
-    Fprincipal = this;
+TFprincipal::TFprincipal(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
+    session.provide(this);
     setObjectName(QStringLiteral("Fprincipal"));
     setWindowTitle(QStringLiteral("Toma de muestras laboratorio"));
     MdiHost::setInstance(this);
     primera_activacion = true;
-    fdm->session.modulo = QStringLiteral("CARTERA");
-    fdm->setStatusBar(this);
-    fdm->diraplicacion = [] { return ::diraplicacion(); };
+    session_.modulo = QStringLiteral("CARTERA");
+    services().setStatusBar(this);
+    services().diraplicacion = [] { return ::diraplicacion(); };
     // Numbers with "." decimals and "," thousands; dates and times are always
     // written with explicit formats (mm/dd/yyyy, HH:mm:ss).
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -101,26 +100,25 @@ TFprincipal::TFprincipal(QWidget* parent) : QMainWindow(parent) {
     timerMensajes.setInterval(Tfdm::kPollInterval);
     timerCitas.setInterval(15000);
     connect(&timerCompromisos, &QTimer::timeout, this,
-            [this] { fdm->protect([this] { avisos_->verificar_compromisos(); }); });
+            [this] { services().protect([this] { avisos_->verificar_compromisos(); }); });
     connect(&timerMensajes, &QTimer::timeout, this, [this] {
-        if (fdm->fin_advertencia())
+        if (services().fin_advertencia())
             return;
-        fdm->protect([this] { avisos_->verificar_mensajes(); });
+        services().protect([this] { avisos_->verificar_mensajes(); });
     });
     connect(&timerCitas, &QTimer::timeout, this,
-            [this] { fdm->protect([this] { avisos_->verificar_citas(); }); });
+            [this] { services().protect([this] { avisos_->verificar_citas(); }); });
     timerCompromisos.start();
     timerMensajes.start();
     timerCitas.start();
 }
 
 TFprincipal::~TFprincipal() {
-    if (fdm && fdm->statusBar() == this)
-        fdm->setStatusBar(nullptr);
+    if (services().statusBar() == this)
+        services().setStatusBar(nullptr);
     if (MdiHost::instance() == this)
         MdiHost::setInstance(nullptr);
-    if (Fprincipal == this)
-        Fprincipal = nullptr;
+    session_.withdraw(this);
 }
 
 void TFprincipal::buildHeader() {
@@ -224,8 +222,9 @@ void TFprincipal::buildMenu() {
     mant->addAction(QStringLiteral("&Artículos"), this, &TFprincipal::MArticulosClick);
     mant->addAction(QStringLiteral("&Terceros"), this, &TFprincipal::MTercerosClick);
     // as the exam types, which open them too: no right of their own
-    mant->addAction(QStringLiteral("C&ontenedores"), this,
-                    [] { fdm->protect([] { pantallas::abrir(QStringLiteral("Fcontenedores")); }); });
+    mant->addAction(QStringLiteral("C&ontenedores"), this, [this] {
+        services().protect([this] { pantallas::abrir(QStringLiteral("Fcontenedores"), session_); });
+    });
 
     ventanaMenu_ = menuBar()->addMenu(QStringLiteral("Ventana"));
     connect(ventanaMenu_, &QMenu::aboutToShow, this, &TFprincipal::fillWindowMenu);
@@ -335,12 +334,12 @@ void TFprincipal::SBPacientesClick() {
     localiza_ventana();
     if (ventana_encontrada)
         return;
-    fdm->session.handOver.solo_consulta = true;
-    fdm->protect([] { pantallas::abrir(QStringLiteral("Ftercerostm")); });
+    session_.handOver().solo_consulta = true;
+    services().protect([this] { pantallas::abrir(QStringLiteral("Ftercerostm"), session_); });
 }
 
 void TFprincipal::SBTomamuestraClick() {
-    fdm->protect([] { pantallas::abrir(QStringLiteral("Ftomamuest")); });
+    services().protect([this] { pantallas::abrir(QStringLiteral("Ftomamuest"), session_); });
 }
 
 void TFprincipal::SBMensajeriaClick() {
@@ -349,12 +348,12 @@ void TFprincipal::SBMensajeriaClick() {
     if (ventana_encontrada)
         return;
     if (abrir_mensajeria)
-        fdm->protect(abrir_mensajeria);
+        services().protect(abrir_mensajeria);
 }
 
 bool TFprincipal::acceso_contabilidad() {
     bool permitido = false;
-    if (!fdm->protect([&] { permitido = fdm->valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }))
+    if (!services().protect([&] { permitido = services().valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }))
         return false;
     if (!permitido)
         UserDialogs::current().information(
@@ -365,23 +364,23 @@ bool TFprincipal::acceso_contabilidad() {
 void TFprincipal::MCuentasClick() {
     if (!acceso_contabilidad())
         return;
-    fdm->session.handOver.seleccion_modal.clear();
-    fdm->protect([] { pantallas::abrir(QStringLiteral("Fcuentas")); });
+    session_.handOver().seleccion_modal.clear();
+    services().protect([this] { pantallas::abrir(QStringLiteral("Fcuentas"), session_); });
 }
 
 void TFprincipal::MArticulosClick() {
     // the articles belong to the accounting screens: the same right
     if (!acceso_contabilidad())
         return;
-    fdm->protect([] { pantallas::abrir(QStringLiteral("Farticulos")); });
+    services().protect([this] { pantallas::abrir(QStringLiteral("Farticulos"), session_); });
 }
 
 void TFprincipal::MTercerosClick() {
     if (!acceso_contabilidad())
         return;
     // every third party, inactive ones too, for maintenance
-    fdm->session.handOver.solo_consulta = true;
-    fdm->protect([] { pantallas::abrir(QStringLiteral("Fterceros")); });
+    session_.handOver().solo_consulta = true;
+    services().protect([this] { pantallas::abrir(QStringLiteral("Fterceros"), session_); });
 }
 
 void TFprincipal::actualizar_botones() {
@@ -391,15 +390,15 @@ void TFprincipal::actualizar_botones() {
 
 void TFprincipal::SBAgendaClick() {
     if (abrir_agenda)
-        fdm->protect(abrir_agenda);
+        services().protect(abrir_agenda);
     else
-        fdm->protect([] { pantallas::abrir(QStringLiteral("Fbusccompromhc")); });
+        services().protect([this] { pantallas::abrir(QStringLiteral("Fbusccompromhc"), session_); });
 }
 
 void TFprincipal::SBFormatoClick() {
-    fdm->session.handOver.tipo_formato = QStringLiteral("99");
-    fdm->session.handOver.prefijo_formato = QStringLiteral("0000");
-    fdm->protect([] { pantallas::abrir(QStringLiteral("Fmodformato")); });
+    session_.handOver().tipo_formato = QStringLiteral("99");
+    session_.handOver().prefijo_formato = QStringLiteral("0000");
+    services().protect([this] { pantallas::abrir(QStringLiteral("Fmodformato"), session_); });
 }
 
 // ---------------------------------------------------------------- start-up
@@ -437,7 +436,7 @@ void TFprincipal::secuencia_inicio() {
     try {
         completo = correr_pasos();
     } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
+        services().ENoManejada(this, e);
     }
     running_ = false;
     if (completo)
@@ -447,11 +446,11 @@ void TFprincipal::secuencia_inicio() {
 bool TFprincipal::correr_pasos() {
     if (!identificar_usuario() || !elegir_compania())
         return false;
-    ServicioInicioSesion carga(*fdm);
+    ServicioInicioSesion carga(services());
     carga.conectar_compania();
     // both databases at the program's schema version, or the login ends here
-    if (!esquemas_al_entrar(fdm->session.servidor, fdm->session.cod_compania, fdm->session.cod_usuario,
-                            fdm->session.clave, UserDialogs::current())) {
+    if (!esquemas_al_entrar(session_.servidor, session_.cod_compania, session_.cod_usuario, session_.clave,
+                            UserDialogs::current())) {
         carga.desconectar_compania();
         terminar();
         return false;
@@ -459,12 +458,12 @@ bool TFprincipal::correr_pasos() {
     NomCia->setText(carga.leer_configuracion());
     carga.leer_general();
     // the display name comes from the login
-    fdm->session.nom_usuario = EUsuario->text();
-    if (fdm->session.nom_usuario.isEmpty())
+    session_.nom_usuario = EUsuario->text();
+    if (session_.nom_usuario.isEmpty())
         return abandonar(QStringLiteral("Usuario no registrado."));
     if (!carga.leer_perfil())
         return abandonar(QStringLiteral("Nombre de usuario incorrecto"));
-    EUsuario->setText(fdm->session.nom_usuario);
+    EUsuario->setText(session_.nom_usuario);
     avisos_->verificar_mensajes();
     avisos_->verificar_citas();
     conectar_compania = false;
@@ -473,7 +472,7 @@ bool TFprincipal::correr_pasos() {
 }
 
 bool TFprincipal::identificar_usuario() {
-    Tfacceso acceso;
+    Tfacceso acceso(session_);
     if (al_crear_acceso)
         al_crear_acceso(acceso);
     acceso.execModal();
@@ -490,13 +489,13 @@ bool TFprincipal::elegir_compania() {
         conectar_compania = true;
         UserDialogs::current().error(
             QStringLiteral("No se encontró la clave de registro HKLM\\Software\\Quorvel\\Tevanor"));
-        fdm->session.cod_compania.clear();
+        session_.cod_compania.clear();
         return true;
     }
-    fdm->session.cod_compania = registry.value(QStringLiteral("Compania"));
-    conectar_compania = !fdm->session.cod_compania.isEmpty();
+    session_.cod_compania = registry.value(QStringLiteral("Compania"));
+    conectar_compania = !session_.cod_compania.isEmpty();
     if (!conectar_compania) {
-        Tfcompanias companias;
+        Tfcompanias companias(session_);
         companias.execModal();
         if (!isVisible())
             return false; // the list ended the program
@@ -510,5 +509,3 @@ bool TFprincipal::abandonar(const QString& mensaje) {
     terminar();
     return false;
 }
-
-Session& TFprincipal::session() const { return fdm->session; }

@@ -28,11 +28,14 @@ class Tfacceso;
 class TFprincipal : public QMainWindow, public MdiHost, public StatusBarHost {
     Q_OBJECT
 public:
-    explicit TFprincipal(QWidget* parent = nullptr);
+    // The main window of `session`; the screens it opens live in it.
+    explicit TFprincipal(Session& session, QWidget* parent = nullptr);
     ~TFprincipal() override;
+    static TFprincipal& de(const Session& session) { return session.module<TFprincipal>(); }
 
     // The session the start-up sequence fills in and every screen is given.
-    Session& session() const;
+    Session& session() const { return session_; }
+    Tfdm& services() const { return session_.services(); }
     // The printers "Configurar impresora..." offers.
     InstalledPrinters impresoras;
 
@@ -127,6 +130,7 @@ private:
     // Tells the user why the start-up cannot go on and ends the program.
     bool abandonar(const QString& mensaje);
 
+    Session& session_;
     QMdiArea* area_ = nullptr;
     QPushButton* buttons_[5] = {};
     QLabel* panel0_ = nullptr;
@@ -135,5 +139,3 @@ private:
     Avisos* avisos_ = nullptr;
     bool running_ = false;
 };
-
-extern TFprincipal* Fprincipal;

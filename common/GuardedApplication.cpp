@@ -3,6 +3,7 @@
 #include <QtDebug>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 std::function<void(const std::exception&)>& handler() {
@@ -13,8 +14,9 @@ std::function<void(const std::exception&)>& handler() {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void GuardedApplication::setHandler(std::function<void(const std::exception&)> h) {
-    handler() = std::move(h);
+std::function<void(const std::exception&)>
+GuardedApplication::setHandler(std::function<void(const std::exception&)> h) {
+    return std::exchange(handler(), std::move(h));
 }
 
 void GuardedApplication::report(const std::exception& error) {

@@ -18,7 +18,9 @@ public:
 
     // Where escaping exceptions go; without one they are written to the log
     // output. Exceptions of other types arrive as std::runtime_error.
-    static void setHandler(std::function<void(const std::exception&)> handler);
+    // Returns the handler it replaces, for whoever installs one to put back.
+    static std::function<void(const std::exception&)>
+    setHandler(std::function<void(const std::exception&)> handler);
     // Passes an exception to the handler (for code that catches on its own).
     static void report(const std::exception& error);
 };

@@ -81,8 +81,9 @@ std::function<void(const std::exception&)>& errorHandler() {
 }
 } // namespace
 
-void DataSetModel::setErrorHandler(std::function<void(const std::exception&)> handler) {
-    errorHandler() = std::move(handler);
+std::function<void(const std::exception&)>
+DataSetModel::setErrorHandler(std::function<void(const std::exception&)> handler) {
+    return std::exchange(errorHandler(), std::move(handler));
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {

@@ -34,8 +34,9 @@ public:
 
     // Where a failure while fetching rows for a view goes: Qt's view code
     // cannot pass an exception on, so it is told from the event loop, after
-    // the view's call has returned.
-    static void setErrorHandler(std::function<void(const std::exception&)> handler);
+    // the view's call has returned. Returns the handler it replaces.
+    static std::function<void(const std::exception&)>
+    setErrorHandler(std::function<void(const std::exception&)> handler);
 
 private:
     void rebuildColumns();

@@ -4,67 +4,26 @@
 #include <QImage>
 #include <QString>
 
-#include <utility>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
 
 class FbConnection;
 class Tfdm;
-
-// A value one screen hands to the screen it opens (or a picker hands back to
-// the screen waiting for it). The opener assigns it just before opening; the
-// receiver reads it with take(), which also clears it, or with value() where
-// the value is read and kept.
-template <class T> class Handed {
-public:
-    Handed& operator=(T v) {
-        value_ = std::move(v);
-        return *this;
-    }
-    const T& value() const { return value_; }
-    T take() { return std::exchange(value_, T{}); }
-    void clear() { value_ = T{}; }
-
-private:
-    T value_{};
-};
-
-// Every value screens hand to each other, in one place.
-struct HandOver {
-    // The patient search being opened works in maintenance mode (set by the
-    // main window, cleared by every other opener).
-    Handed<bool> solo_consulta;
-    // The list screen being created is a modal picker.
-    Handed<bool> seleccion_modal;
-    // Document type and prefix of the format to edit or move.
-    Handed<QString> tipo_formato, prefijo_formato;
-    // Article opened by the modify screen or picked in the article list.
-    Handed<QString> codigo_articulo;
-    // Number and author of the message being answered.
-    Handed<QString> id_respuesta, autor_respuesta;
-    // The sample whose labels are to be printed.
-    Handed<QString> id_muestra;
-    // The third party picked in a search, or the identification a new one
-    // starts with.
-    Handed<QString> nit_pendiente;
-    // The third party a modification screen opens on.
-    Handed<QString> nit_modificar;
-    // The third party of a new commitment; the commitment an entry screen
-    // opens on.
-    Handed<QString> nit_compromiso, id_compromiso;
-    Handed<bool> modifica_compromiso;
-    // The account picked, opened or pre-filled; the text the account list
-    // positions on.
-    Handed<QString> codigo_cuenta, cuenta_buscada;
-
-    void clear() { *this = HandOver{}; }
-};
+struct HandOver;
 
 // What a screen works with: who is logged in, in which company, the two
 // database connections, the settings read at start-up, the shared data
-// services and the values screens hand to each other. The start-up sequence
-// fills it; each screen reads it through ScreenBase::session().
+// services, the subsystems' data modules and the values screens hand to each
+// other. The start-up sequence fills it; each screen reads it through
+// ScreenBase::session(). Several sessions may live in one process.
 class Session {
 public:
-    explicit Session(Tfdm& services) : services_(services) {}
+    explicit Session(Tfdm& services);
+    ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -98,8 +57,28 @@ public:
     QString color_ventana;
     QColor color_prioridad_normal, color_prioridad_media, color_prioridad_alta;
 
-    HandOver handOver;
+    // The values screens hand to each other (data/HandOver.h).
+    HandOver& handOver() const { return *handOver_; }
+
+    // The subsystems' data modules of this session, by type. Each module
+    // provides itself while it lives; the data layer cannot name them, so a
+    // subsystem reaches its own through module<T>().
+    template <class M> void provide(M* module) { modules_[std::type_index(typeid(M))] = module; }
+    template <class M> void withdraw(M* module) {
+        const auto it = modules_.find(std::type_index(typeid(M)));
+        if (it != modules_.end() && it->second == module)
+            modules_.erase(it);
+    }
+    template <class M> M& module() const {
+        const auto it = modules_.find(std::type_index(typeid(M)));
+        if (it == modules_.end())
+            throw std::logic_error(std::string("the session has no data module ") + typeid(M).name());
+        return *static_cast<M*>(it->second);
+    }
+    template <class M> bool has() const { return modules_.count(std::type_index(typeid(M))) != 0; }
 
 private:
     Tfdm& services_;
+    std::unique_ptr<HandOver> handOver_;
+    std::map<std::type_index, void*> modules_;
 };

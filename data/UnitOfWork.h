@@ -26,7 +26,7 @@ struct Refusal {
 // One save: the change logs of several datasets and any ad-hoc statements
 // written in one transaction per database, committed together or not at all.
 //
-//     UnitOfWork uow(fdm->Zentavo);
+//     UnitOfWork uow(session().company());
 //     uow.apply(*CTerceros);                        // rows written, change log kept
 //     if (uow.value("select 1 from clientes where ...").isNull())
 //         uow.execute("insert into clientes ...");

@@ -15,8 +15,6 @@
 #include <QDateTime>
 #include <QFile>
 
-Tfdm* fdm = nullptr;
-
 Tfdm::Tfdm(QObject* parent)
     : QObject(parent), QBorrar(QStringLiteral("QBorrar"), Zentavo),
       QValida(QStringLiteral("QValida"), Zentavo), TUsracceso(QStringLiteral("TUsracceso"), Zentavo),
@@ -50,10 +48,12 @@ Tfdm::Tfdm(QObject* parent)
     CCompania.setProvider(&PCompania);
     CAccesous.setProvider(&PAccesous);
     registros_paquete = 1000;
-    fdm = this;
-    // The program-wide handler of errors no screen caught.
-    GuardedApplication::setHandler([this](const std::exception& e) { ENoManejada(nullptr, e); });
-    DataSetModel::setErrorHandler([](const std::exception& e) { GuardedApplication::report(e); });
+    // The program-wide handler of errors no screen caught: the newest
+    // session's, until it ends.
+    previousHandler_ =
+        GuardedApplication::setHandler([this](const std::exception& e) { ENoManejada(nullptr, e); });
+    previousModelHandler_ =
+        DataSetModel::setErrorHandler([](const std::exception& e) { GuardedApplication::report(e); });
 }
 
 Tfdm::~Tfdm() {
@@ -61,11 +61,8 @@ Tfdm::~Tfdm() {
     CNomcampos.close();
     CCompania.close();
     CAccesous.close();
-    if (fdm == this) {
-        fdm = nullptr;
-        GuardedApplication::setHandler({});
-        DataSetModel::setErrorHandler({});
-    }
+    GuardedApplication::setHandler(std::move(previousHandler_));
+    DataSetModel::setErrorHandler(std::move(previousModelHandler_));
 }
 
 // ---------------------------------------------------------------- configuration

@@ -16,7 +16,8 @@ class StatusBarHost;
 // general database ConGeneral), the shared query objects screens bind their
 // providers to, the configuration cache, the error handling of the whole
 // program and the small services every screen uses. Created first, lives
-// until the program ends; `fdm` points at it.
+// until the program ends. Each session has its own (the session lives in
+// it); screens reach it through their session.
 class Tfdm : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +93,5 @@ private:
     void appendErrorLog(const QString& text);
     StatusBarHost* statusBar_ = nullptr;
     bool warning_ = false;
+    std::function<void(const std::exception&)> previousHandler_, previousModelHandler_;
 };
-
-extern Tfdm* fdm;

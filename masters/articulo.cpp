@@ -1,6 +1,7 @@
 #include "masters/articulo.h"
 
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "ui/FieldBinder.h"
@@ -11,11 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tffichaarticulo::Tffichaarticulo(ScreenBase* owner, const QString& name, const QString& caption)
+Tffichaarticulo::Tffichaarticulo(Origen owner, const QString& name, const QString& caption)
     : ScreenBase(owner) {
     setObjectName(name);
     setWindowTitle(caption);
-    CArticulo = makeDataSet(QStringLiteral("Articulo"), fdmcnt->QArticulo);
+    CArticulo = makeDataSet(QStringLiteral("Articulo"), Tfdmcnt::de(session()).QArticulo);
 
     auto* main = new QVBoxLayout(this);
     auto* campos = new QGridLayout;
@@ -95,7 +96,7 @@ void Tffichaarticulo::SBCancelarClick() {
 
 // ---------------------------------------------------------------- new
 
-Tfnvoarticulo::Tfnvoarticulo(ScreenBase* owner)
+Tfnvoarticulo::Tfnvoarticulo(Origen owner)
     : Tffichaarticulo(owner, QStringLiteral("Fnvoarticulo"), QStringLiteral("Nuevo artículo")) {
     abrir(QStringLiteral("0"));
     if (CArticulo->active())
@@ -116,7 +117,7 @@ void Tfnvoarticulo::empezar() {
 
 // ---------------------------------------------------------------- modify
 
-Tfedtarticulo::Tfedtarticulo(ScreenBase* owner)
+Tfedtarticulo::Tfedtarticulo(Origen owner)
     : Tffichaarticulo(owner, QStringLiteral("Fedtarticulo"), QStringLiteral("Modificar artículo")) {
     abrir(handOver().codigo_articulo.take());
     if (CArticulo->active())

@@ -30,7 +30,7 @@ public:
     QPushButton* SBSalir = nullptr;
 
 protected:
-    Tffichaarticulo(ScreenBase* owner, const QString& name, const QString& caption);
+    Tffichaarticulo(Origen owner, const QString& name, const QString& caption);
     // Opens the one-article query on `codigo` and ties the controls to it.
     void abrir(const QString& codigo);
     void mostrar();
@@ -45,7 +45,7 @@ private:
 class Tfnvoarticulo : public Tffichaarticulo {
     Q_OBJECT
 public:
-    explicit Tfnvoarticulo(ScreenBase* owner = nullptr);
+    explicit Tfnvoarticulo(Origen owner);
 
 protected:
     void empezar() override;
@@ -56,7 +56,7 @@ protected:
 class Tfedtarticulo : public Tffichaarticulo {
     Q_OBJECT
 public:
-    explicit Tfedtarticulo(ScreenBase* owner = nullptr);
+    explicit Tfedtarticulo(Origen owner);
 
 protected:
     void empezar() override;

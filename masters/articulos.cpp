@@ -2,6 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "masters/seleccion.h"
@@ -24,10 +25,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tfarticulos::Tfarticulos(ScreenBase* owner) : ScreenBase(owner) {
+Tfarticulos::Tfarticulos(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Farticulos"));
     setWindowTitle(QStringLiteral("Artículos del inventario"));
-    CArticulos = makeDataSet(QStringLiteral("Articulos"), fdmcnt->QArticulos);
+    CArticulos = makeDataSet(QStringLiteral("Articulos"), Tfdmcnt::de(session()).QArticulos);
     buildLayout();
     wireSignals();
     ready();
@@ -194,7 +195,7 @@ void Tfarticulos::SBBorrarClick() {
     if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente el artículo ") + codigo +
                                         QStringLiteral(" ?")))
         return;
-    if (services().protect([&] { fdmcnt->borrar_articulo(codigo); }))
+    if (services().protect([&] { Tfdmcnt::de(session()).borrar_articulo(codigo); }))
         releer();
 }
 

@@ -22,7 +22,7 @@ class RecordNavigator;
 class Tfarticulos : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfarticulos(ScreenBase* owner = nullptr);
+    explicit Tfarticulos(Origen owner);
     ~Tfarticulos() override;
 
     enum Columna { Codigo = 0, Descripcion = 1 };

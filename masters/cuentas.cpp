@@ -3,6 +3,7 @@
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
@@ -25,7 +26,7 @@
 
 #include <memory>
 
-Tfcuentas::Tfcuentas(ScreenBase* owner) : ScreenBase(owner) {
+Tfcuentas::Tfcuentas(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fcuentas"));
     setWindowTitle(QStringLiteral("Mantenimiento de cuentas"));
 
@@ -131,7 +132,7 @@ Tfcuentas::~Tfcuentas() = default;
 
 bool Tfcuentas::acepta_cuenta(ScreenBase* desde, const QString& codigo) {
     UserDialogs& dialogos = UserDialogs::current();
-    switch (fdmcnt->valide_cuenta(codigo)) {
+    switch (Tfdmcnt::de(desde->session()).valide_cuenta(codigo)) {
     case Tfdmcnt::Valida:
         return true;
     case Tfdmcnt::NoExiste:
@@ -142,8 +143,8 @@ bool Tfcuentas::acepta_cuenta(ScreenBase* desde, const QString& codigo) {
         }
         if (!dialogos.confirm(QStringLiteral("La cuenta especificada no existe. Desea Crearla?")))
             return false;
-        (desde ? desde->handOver() : fdm->session.handOver).codigo_cuenta = codigo;
-        pantallas::abrir(QStringLiteral("Fnvacuenta"), nullptr);
+        desde->handOver().codigo_cuenta = codigo;
+        pantallas::abrir(QStringLiteral("Fnvacuenta"), desde->session()); // from the main window
         return true;
     case Tfdmcnt::Incompleta:
         dialogos.information(QStringLiteral("El código de cuenta está incompleto o demasiado largo."));
@@ -160,9 +161,9 @@ bool Tfcuentas::acepta_cuenta(ScreenBase* desde, const QString& codigo) {
     return false;
 }
 
-bool Tfcuentas::seleccione(ScreenBase* owner, const QString& buscada,
+bool Tfcuentas::seleccione(Origen owner, const QString& buscada,
                            const std::function<void(const QString&)>& campo) {
-    HandOver& h = owner ? owner->handOver() : fdm->session.handOver;
+    HandOver& h = owner.session().handOver();
     h.seleccion_modal = true;
     h.cuenta_buscada = buscada;
     auto lista = std::make_unique<Tfcuentas>(owner);
@@ -274,7 +275,7 @@ void Tfcuentas::SBBorrarClick() {
     if (codigo.isEmpty())
         return;
     bool movimientos = true;
-    if (!services().protect([&] { movimientos = fdmcnt->tiene_movimientos(codigo); }))
+    if (!services().protect([&] { movimientos = Tfdmcnt::de(session()).tiene_movimientos(codigo); }))
         return;
     if (movimientos) {
         UserDialogs::current().information(QStringLiteral("La cuenta ") + sqltext::quoted(codigo) +
@@ -284,7 +285,7 @@ void Tfcuentas::SBBorrarClick() {
     if (!UserDialogs::current().confirm(QStringLiteral("Desea borrar definitivamente la cuenta ") + codigo +
                                         QStringLiteral(" ?")))
         return;
-    if (services().protect([&] { fdmcnt->borrar_cuenta(codigo); }))
+    if (services().protect([&] { Tfdmcnt::de(session()).borrar_cuenta(codigo); }))
         releer();
 }
 

@@ -27,7 +27,7 @@ class QPushButton;
 class Tfcuentas : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfcuentas(ScreenBase* owner = nullptr);
+    explicit Tfcuentas(Origen owner);
     ~Tfcuentas() override;
 
     // What a screen holding an account field does to let the user pick one:
@@ -35,7 +35,7 @@ public:
     // account was picked, writes its code into `campo`, clears
     // codigo_cuenta and returns true. Esc writes nothing and leaves
     // codigo_cuenta as it was.
-    static bool seleccione(ScreenBase* owner, const QString& buscada,
+    static bool seleccione(Origen owner, const QString& buscada,
                            const std::function<void(const QString&)>& campo);
 
     // What a screen holding an account field (`desde`) does with the code

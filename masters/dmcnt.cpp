@@ -4,19 +4,15 @@
 #include "data/UnitOfWork.h"
 #include "data/dm.h"
 
-Tfdmcnt* fdmcnt = nullptr;
-
-Tfdmcnt::Tfdmcnt(QObject* parent)
-    : QObject(parent), QArticulos(QStringLiteral("QArticulos"), fdm->Zentavo),
-      QArticulo(QStringLiteral("QArticulo"), fdm->Zentavo,
-                QStringLiteral("SELECT * FROM ARTICULO WHERE ARTI_COD = :COD")) {
-    fdmcnt = this;
+Tfdmcnt::Tfdmcnt(Tfdm& dm, QObject* parent)
+    : QObject(parent), QArticulos(QStringLiteral("QArticulos"), dm.Zentavo),
+      QArticulo(QStringLiteral("QArticulo"), dm.Zentavo,
+                QStringLiteral("SELECT * FROM ARTICULO WHERE ARTI_COD = :COD")),
+      dm_(dm) {
+    dm.session.provide(this);
 }
 
-Tfdmcnt::~Tfdmcnt() {
-    if (fdmcnt == this)
-        fdmcnt = nullptr;
-}
+Tfdmcnt::~Tfdmcnt() { dm_.session.withdraw(this); }
 
 const QString Tfdmcnt::kCuentas = QStringLiteral("select * from cuentas order by cuen_cod");
 const QString Tfdmcnt::kNingunaCuenta = QStringLiteral("select * from cuentas where cuen_cod is null");
@@ -62,10 +58,8 @@ QString Tfdmcnt::texto_busqueda(const QString& texto, bool cualquierPosicion) {
 }
 
 namespace {
-FbConnection& empresa() { return fdm->QBorrar.connection(); }
-
-Value consulta(const QString& sql, const std::vector<Value>& parametros) {
-    UnitOfWork uow(empresa());
+Value consulta(FbConnection& empresa, const QString& sql, const std::vector<Value>& parametros) {
+    UnitOfWork uow(empresa);
     const Value v = uow.value(sql, nullptr, parametros);
     uow.commit();
     return v;
@@ -75,20 +69,22 @@ Value consulta(const QString& sql, const std::vector<Value>& parametros) {
 Tfdmcnt::Resultado Tfdmcnt::valide_cuenta(const QString& codigo) {
     int error = NoVerificada;
     // a check that could not run is reported once the statement has ended
-    fdm->protect([&] {
-        const Value v = consulta(QStringLiteral("select * from valide_cuenta_c(?)"), {Value(codigo)});
+    dm_.protect([&] {
+        const Value v = consulta(dm_.QBorrar.connection(), QStringLiteral("select * from valide_cuenta_c(?)"),
+                                 {Value(codigo)});
         error = v.isNull() ? NoVerificada : int(v.toInt());
     });
     return error >= Valida && error <= TieneAuxiliares ? Resultado(error) : NoVerificada;
 }
 
 bool Tfdmcnt::existe_cuenta(const QString& codigo) {
-    return !consulta(QStringLiteral("select cuen_nom from cuentas where cuen_cod = ?"), {Value(codigo)})
+    return !consulta(dm_.QBorrar.connection(),
+                     QStringLiteral("select cuen_nom from cuentas where cuen_cod = ?"), {Value(codigo)})
                 .isNull();
 }
 
 std::optional<Tfdmcnt::Detalle> Tfdmcnt::detalle_padre(const QString& codigo) {
-    UnitOfWork uow(empresa());
+    UnitOfWork uow(dm_.QBorrar.connection());
     const std::vector<Value> salida =
         uow.execute(QStringLiteral("execute procedure padre(?)"), nullptr, {Value(codigo)});
     const QString padre = salida.empty() ? QString() : salida.front().toString();
@@ -109,13 +105,14 @@ std::optional<Tfdmcnt::Detalle> Tfdmcnt::detalle_padre(const QString& codigo) {
 }
 
 bool Tfdmcnt::tiene_movimientos(const QString& codigo) {
-    return !consulta(QStringLiteral("select first 1 cuen_cod from comprobante_detalle where cuen_cod = ?"),
+    return !consulta(dm_.QBorrar.connection(),
+                     QStringLiteral("select first 1 cuen_cod from comprobante_detalle where cuen_cod = ?"),
                      {Value(codigo)})
                 .isNull();
 }
 
 int Tfdmcnt::aplicar_a_subcuentas(const QString& codigo, const Detalle& d) {
-    UnitOfWork uow(empresa());
+    UnitOfWork uow(dm_.QBorrar.connection());
     const std::vector<Value> p{Value(d.tercero), Value(d.centro), Value(d.retencion), Value(codigo)};
     const int cambiadas =
         int(uow.value(QStringLiteral("select count(*) from cuentas where cuen_cod starting with ?"), nullptr,
@@ -130,19 +127,19 @@ int Tfdmcnt::aplicar_a_subcuentas(const QString& codigo, const Detalle& d) {
 }
 
 void Tfdmcnt::cree_cuenta_puc(const QString& codigo) {
-    UnitOfWork uow(empresa());
+    UnitOfWork uow(dm_.QBorrar.connection());
     uow.execute(QStringLiteral("execute procedure cree_cuenta_puc(?)"), nullptr, {Value(codigo)});
     uow.commit();
 }
 
 void Tfdmcnt::borrar_cuenta(const QString& codigo) {
-    UnitOfWork uow(empresa());
+    UnitOfWork uow(dm_.QBorrar.connection());
     uow.execute(QStringLiteral("delete from cuentas where cuen_cod = ?"), nullptr, {Value(codigo)});
     uow.commit();
 }
 
 void Tfdmcnt::borrar_articulo(const QString& codigo) {
-    UnitOfWork uow(empresa());
+    UnitOfWork uow(dm_.QBorrar.connection());
     uow.execute(QStringLiteral("delete from articulo where arti_cod = ?"), nullptr, {Value(codigo)});
     uow.commit();
 }

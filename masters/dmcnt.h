@@ -1,6 +1,9 @@
 #pragma once
 
+class Tfdm;
+
 #include "data/QueryObject.h"
+#include "data/Session.h"
 
 #include <QObject>
 #include <QString>
@@ -12,8 +15,10 @@
 class Tfdmcnt : public QObject {
     Q_OBJECT
 public:
-    explicit Tfdmcnt(QObject* parent = nullptr);
+    // Lives in the session of `dm`, where the screens find it (de()).
+    explicit Tfdmcnt(Tfdm& dm, QObject* parent = nullptr);
     ~Tfdmcnt() override;
+    static Tfdmcnt& de(const Session& session) { return session.module<Tfdmcnt>(); }
 
     // What valide_cuenta_c answers, and NoVerificada for a check the
     // database could not run (already reported to the user).
@@ -75,6 +80,7 @@ public:
     static QString texto_busqueda(const QString& texto, bool cualquierPosicion);
     // Deletes the account.
     void borrar_cuenta(const QString& codigo);
-};
 
-extern Tfdmcnt* fdmcnt;
+private:
+    Tfdm& dm_;
+};

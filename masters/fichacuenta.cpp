@@ -34,8 +34,7 @@ QLabel* etiqueta(const QString& texto, QWidget* editor) {
 }
 } // namespace
 
-Tffichacuenta::Tffichacuenta(ScreenBase* owner, const QString& name, const QString& caption)
-    : ScreenBase(owner) {
+Tffichacuenta::Tffichacuenta(Origen owner, const QString& name, const QString& caption) : ScreenBase(owner) {
     setObjectName(name);
     setWindowTitle(caption);
     CCuentas = makeDataSet(QStringLiteral("Cuentas"), services().TCuentas);
@@ -194,7 +193,7 @@ void Tffichacuenta::campo_cambiado(const Field& field) {
 
 void Tffichacuenta::regla_cuenta_ajuste(const QString& campo) {
     const QString codigo = CCuentas->text(campo);
-    if (codigo.isEmpty() || !fdmcnt || Tfcuentas::acepta_cuenta(this, codigo))
+    if (codigo.isEmpty() || !session().has<Tfdmcnt>() || Tfcuentas::acepta_cuenta(this, codigo))
         return;
     CCuentas->setValue(campo, Value());
     (campo == QStringLiteral("CUEN_CTAJUSTE") ? DBEditAjuste : DBEditCorreccion)->setFocus();

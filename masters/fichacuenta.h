@@ -56,7 +56,7 @@ public:
     void SBInventarioClick();
 
 protected:
-    Tffichacuenta(ScreenBase* owner, const QString& name, const QString& caption);
+    Tffichacuenta(Origen owner, const QString& name, const QString& caption);
 
     // Row beside the code and row beside the name, where each screen puts
     // its own buttons.

@@ -2,6 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "ui/FormLayout.h"
 
@@ -18,7 +19,7 @@ bool operator!=(const Tfdmcnt::Detalle& a, const Tfdmcnt::Detalle& b) {
 }
 } // namespace
 
-Tfmodcuenta::Tfmodcuenta(ScreenBase* owner)
+Tfmodcuenta::Tfmodcuenta(Origen owner)
     : Tffichacuenta(owner, QStringLiteral("Fmodcuenta"), QStringLiteral("Modificar cuenta")) {
     SBAnterior = form::command(QStringLiteral("F4: Anterior"), QStringLiteral("SBAnterior"));
     SBAnterior->setToolTip(QStringLiteral("Anterior cuenta"));
@@ -55,8 +56,10 @@ Tfmodcuenta::Tfmodcuenta(ScreenBase* owner)
         services().protect([this] { editar(); });
         // Decided once, for the account the screen opened on.
         bool movimientos = false;
-        services().protect(
-            [&] { movimientos = fdmcnt->tiene_movimientos(CCuentas->text(QStringLiteral("CUEN_COD"))); });
+        services().protect([&] {
+            movimientos =
+                Tfdmcnt::de(session()).tiene_movimientos(CCuentas->text(QStringLiteral("CUEN_COD")));
+        });
         for (QCheckBox* c : {DBCkTercero, DBCkRetencion, DBCkCentro})
             c->setEnabled(!movimientos);
     }
@@ -126,7 +129,7 @@ bool Tfmodcuenta::SBGrabarClick() {
         UserDialogs::current().confirm(QStringLiteral("Desea aplicar el cambio a las subcuentas?"))) {
         const QString codigo = CCuentas->text(QStringLiteral("CUEN_COD"));
         const Tfdmcnt::Detalle nuevo = detalle();
-        services().protect([&] { fdmcnt->aplicar_a_subcuentas(codigo, nuevo); });
+        services().protect([&] { Tfdmcnt::de(session()).aplicar_a_subcuentas(codigo, nuevo); });
         // the sub-accounts shown change too
         services().protect(
             [&] {

@@ -11,7 +11,7 @@
 class Tfmodcuenta : public Tffichacuenta {
     Q_OBJECT
 public:
-    explicit Tfmodcuenta(ScreenBase* owner = nullptr);
+    explicit Tfmodcuenta(Origen owner);
     ~Tfmodcuenta() override;
 
     // "F2". True when the account reached the database.

@@ -2,6 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "masters/puc.h"
@@ -16,7 +17,7 @@
 
 #include <algorithm>
 
-Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
+Tfnvacuenta::Tfnvacuenta(Origen owner)
     : Tffichacuenta(owner, QStringLiteral("Fnvacuenta"), QStringLiteral("Nueva cuenta")) {
     SBPuc = form::command(QStringLiteral("PUC"), QStringLiteral("SBPuc"));
     fila_codigo()->addWidget(SBPuc);
@@ -54,8 +55,8 @@ Tfnvacuenta::Tfnvacuenta(ScreenBase* owner)
 
 Tfnvacuenta::~Tfnvacuenta() = default;
 
-void Tfnvacuenta::abrir(ScreenBase* owner) {
-    Session& sesion = owner ? owner->session() : fdm->session;
+void Tfnvacuenta::abrir(Origen owner) {
+    Session& sesion = owner.session();
     bool permitido = false;
     if (sesion.services().protect(
             [&] { permitido = sesion.services().valide_acceso(QStringLiteral("CONTABILIDAD"), 0); }) &&
@@ -63,7 +64,7 @@ void Tfnvacuenta::abrir(ScreenBase* owner) {
         UserDialogs::current().information(
             QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
     if (!permitido) {
-        sesion.handOver.codigo_cuenta.clear();
+        sesion.handOver().codigo_cuenta.clear();
         return;
     }
     if (QMdiSubWindow* ventana = (new Tfnvacuenta(owner))->showAsChild())
@@ -94,14 +95,14 @@ void Tfnvacuenta::regla_codigo() {
     if (CCuentas->state() != ClientDataSet::State::Insert)
         return;
     const QString codigo = CCuentas->text(QStringLiteral("CUEN_COD"));
-    if (codigo.isEmpty() || !fdmcnt)
+    if (codigo.isEmpty() || !session().has<Tfdmcnt>())
         return;
     // a code longer than the column is no account: it stays to be shortened
     if (!validar_largo_codigo()) {
         keepFocus();
         return;
     }
-    if (fdmcnt->existe_cuenta(codigo)) {
+    if (Tfdmcnt::de(session()).existe_cuenta(codigo)) {
         UserDialogs::current().information(QStringLiteral("La cuenta ") + codigo +
                                            QStringLiteral(" ya existe."));
         CCuentas->setValue(QStringLiteral("CUEN_COD"), Value());
@@ -109,7 +110,7 @@ void Tfnvacuenta::regla_codigo() {
         keepFocus();
         return;
     }
-    if (const auto padre = fdmcnt->detalle_padre(codigo)) {
+    if (const auto padre = Tfdmcnt::de(session()).detalle_padre(codigo)) {
         CCuentas->setValue(QStringLiteral("CUEN_TERCERO"), Value(padre->tercero));
         CCuentas->setValue(QStringLiteral("CUEN_CENTRO"), Value(padre->centro));
         CCuentas->setValue(QStringLiteral("CUEN_RETENCION"), Value(padre->retencion));

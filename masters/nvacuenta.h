@@ -11,13 +11,13 @@
 class Tfnvacuenta : public Tffichacuenta {
     Q_OBJECT
 public:
-    explicit Tfnvacuenta(ScreenBase* owner = nullptr);
+    explicit Tfnvacuenta(Origen owner);
     ~Tfnvacuenta() override;
 
     // Opens the screen as an MDI child when the user may work with the
     // accounting module; otherwise says so and the code handed over is
     // dropped.
-    static void abrir(ScreenBase* owner);
+    static void abrir(Origen owner);
 
     // "F2". True when the account reached the database.
     bool SBGrabarClick();

@@ -39,7 +39,7 @@ int Tfpuc::tipo_puc(const QString& valor) {
     return 5;
 }
 
-Tfpuc::Tfpuc(ScreenBase* owner) : ScreenBase(owner) {
+Tfpuc::Tfpuc(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fpuc"));
     setWindowTitle(QStringLiteral("Plan Unico de Cuentas"));
     CPuc = makeDataSet(QStringLiteral("Puc"), services().QPuc);
@@ -138,7 +138,7 @@ void Tfpuc::openData() {
 
 Tfpuc::~Tfpuc() = default;
 
-std::optional<Tfpuc::Fila> Tfpuc::seleccione(ScreenBase* owner) {
+std::optional<Tfpuc::Fila> Tfpuc::seleccione(Origen owner) {
     auto puc = std::make_unique<Tfpuc>(owner);
     puc->execModal();
     return puc->aceptado() ? std::optional<Fila>(puc->elegida_) : std::nullopt;
@@ -211,7 +211,7 @@ int Tfpuc::SpeedButton1Click() {
             codigos << CPuc->valueAt(fila, col).toString();
     int creadas = 0;
     for (const QString& codigo : codigos)
-        if (services().protect([&] { fdmcnt->cree_cuenta_puc(codigo); }))
+        if (services().protect([&] { Tfdmcnt::de(session()).cree_cuenta_puc(codigo); }))
             ++creadas;
     aceptado_ = false;
     CPuc->close();

@@ -23,7 +23,7 @@ class RecordNavigator;
 class Tfpuc : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfpuc(ScreenBase* owner = nullptr);
+    explicit Tfpuc(Origen owner);
     ~Tfpuc() override;
 
     // One catalogue row as the new-account screen copies it.
@@ -32,7 +32,7 @@ public:
     };
     // Runs the catalogue modally; the row picked, none when it ended
     // otherwise (Esc, or the marked rows created).
-    static std::optional<Fila> seleccione(ScreenBase* owner);
+    static std::optional<Fila> seleccione(Origen owner);
 
     // Catalogue type of the setting "TIPO DE PUC A UTILIZAR".
     static int tipo_puc(const QString& valor);

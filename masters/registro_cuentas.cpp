@@ -12,17 +12,17 @@
 
 void registrar_cuentas() {
     pantallas::registrar(QStringLiteral("Fcuentas"),
-                         [](ScreenBase* owner) { (new Tfcuentas(owner))->showAsChild(); });
-    pantallas::registrar(QStringLiteral("Fnvacuenta"), [](ScreenBase* owner) { Tfnvacuenta::abrir(owner); });
-    pantallas::registrar(QStringLiteral("Fpuc"), [](ScreenBase* owner) { Tfpuc::seleccione(owner); });
-    pantallas::registrar(QStringLiteral("Fmodcuenta"), [](ScreenBase* owner) {
+                         [](Origen owner) { (new Tfcuentas(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fnvacuenta"), [](Origen owner) { Tfnvacuenta::abrir(owner); });
+    pantallas::registrar(QStringLiteral("Fpuc"), [](Origen owner) { Tfpuc::seleccione(owner); });
+    pantallas::registrar(QStringLiteral("Fmodcuenta"), [](Origen owner) {
         if (QMdiSubWindow* ventana = (new Tfmodcuenta(owner))->showAsChild())
             ventana->resize(ventana->sizeHint()); // the frame around the whole fixed-size form
     });
     pantallas::registrar(QStringLiteral("Farticulos"),
-                         [](ScreenBase* owner) { (new Tfarticulos(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tfarticulos(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fnvoarticulo"),
-                         [](ScreenBase* owner) { (new Tfnvoarticulo(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tfnvoarticulo(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fedtarticulo"),
-                         [](ScreenBase* owner) { (new Tfedtarticulo(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tfedtarticulo(owner))->showAsChild(); });
 }

@@ -16,4 +16,5 @@ TfTablaCodigos::Definicion definicion() {
 }
 } // namespace
 
-Tfciudades::Tfciudades(ScreenBase* owner) : TfTablaCodigos(definicion(), fdmter->TCiudades, owner) {}
+Tfciudades::Tfciudades(Origen owner)
+    : TfTablaCodigos(definicion(), Tfdmter::de(owner.session()).TCiudades, owner) {}

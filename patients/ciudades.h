@@ -7,5 +7,5 @@
 class Tfciudades : public TfTablaCodigos {
     Q_OBJECT
 public:
-    explicit Tfciudades(ScreenBase* owner = nullptr);
+    explicit Tfciudades(Origen owner);
 };

@@ -6,26 +6,24 @@
 #include "data/UserError.h"
 #include "data/dm.h"
 
-Tfdmter* fdmter = nullptr;
-
-Tfdmter::Tfdmter(QObject* parent)
-    : QObject(parent), TTercero(QStringLiteral("TTercero"), fdm->Zentavo,
+Tfdmter::Tfdmter(Tfdm& dm, QObject* parent)
+    : QObject(parent), TTercero(QStringLiteral("TTercero"), dm.Zentavo,
                                 QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT")),
-      QTerceros(QStringLiteral("QTerceros"), fdm->Zentavo),
-      TCiudades(QStringLiteral("TCiudades"), fdm->Zentavo,
+      QTerceros(QStringLiteral("QTerceros"), dm.Zentavo),
+      TCiudades(QStringLiteral("TCiudades"), dm.Zentavo,
                 QStringLiteral("SELECT * FROM CIUDADES ORDER BY CIUD_NOM")),
-      Ttipoid(QStringLiteral("Ttipoid"), fdm->Zentavo, QStringLiteral("SELECT * FROM TIPO_ID  ")),
-      TPaises(QStringLiteral("TPaises"), fdm->Zentavo,
+      Ttipoid(QStringLiteral("Ttipoid"), dm.Zentavo, QStringLiteral("SELECT * FROM TIPO_ID  ")),
+      TPaises(QStringLiteral("TPaises"), dm.Zentavo,
               QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS_NOM")),
-      PConsulta(QStringLiteral("PConsulta"), QTerceros, this), CConsulta(QStringLiteral("CConsulta"), this) {
+      PConsulta(QStringLiteral("PConsulta"), QTerceros, this), CConsulta(QStringLiteral("CConsulta"), this),
+      dm_(dm) {
     CConsulta.setProvider(&PConsulta);
-    fdmter = this;
+    dm.session.provide(this);
 }
 
 Tfdmter::~Tfdmter() {
     CConsulta.close();
-    if (fdmter == this)
-        fdmter = nullptr;
+    dm_.session.withdraw(this);
 }
 
 bool Tfdmter::existe_nit(const QString& nit) {
@@ -55,7 +53,7 @@ QString Tfdmter::nombre_normalizado(const QString& texto) {
 QString Tfdmter::nit_duplicado(const QString& nit, const QString& nombre, const QDate& aniv) {
     if (!aniv.isValid() || nombre.trimmed().isEmpty())
         return {};
-    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
     FbStatement st(
         tx,
         QStringLiteral("select first 1 terc_nit from terceros where ") +

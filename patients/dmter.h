@@ -1,8 +1,11 @@
 #pragma once
 
+class Tfdm;
+
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
 #include "data/QueryObject.h"
+#include "data/Session.h"
 
 #include <QDate>
 #include <QObject>
@@ -13,8 +16,10 @@
 class Tfdmter : public QObject {
     Q_OBJECT
 public:
-    explicit Tfdmter(QObject* parent = nullptr);
+    // Lives in the session of `dm`, where the screens find it (de()).
+    explicit Tfdmter(Tfdm& dm, QObject* parent = nullptr);
     ~Tfdmter() override;
+    static Tfdmter& de(const Session& session) { return session.module<Tfdmter>(); }
 
     // Statements the screens bind their providers to.
     QueryObject TTercero, QTerceros, TCiudades, Ttipoid, TPaises;
@@ -32,7 +37,7 @@ public:
     // identification than `nit` whose name reads the same once normalised
     // (upper case, no accents, single blanks) and whose anniversary is
     // `aniv`; empty when there is none or the date is unknown.
-    static QString nit_duplicado(const QString& nit, const QString& nombre, const QDate& aniv);
+    QString nit_duplicado(const QString& nit, const QString& nombre, const QDate& aniv);
     // The normalisation the check applies, as an SQL expression over `texto`
     // (a column or a parameter); the name index is built on the very same.
     static QString nombre_normalizado(const QString& texto);
@@ -40,6 +45,5 @@ public:
 private:
     Provider PConsulta;
     ClientDataSet CConsulta; // result of the last service call, open until the next
+    Tfdm& dm_;
 };
-
-extern Tfdmter* fdmter;

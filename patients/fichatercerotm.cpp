@@ -61,16 +61,16 @@ QToolButton* botonPequeno(const QString& ayuda) {
 }
 } // namespace
 
-Tffichatercerotm::Tffichatercerotm(ScreenBase* owner, const QString& name, const QString& caption,
+Tffichatercerotm::Tffichatercerotm(Origen owner, const QString& name, const QString& caption,
                                    const QString& grabar, const QString& cancelar, Clase clase)
     : ScreenBase(owner), clase_(clase) {
     setObjectName(name);
     setWindowTitle(caption);
 
-    CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->TTercero);
-    CCiudades = makeDataSet(QStringLiteral("Ciudades"), fdmter->TCiudades);
-    CPaises = makeDataSet(QStringLiteral("Paises"), fdmter->TPaises);
-    Ctipoid = makeDataSet(QStringLiteral("tipoid"), fdmter->Ttipoid);
+    CTerceros = makeDataSet(QStringLiteral("Terceros"), Tfdmter::de(session()).TTercero);
+    CCiudades = makeDataSet(QStringLiteral("Ciudades"), Tfdmter::de(session()).TCiudades);
+    CPaises = makeDataSet(QStringLiteral("Paises"), Tfdmter::de(session()).TPaises);
+    Ctipoid = makeDataSet(QStringLiteral("tipoid"), Tfdmter::de(session()).Ttipoid);
     CBorrar = makeDataSet(QStringLiteral("Borrar"), services().QBorrar);
 
     buildLayout(grabar, cancelar);
@@ -406,7 +406,7 @@ void Tffichatercerotm::regla_cuenta(const QString& campo) {
             quedarse(); // nothing picked: the text stays, with its "?"
         return;
     }
-    if (!fdmcnt || !Tfcuentas::acepta_cuenta(this, valor)) {
+    if (!session().has<Tfdmcnt>() || !Tfcuentas::acepta_cuenta(this, valor)) {
         cuentaRechazada_ = true;
         CTerceros->setValue(campo, Value());
         quedarse();

@@ -116,7 +116,7 @@ public:
 protected:
     // Builds the controls and the datasets; the screen then calls ready()
     // and runs its own creation steps.
-    Tffichatercerotm(ScreenBase* owner, const QString& name, const QString& caption, const QString& grabar,
+    Tffichatercerotm(Origen owner, const QString& name, const QString& caption, const QString& grabar,
                      const QString& cancelar, Clase clase = Clase::Paciente);
 
     // The account fields a double click opens the account list from (all

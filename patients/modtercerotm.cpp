@@ -2,6 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 
@@ -13,10 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-Tfmodtercerotm::Tfmodtercerotm(ScreenBase* owner)
+Tfmodtercerotm::Tfmodtercerotm(Origen owner)
     : Tfmodtercerotm(owner, QStringLiteral("Fmodtercerotm"), Clase::Paciente) {}
 
-Tfmodtercerotm::Tfmodtercerotm(ScreenBase* owner, const QString& name, Clase clase)
+Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& name, Clase clase)
     : Tffichatercerotm(owner, name, QStringLiteral("Modificar tercero"), QStringLiteral("F2: Guardar"),
                        QStringLiteral("Esc: Cancelar"), clase) {
     if (clase == Clase::General) {
@@ -132,7 +133,7 @@ void Tfmodtercerotm::FormClose() {
         CTerceros->cancelUpdates();
 }
 
-Tfmodtercero::Tfmodtercero(ScreenBase* owner)
+Tfmodtercero::Tfmodtercero(Origen owner)
     : Tfmodtercerotm(owner, QStringLiteral("Fmodtercero"), Clase::General) {}
 
 Tfmodtercero::~Tfmodtercero() = default;

@@ -13,7 +13,7 @@ class QRadioButton;
 class Tfmodtercerotm : public Tffichatercerotm {
     Q_OBJECT
 public:
-    explicit Tfmodtercerotm(ScreenBase* owner = nullptr);
+    explicit Tfmodtercerotm(Origen owner);
     ~Tfmodtercerotm() override;
 
     bool SBGrabarClick() override;
@@ -28,7 +28,7 @@ public:
 
 protected:
     // The general modify screen: its own name, the roles and the accounts.
-    Tfmodtercerotm(ScreenBase* owner, const QString& name, Clase clase);
+    Tfmodtercerotm(Origen owner, const QString& name, Clase clase);
 
     void FormActivate() override;
     void FormClose() override;
@@ -48,6 +48,6 @@ private:
 class Tfmodtercero : public Tfmodtercerotm {
     Q_OBJECT
 public:
-    explicit Tfmodtercero(ScreenBase* owner = nullptr);
+    explicit Tfmodtercero(Origen owner);
     ~Tfmodtercero() override;
 };

@@ -2,6 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 
@@ -14,10 +15,10 @@ namespace {
 const QString kQuince = QStringLiteral("[0-9]{0,15}");
 }
 
-Tfnvotercerotm::Tfnvotercerotm(ScreenBase* owner)
+Tfnvotercerotm::Tfnvotercerotm(Origen owner)
     : Tfnvotercerotm(owner, QStringLiteral("Fnvotercerotm"), Clase::Paciente) {}
 
-Tfnvotercerotm::Tfnvotercerotm(ScreenBase* owner, const QString& name, Clase clase)
+Tfnvotercerotm::Tfnvotercerotm(Origen owner, const QString& name, Clase clase)
     : Tffichatercerotm(owner, name, QStringLiteral("Nuevo tercero"), QStringLiteral("F2: Grabar"),
                        QStringLiteral("ESC:Cancelar"), clase) {
     ready(); // datasets wired to the shared error handling
@@ -95,7 +96,7 @@ void Tfnvotercerotm::regla_identificacion() {
     const QString nit = CTerceros->text(QStringLiteral("TERC_NIT"));
     if (nit.isEmpty())
         return;
-    if (fdmter->existe_nit(nit)) {
+    if (Tfdmter::de(session()).existe_nit(nit)) {
         UserDialogs::current().information(QStringLiteral("El Nit ya está Registrado."));
         CTerceros->setValue(QStringLiteral("TERC_NIT"), Value());
         CTerceros->setValue(QStringLiteral("TERC_DV"), Value());
@@ -134,9 +135,9 @@ bool Tfnvotercerotm::SBGrabarClick() {
             return;
         }
         // the same person registered before under another identification
-        const QString otro = Tfdmter::nit_duplicado(CTerceros->text(QStringLiteral("TERC_NIT")),
-                                                    CTerceros->text(QStringLiteral("TERC_NOM")),
-                                                    CTerceros->value(QStringLiteral("TERC_ANIV")).toDate());
+        const QString otro = Tfdmter::de(session()).nit_duplicado(
+            CTerceros->text(QStringLiteral("TERC_NIT")), CTerceros->text(QStringLiteral("TERC_NOM")),
+            CTerceros->value(QStringLiteral("TERC_ANIV")).toDate());
         if (!otro.isEmpty() &&
             !UserDialogs::current().confirm(
                 (clase() == Clase::General
@@ -177,7 +178,7 @@ void Tfnvotercerotm::FormClose() {
     CTerceros->cancelUpdates();
 }
 
-Tfnvotercero::Tfnvotercero(ScreenBase* owner)
+Tfnvotercero::Tfnvotercero(Origen owner)
     : Tfnvotercerotm(owner, QStringLiteral("Fnvotercero"), Clase::General) {}
 
 Tfnvotercero::~Tfnvotercero() = default;

@@ -10,7 +10,7 @@
 class Tfnvotercerotm : public Tffichatercerotm {
     Q_OBJECT
 public:
-    explicit Tfnvotercerotm(ScreenBase* owner = nullptr);
+    explicit Tfnvotercerotm(Origen owner);
     ~Tfnvotercerotm() override;
 
     bool SBGrabarClick() override;
@@ -23,7 +23,7 @@ public:
 
 protected:
     // The general new third party screen: its own name, the roles and the accounts.
-    Tfnvotercerotm(ScreenBase* owner, const QString& name, Clase clase);
+    Tfnvotercerotm(Origen owner, const QString& name, Clase clase);
 
     void FormActivate() override;
     void FormClose() override;
@@ -47,6 +47,6 @@ private:
 class Tfnvotercero : public Tfnvotercerotm {
     Q_OBJECT
 public:
-    explicit Tfnvotercero(ScreenBase* owner = nullptr);
+    explicit Tfnvotercero(Origen owner);
     ~Tfnvotercero() override;
 };

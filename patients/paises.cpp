@@ -15,4 +15,5 @@ TfTablaCodigos::Definicion definicion() {
 }
 } // namespace
 
-Tfpaises::Tfpaises(ScreenBase* owner) : TfTablaCodigos(definicion(), fdmter->TPaises, owner) {}
+Tfpaises::Tfpaises(Origen owner)
+    : TfTablaCodigos(definicion(), Tfdmter::de(owner.session()).TPaises, owner) {}

@@ -6,5 +6,5 @@
 class Tfpaises : public TfTablaCodigos {
     Q_OBJECT
 public:
-    explicit Tfpaises(ScreenBase* owner = nullptr);
+    explicit Tfpaises(Origen owner);
 };

@@ -7,9 +7,9 @@
 
 void registrar_busqueda_pacientes() {
     pantallas::registrar(QStringLiteral("Ftercerostm"),
-                         [](ScreenBase* owner) { (new Tftercerostm(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tftercerostm(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fciudades"),
-                         [](ScreenBase* owner) { (new Tfciudades(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tfciudades(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fpaises"),
-                         [](ScreenBase* owner) { (new Tfpaises(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tfpaises(owner))->showAsChild(); });
 }

@@ -7,11 +7,11 @@
 #include <QPointer>
 
 void registrar_ficha_pacientes() {
-    pantallas::registrar(QStringLiteral("Fnvotercerotm"), [](ScreenBase* owner) {
+    pantallas::registrar(QStringLiteral("Fnvotercerotm"), [](Origen owner) {
         auto* screen = new Tfnvotercerotm(owner);
         screen->showAsChild();
     });
-    pantallas::registrar(QStringLiteral("Fmodtercerotm"), [](ScreenBase* owner) {
+    pantallas::registrar(QStringLiteral("Fmodtercerotm"), [](Origen owner) {
         // a third party that is not there closes the screen at once
         QPointer<Tfmodtercerotm> screen = new Tfmodtercerotm(owner);
         if (screen && screen->abierta())

@@ -9,10 +9,10 @@
 
 void registrar_terceros() {
     pantallas::registrar(QStringLiteral("Fterceros"),
-                         [](ScreenBase* owner) { (new Tfterceros(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tfterceros(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fnvotercero"),
-                         [](ScreenBase* owner) { (new Tfnvotercero(owner))->showAsChild(); });
-    pantallas::registrar(QStringLiteral("Fmodtercero"), [](ScreenBase* owner) {
+                         [](Origen owner) { (new Tfnvotercero(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fmodtercero"), [](Origen owner) {
         // a third party that is not there closes the screen at once
         QPointer<Tfmodtercero> screen = new Tfmodtercero(owner);
         if (screen && screen->abierta())

@@ -2,6 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "patients/ServicioTerceros.h"
@@ -56,13 +57,12 @@ Tftercerostm::Variante Tftercerostm::variante_pacientes() {
             QStringLiteral("Fmodtercerotm")};
 }
 
-Tftercerostm::Tftercerostm(ScreenBase* owner) : Tftercerostm(owner, variante_pacientes()) {}
+Tftercerostm::Tftercerostm(Origen owner) : Tftercerostm(owner, variante_pacientes()) {}
 
-Tftercerostm::Tftercerostm(ScreenBase* owner, const Variante& variante)
-    : ScreenBase(owner), variante_(variante) {
+Tftercerostm::Tftercerostm(Origen owner, const Variante& variante) : ScreenBase(owner), variante_(variante) {
     setObjectName(variante_.nombre);
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
-    CTerceros = makeDataSet(QStringLiteral("Terceros"), fdmter->QTerceros);
+    CTerceros = makeDataSet(QStringLiteral("Terceros"), Tfdmter::de(session()).QTerceros);
     PTerceros = CTerceros->provider();
     buildLayout();
     wireSignals();
@@ -307,6 +307,6 @@ Tftercerostm::Variante Tfterceros::variante_general() {
             QStringLiteral("Fmodtercero")};
 }
 
-Tfterceros::Tfterceros(ScreenBase* owner) : Tftercerostm(owner, variante_general()) {}
+Tfterceros::Tfterceros(Origen owner) : Tftercerostm(owner, variante_general()) {}
 
 Tfterceros::~Tfterceros() = default;

@@ -34,7 +34,7 @@ class QPushButton;
 class Tftercerostm : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tftercerostm(ScreenBase* owner = nullptr);
+    explicit Tftercerostm(Origen owner);
     ~Tftercerostm() override;
 
     // Where the search looks (the radio group "Buscar en:", in its order);
@@ -81,7 +81,7 @@ protected:
         QString columnaActiva;                    // the field whose column is current on activation
         QString pantallaNueva, pantallaModificar; // the entry screens New and Modify open
     };
-    Tftercerostm(ScreenBase* owner, const Variante& variante);
+    Tftercerostm(Origen owner, const Variante& variante);
 
     void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,7 +103,7 @@ private:
 class Tfterceros : public Tftercerostm {
     Q_OBJECT
 public:
-    explicit Tfterceros(ScreenBase* owner = nullptr);
+    explicit Tfterceros(Origen owner);
     ~Tfterceros() override;
 
 private:

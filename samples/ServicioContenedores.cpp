@@ -38,7 +38,7 @@ QString ServicioContenedores::Contenedor::texto() const {
 
 std::map<int, ServicioContenedores::Contenedor> ServicioContenedores::por_examen() {
     std::map<int, Contenedor> out;
-    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
     FbStatement st(tx, QStringLiteral("select t.tiex_cod, %1 from tipo_examen t join contenedores c on "
                                       "c.cont_cod = t.cont_cod where coalesce(c.cont_activo, 'S') <> 'N'")
                            .arg(QLatin1String(kColumnas)));
@@ -52,7 +52,7 @@ std::map<int, ServicioContenedores::Contenedor> ServicioContenedores::por_examen
 
 std::vector<ServicioContenedores::Contenedor> ServicioContenedores::todos() {
     std::vector<Contenedor> out;
-    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
     FbStatement st(
         tx,
         QStringLiteral("select %1 from contenedores c order by c.cont_cod").arg(QLatin1String(kColumnas)));
@@ -92,8 +92,8 @@ QString ServicioContenedores::orden_de_extraccion(const std::vector<std::optiona
 }
 
 bool ServicioContenedores::rotulos_en_orden_de_extraccion() {
-    return fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                              QStringLiteral("ORDEN DE EXTRACCION EN ROTULOS"))
+    return dm_.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                             QStringLiteral("ORDEN DE EXTRACCION EN ROTULOS"))
                .trimmed()
                .toUpper() == QLatin1String("SI");
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class Tfdm;
+
 // The sample containers (tubes, bottles, cups) and the order of draw: which container each exam
 // type is drawn into, how the desk names it, the tubes of a sample in the order they are drawn,
 // and the labels of a sample in that order. An exam type without a container, or with a
@@ -18,6 +20,8 @@
 // Errors travel as exceptions to the caller's error handling.
 class ServicioContenedores {
 public:
+    explicit ServicioContenedores(Tfdm& dm) : dm_(dm) {}
+
     struct Contenedor {
         int codigo = 0;
         QString nombre;      // "EDTA K2"
@@ -31,9 +35,9 @@ public:
     };
 
     // Every exam type with an active container: exam type code → its container.
-    static std::map<int, Contenedor> por_examen();
+    std::map<int, Contenedor> por_examen();
     // Every container, active or not, by code (the exam types' pick list).
-    static std::vector<Contenedor> todos();
+    std::vector<Contenedor> todos();
 
     // "Extraer en orden: 1 Azul claro (Citrato), 2 Rojo (Suero), 1 Lila (EDTA K2)": the tubes of
     // the exams given (one per exam, exams without a container left out), counted per container
@@ -41,10 +45,13 @@ public:
     static QString orden_de_extraccion(const std::vector<std::optional<Contenedor>>& tubos);
 
     // Whether the labels print in the order of draw ("ORDEN DE EXTRACCION EN ROTULOS" is "SI").
-    static bool rotulos_en_orden_de_extraccion();
+    bool rotulos_en_orden_de_extraccion();
     // Fills each label's container and, when asked, puts the labels in the order of draw: by the
     // containers' places, labels without one last, and otherwise as they came.
     static QList<FilaRotulo> con_contenedores(QList<FilaRotulo> filas,
                                               const std::map<int, Contenedor>& contenedores,
                                               bool enOrdenDeExtraccion);
+
+private:
+    Tfdm& dm_;
 };

@@ -11,7 +11,7 @@
 
 void ServicioFormato::mover_formato(int tipo, const QString& prefijo, int posiciones, int desde, int hasta,
                                     QChar accion) {
-    FbTransaction tx(fdm->Zentavo);
+    FbTransaction tx(dm_.Zentavo);
     FbStatement st(tx, QStringLiteral("EXECUTE PROCEDURE MOVER_FORMATO(?, ?, ?, ?, ?, ?)"));
     st.execute(
         {Value(tipo), Value(prefijo), Value(posiciones), Value(desde), Value(hasta), Value(QString(accion))});
@@ -19,7 +19,7 @@ void ServicioFormato::mover_formato(int tipo, const QString& prefijo, int posici
 }
 
 std::optional<qint64> ServicioFormato::ultima_muestra() {
-    const Value v = fdm->valor(QStringLiteral("select max(toma_id) from toma_muestra"));
+    const Value v = dm_.valor(QStringLiteral("select max(toma_id) from toma_muestra"));
     if (v.isNull())
         return std::nullopt;
     return v.toInt();
@@ -27,7 +27,7 @@ std::optional<qint64> ServicioFormato::ultima_muestra() {
 
 QList<FilaRotulo> ServicioFormato::filas_muestra(qint64 muestra) {
     QList<FilaRotulo> filas;
-    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
     FbStatement st(tx, QStringLiteral("select * from impr_muestra(?)"));
     auto cursor = st.openCursor({Value(muestra)});
     const RowLayout& layout = cursor->layout();
@@ -53,13 +53,13 @@ QList<FilaRotulo> ServicioFormato::filas_muestra(qint64 muestra) {
     }
     cursor->close();
     tx.commit();
-    return ServicioContenedores::con_contenedores(filas, ServicioContenedores::por_examen(),
-                                                  ServicioContenedores::rotulos_en_orden_de_extraccion());
+    return ServicioContenedores::con_contenedores(filas, ServicioContenedores(dm_).por_examen(),
+                                                  ServicioContenedores(dm_).rotulos_en_orden_de_extraccion());
 }
 
 ExtrasRotulo ServicioFormato::extras_muestra(qint64 muestra) {
     ExtrasRotulo extras;
-    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
     FbStatement st(
         tx,
         QStringLiteral("select audi_fecha, audi_hora from auditoria where tido_cod = 99 and audi_oper = 'I' "
@@ -79,7 +79,7 @@ ExtrasRotulo ServicioFormato::extras_muestra(qint64 muestra) {
 }
 
 int ServicioFormato::impresiones(qint64 muestra) {
-    FbTransaction tx(fdm->Zentavo, FbTransaction::Mode::ReadOnly);
+    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
     FbStatement st(tx, QStringLiteral("select count(*) from impresion_rotulos where toma_id = ?"));
     const int n = int(st.execute({Value(muestra)}).at(0).toInt());
     tx.commit();
@@ -88,11 +88,11 @@ int ServicioFormato::impresiones(qint64 muestra) {
 
 void ServicioFormato::registrar_impresion(qint64 muestra, const QString& destino, int copias,
                                           const QString& motivo) {
-    FbTransaction tx(fdm->Zentavo);
+    FbTransaction tx(dm_.Zentavo);
     FbStatement st(
         tx, QStringLiteral("insert into impresion_rotulos (toma_id, imro_usuario, imro_destino, imro_copias, "
                            "imro_motivo) values (?, ?, ?, ?, ?)"));
-    const QString usuario = fdm->session.cod_usuario;
+    const QString usuario = dm_.session.cod_usuario;
     st.execute({Value(muestra), usuario.isEmpty() ? Value() : Value(usuario.left(31)),
                 Value(destino.left(100)), Value(std::max(1, copias)),
                 motivo.isEmpty() ? Value() : Value(motivo.left(200))});
@@ -100,7 +100,7 @@ void ServicioFormato::registrar_impresion(qint64 muestra, const QString& destino
 }
 
 bool ServicioFormato::reimpresion_requiere_motivo() {
-    ClientDataSet& c = fdm->CConfiguracion;
+    ClientDataSet& c = dm_.CConfiguracion;
     if (!c.active())
         return false;
     const bool hay = c.locate(
@@ -111,8 +111,8 @@ bool ServicioFormato::reimpresion_requiere_motivo() {
 }
 
 QImage ServicioFormato::logo_compania() {
-    if (!fdm || !fdm->CCompania.active() || fdm->CCompania.fieldIndex(QStringLiteral("COMP_LOGO")) < 0)
+    if (!dm_.CCompania.active() || dm_.CCompania.fieldIndex(QStringLiteral("COMP_LOGO")) < 0)
         return {};
-    const QByteArray logo = fdm->CCompania.value(QStringLiteral("COMP_LOGO")).toBytes();
+    const QByteArray logo = dm_.CCompania.value(QStringLiteral("COMP_LOGO")).toBytes();
     return logo.isEmpty() ? QImage() : QImage::fromData(logo);
 }

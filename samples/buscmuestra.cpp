@@ -1,6 +1,7 @@
 #include "samples/buscmuestra.h"
 
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "samples/dmips.h"
 #include "ui/DataGrid.h"
@@ -22,10 +23,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tfbuscmuestra::Tfbuscmuestra(ScreenBase* owner) : ScreenBase(owner), busqueda_(services()) {
+Tfbuscmuestra::Tfbuscmuestra(Origen owner) : ScreenBase(owner), busqueda_(services()) {
     setObjectName(QStringLiteral("Fbuscmuestra"));
     setWindowTitle(QStringLiteral("Búsqueda de muestras"));
-    CMuestras = makeDataSet(QStringLiteral("Muestras"), Fdmips->QMuestras);
+    CMuestras = makeDataSet(QStringLiteral("Muestras"), TFdmips::de(session()).QMuestras);
     buildLayout();
     wireSignals();
     ready();

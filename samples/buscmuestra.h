@@ -19,7 +19,7 @@ class QToolButton;
 class Tfbuscmuestra : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfbuscmuestra(ScreenBase* owner = nullptr);
+    explicit Tfbuscmuestra(Origen owner);
     ~Tfbuscmuestra() override;
 
     // Composes the list's statement from the criteria on the screen, ordered

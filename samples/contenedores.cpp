@@ -44,8 +44,8 @@ TfTablaCodigos::Definicion definicion() {
 }
 } // namespace
 
-Tfcontenedores::Tfcontenedores(ScreenBase* owner)
-    : TfTablaCodigos(definicion(), Fdmips->TContenedores, owner) {
+Tfcontenedores::Tfcontenedores(Origen owner)
+    : TfTablaCodigos(definicion(), TFdmips::de(owner.session()).TContenedores, owner) {
     // a new container is in use until said otherwise
     filas->afterInsert = [](ClientDataSet& ds) {
         ds.setValue(QStringLiteral("CONT_ACTIVO"), Value(QStringLiteral("S")));

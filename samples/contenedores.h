@@ -8,5 +8,5 @@
 class Tfcontenedores : public TfTablaCodigos {
     Q_OBJECT
 public:
-    explicit Tfcontenedores(ScreenBase* owner = nullptr);
+    explicit Tfcontenedores(Origen owner);
 };

@@ -2,30 +2,25 @@
 
 #include "data/dm.h"
 
-TFdmips* Fdmips = nullptr;
-
-TFdmips::TFdmips(QObject* parent)
-    : QObject(parent), TTomamuest(QStringLiteral("TTomamuest"), fdm->Zentavo,
+TFdmips::TFdmips(Tfdm& dm, QObject* parent)
+    : QObject(parent), TTomamuest(QStringLiteral("TTomamuest"), dm.Zentavo,
                                   QStringLiteral("SELECT * FROM TOMA_MUESTRA WHERE TOMA_ID = :ID"),
                                   {{QStringLiteral("ID"), Value(QStringLiteral("0"))}}),
-      TTipoexamen(QStringLiteral("TTipoexamen"), fdm->Zentavo, QStringLiteral("SELECT * FROM TIPO_EXAMEN")),
-      TContenedores(QStringLiteral("TContenedores"), fdm->Zentavo,
+      TTipoexamen(QStringLiteral("TTipoexamen"), dm.Zentavo, QStringLiteral("SELECT * FROM TIPO_EXAMEN")),
+      TContenedores(QStringLiteral("TContenedores"), dm.Zentavo,
                     QStringLiteral("SELECT * FROM CONTENEDORES")),
-      QMuestras(QStringLiteral("QMuestras"), fdm->Zentavo) {
-    Fdmips = this;
+      QMuestras(QStringLiteral("QMuestras"), dm.Zentavo), dm_(dm) {
+    dm.session.provide(this);
 }
 
-TFdmips::~TFdmips() {
-    if (Fdmips == this)
-        Fdmips = nullptr;
-}
+TFdmips::~TFdmips() { dm_.session.withdraw(this); }
 
 qint64 TFdmips::cambie_id_tomamues() {
-    return fdm->valor(QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_TOMAMUES")).toInt();
+    return dm_.valor(QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_TOMAMUES")).toInt();
 }
 
 bool TFdmips::muestra_guardada(qint64 id) {
-    return fdm->valor(QStringLiteral("select count(*) from toma_muestra where toma_id = ") +
-                      QString::number(id))
+    return dm_.valor(QStringLiteral("select count(*) from toma_muestra where toma_id = ") +
+                     QString::number(id))
                .toInt() > 0;
 }

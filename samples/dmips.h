@@ -1,6 +1,9 @@
 #pragma once
 
+class Tfdm;
+
 #include "data/QueryObject.h"
+#include "data/Session.h"
 
 #include <QObject>
 #include <QString>
@@ -10,8 +13,10 @@
 class TFdmips : public QObject {
     Q_OBJECT
 public:
-    explicit TFdmips(QObject* parent = nullptr);
+    // Lives in the session of `dm`, where the screens find it (de()).
+    explicit TFdmips(Tfdm& dm, QObject* parent = nullptr);
     ~TFdmips() override;
+    static TFdmips& de(const Session& session) { return session.module<TFdmips>(); }
 
     QueryObject TTomamuest;    // one sample by number
     QueryObject TTipoexamen;   // the exam type catalogue
@@ -22,6 +27,7 @@ public:
     qint64 cambie_id_tomamues();
     // Whether a sample with this number is stored.
     bool muestra_guardada(qint64 id);
-};
 
-extern TFdmips* Fdmips;
+private:
+    Tfdm& dm_;
+};

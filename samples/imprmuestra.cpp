@@ -2,6 +2,7 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/QueryObject.h"
 #include "data/dm.h"
@@ -73,7 +74,7 @@ bool dialogo_opciones(ReportSystem& system) {
 
 } // namespace
 
-Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
+Tfimprmuestra::Tfimprmuestra(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fimprmuestra"));
     setWindowTitle(QStringLiteral("Imprimir rótulo muestra"));
 
@@ -133,7 +134,7 @@ void Tfimprmuestra::openData() {
     // a sample without exams has nothing to print: the window says so at once
     if (const std::optional<qint64> n = numero_muestra(muestra_))
         services().protect([&] {
-            if (ServicioFormato::filas_muestra(*n).isEmpty())
+            if (ServicioFormato(services()).filas_muestra(*n).isEmpty())
                 LMensaje->setText(kSinRotulos);
         });
     EFijo->setFocus();
@@ -159,7 +160,7 @@ bool Tfimprmuestra::imprimir() {
         UserDialogs::current().error(QStringLiteral("No hay una muestra para imprimir."));
         return false;
     }
-    const QList<FilaRotulo> rotulos = ServicioFormato::filas_muestra(*muestra);
+    const QList<FilaRotulo> rotulos = ServicioFormato(services()).filas_muestra(*muestra);
     if (rotulos.isEmpty()) {
         // no blank label: there is no exam to put on one
         UserDialogs::current().information(kSinRotulos);
@@ -182,7 +183,8 @@ bool Tfimprmuestra::imprimir() {
 
     // a reprint may have to say why
     QString motivo;
-    if (ServicioFormato::reimpresion_requiere_motivo() && ServicioFormato::impresiones(*muestra) > 0) {
+    if (ServicioFormato(services()).reimpresion_requiere_motivo() &&
+        ServicioFormato(services()).impresiones(*muestra) > 0) {
         const std::optional<QString> respuesta = UserDialogs::current().askText(
             QStringLiteral("Reimpresión de rótulos"), QStringLiteral("Motivo de la reimpresión:"));
         if (!respuesta)
@@ -195,9 +197,9 @@ bool Tfimprmuestra::imprimir() {
     }
 
     const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
-    ExtrasRotulo extras = ServicioFormato::extras_muestra(*muestra);
+    ExtrasRotulo extras = ServicioFormato(services()).extras_muestra(*muestra);
     extras.textoFijo = EFijo->text();
-    extras.logo = ServicioFormato::logo_compania();
+    extras.logo = ServicioFormato(services()).logo_compania();
     RotuloMuestra rotulo(formato, rotulos, extras);
 
     ReportSystem system;
@@ -219,8 +221,8 @@ bool Tfimprmuestra::imprimir() {
         UserDialogs::current().error(aviso_barras(barras));
     if (!impreso)
         return false;
-    ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies,
-                                         motivo);
+    ServicioFormato(services())
+        .registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, motivo);
     return true;
 }
 

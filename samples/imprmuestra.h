@@ -21,7 +21,7 @@ class ReportSystem;
 class Tfimprmuestra : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfimprmuestra(ScreenBase* owner = nullptr);
+    explicit Tfimprmuestra(Origen owner);
     ~Tfimprmuestra() override;
 
     // "F2: Imprimir": prints (or not) and closes the window in every case.

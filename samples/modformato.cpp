@@ -3,6 +3,7 @@
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/UnitOfWork.h"
 #include "data/UserError.h"
@@ -61,7 +62,7 @@ void conservar(QComboBox* combo, const QString& valor) {
 }
 } // namespace
 
-Tfmodformato::Tfmodformato(ScreenBase* owner) : ScreenBase(owner) {
+Tfmodformato::Tfmodformato(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fmodformato"));
     setWindowTitle(QStringLiteral("Definición de formato del rótulo"));
 
@@ -380,9 +381,9 @@ void Tfmodformato::cargar_vista() {
     QList<FilaRotulo> filas;
     ExtrasRotulo extras;
     services().protect([&] {
-        if (const auto muestra = ServicioFormato::ultima_muestra()) {
-            filas = ServicioFormato::filas_muestra(*muestra);
-            extras = ServicioFormato::extras_muestra(*muestra);
+        if (const auto muestra = ServicioFormato(services()).ultima_muestra()) {
+            filas = ServicioFormato(services()).filas_muestra(*muestra);
+            extras = ServicioFormato(services()).extras_muestra(*muestra);
         }
     });
     if (filas.isEmpty()) {
@@ -391,7 +392,7 @@ void Tfmodformato::cargar_vista() {
         extras.horaRegistro = sqltext::timeText(QTime::currentTime());
     }
     extras.textoFijo = QStringLiteral("TEXTO FIJO");
-    extras.logo = ServicioFormato::logo_compania();
+    extras.logo = ServicioFormato(services()).logo_compania();
     Vista->poner_filas(filas);
     Vista->setExtras(extras);
     Vista->redibujar();
@@ -573,7 +574,7 @@ void Tfmodformato::SBVistaClick() {
     if (!enviar_cambios(0))
         return;
     std::optional<qint64> muestra;
-    if (!services().protect([&] { muestra = ServicioFormato::ultima_muestra(); }))
+    if (!services().protect([&] { muestra = ServicioFormato(services()).ultima_muestra(); }))
         return;
     if (!muestra) {
         UserDialogs::current().information(QStringLiteral("Debe registrar antes al menos una muestra."));

@@ -34,7 +34,7 @@ class VistaRotulo;
 class Tfmodformato : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfmodformato(ScreenBase* owner = nullptr);
+    explicit Tfmodformato(Origen owner);
     ~Tfmodformato() override;
 
     // False when the requested format was not found (the screen closed).

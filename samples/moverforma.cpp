@@ -1,5 +1,6 @@
 #include "samples/moverforma.h"
 
+#include "data/HandOver.h"
 #include "data/Value.h"
 #include "data/dm.h"
 #include "samples/ServicioFormato.h"
@@ -40,7 +41,7 @@ int entero(const QLineEdit* e, int porDefecto) {
 }
 } // namespace
 
-TFmoverforma::TFmoverforma(ScreenBase* owner) : ScreenBase(owner) {
+TFmoverforma::TFmoverforma(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fmoverforma"));
     setWindowTitle(QStringLiteral("Mover Formato"));
 
@@ -122,8 +123,8 @@ bool TFmoverforma::SBGrabarClick() {
         const int desde = entero(EDesde, 0);
         const int hasta = entero(EHasta, 2000);
         const int tipo = int(Value(handOver().tipo_formato.value()).toInt());
-        ServicioFormato::mover_formato(tipo, handOver().prefijo_formato.value(), posiciones, desde, hasta,
-                                       accion());
+        ServicioFormato(services())
+            .mover_formato(tipo, handOver().prefijo_formato.value(), posiciones, desde, hasta, accion());
     });
     if (!hecho)
         return false;

@@ -14,7 +14,7 @@ class QRadioButton;
 class TFmoverforma : public ScreenBase {
     Q_OBJECT
 public:
-    explicit TFmoverforma(ScreenBase* owner = nullptr);
+    explicit TFmoverforma(Origen owner);
     ~TFmoverforma() override;
 
     // "F2: Grabar": runs the chosen action on the database and closes. A text

@@ -16,11 +16,11 @@
 namespace {
 // The "Contenedor" column: a pick list of the containers ("Lila · EDTA K2", with a square of the
 // colour), empty for none. A container out of use still names the exams that have it.
-GridColumn contenedor() {
+GridColumn contenedor(Tfdm& dm) {
     std::vector<std::pair<QString, QString>> items{{QString(), QString()}};
     auto colores = std::make_shared<std::map<QString, QColor>>();
-    fdm->protect([&] {
-        for (const ServicioContenedores::Contenedor& c : ServicioContenedores::todos()) {
+    dm.protect([&] {
+        for (const ServicioContenedores::Contenedor& c : ServicioContenedores(dm).todos()) {
             const QString codigo = QString::number(c.codigo);
             items.emplace_back(codigo, c.texto() + (c.activo ? QString() : QStringLiteral(" (inactivo)")));
             (*colores)[codigo] = c.color;
@@ -35,14 +35,14 @@ GridColumn contenedor() {
     return columna;
 }
 
-TfTablaCodigos::Definicion definicion() {
+TfTablaCodigos::Definicion definicion(Tfdm& dm) {
     TfTablaCodigos::Definicion d{QStringLiteral("Ftipoexamen"),
                                  QStringLiteral("Tipos de exámen"),
                                  QStringLiteral("Tipoexamen"),
                                  QStringLiteral("TIEX_COD"),
                                  {GridColumn::text(QStringLiteral("TIEX_COD"), QStringLiteral("Código"), 60),
                                   GridColumn::text(QStringLiteral("TIEX_NOM"), QStringLiteral("Nombre"), 170),
-                                  contenedor()},
+                                  contenedor(dm)},
                                  GridSettings{.exportFileName = QStringLiteral("Tipoexamen"),
                                               .printTitle = QStringLiteral("Definición de Marcas"),
                                               .selectedCellColouring = false}};
@@ -62,7 +62,9 @@ TfTablaCodigos::Definicion definicion() {
 }
 } // namespace
 
-Tftipoexamen::Tftipoexamen(ScreenBase* owner) : TfTablaCodigos(definicion(), Fdmips->TTipoexamen, owner) {
+Tftipoexamen::Tftipoexamen(Origen owner)
+    : TfTablaCodigos(definicion(owner.session().services()), TFdmips::de(owner.session()).TTipoexamen,
+                     owner) {
     SBContenedores = new QPushButton(QStringLiteral("Co&ntenedores"));
     SBContenedores->setObjectName(QStringLiteral("SBContenedores"));
     agregar_boton(SBContenedores);

@@ -9,7 +9,7 @@
 class Tftipoexamen : public TfTablaCodigos {
     Q_OBJECT
 public:
-    explicit Tftipoexamen(ScreenBase* owner = nullptr);
+    explicit Tftipoexamen(Origen owner);
 
     // Opens the containers the exams are drawn into.
     QPushButton* SBContenedores = nullptr;

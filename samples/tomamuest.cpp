@@ -3,6 +3,7 @@
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
+#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/StatusBarHost.h"
 #include "data/dm.h"
@@ -52,11 +53,11 @@ const char* const kExamFields[8] = {"TOMA_EXAMEN",  "TOMA_EXAMEN2", "TOMA_EXAMEN
                                     "TOMA_EXAMEN5", "TOMA_EXAMEN6", "TOMA_EXAMEN7", "TOMA_EXAMEN8"};
 } // namespace
 
-Tftomamuest::Tftomamuest(ScreenBase* owner) : ScreenBase(owner) {
+Tftomamuest::Tftomamuest(Origen owner) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Ftomamuest"));
     setWindowTitle(QStringLiteral("Toma de muestras"));
-    CTomamuest = makeDataSet(QStringLiteral("Tomamuest"), Fdmips->TTomamuest);
-    CTipoexamen = makeDataSet(QStringLiteral("Tipoexamen"), Fdmips->TTipoexamen);
+    CTomamuest = makeDataSet(QStringLiteral("Tomamuest"), TFdmips::de(session()).TTomamuest);
+    CTipoexamen = makeDataSet(QStringLiteral("Tipoexamen"), TFdmips::de(session()).TTipoexamen);
     buildLayout();
     wireSignals();
     ready();
@@ -198,7 +199,7 @@ bool Tftomamuest::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tftomamuest::cargar_tipos() {
-    contenedores_ = ServicioContenedores::por_examen();
+    contenedores_ = ServicioContenedores(services()).por_examen();
     CTipoexamen->close();
     CTipoexamen->setIndexFieldNames(QStringLiteral("TIEX_NOM"));
     CTipoexamen->open();
@@ -298,7 +299,7 @@ void Tftomamuest::buscar_con_aviso() {
 
 void Tftomamuest::buscar_identificacion() {
     const QString nit = CTomamuest->text(QStringLiteral("TOMA_NIT"));
-    const QString nombre = fdmter->nom_tercero(nit);
+    const QString nombre = Tfdmter::de(session()).nom_tercero(nit);
     CTomamuest->setValue(QStringLiteral("TOMA_NOM"), nombre.isEmpty() ? Value() : Value(nombre));
     if (!nombre.isEmpty()) {
         const QString historia = ServicioMostrador(session().company()).historia(nit);
@@ -335,7 +336,7 @@ bool Tftomamuest::SBGrabarClick() {
         // lost: when its number is stored, that save is done and is not stored twice.
         if (intento_) {
             const qint64 anterior = *intento_;
-            if (Fdmips->muestra_guardada(anterior)) {
+            if (TFdmips::de(session()).muestra_guardada(anterior)) {
                 intento_.reset();
                 CTomamuest->cancelUpdates();
                 handOver().id_muestra = QString::number(anterior);
@@ -345,7 +346,7 @@ bool Tftomamuest::SBGrabarClick() {
             intento_.reset();
         }
         // a new number for every attempt; a refused one is not reused
-        const qint64 id = Fdmips->cambie_id_tomamues();
+        const qint64 id = TFdmips::de(session()).cambie_id_tomamues();
         if (CTomamuest->state() == ClientDataSet::State::Browse)
             CTomamuest->edit(); // a record kept from a save that could not be sent
         CTomamuest->setValue(QStringLiteral("TOMA_ID"), Value(id));

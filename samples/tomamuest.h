@@ -23,7 +23,7 @@ class QToolButton;
 class Tftomamuest : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tftomamuest(ScreenBase* owner = nullptr);
+    explicit Tftomamuest(Origen owner);
     ~Tftomamuest() override;
 
     // "F2: Grabar". True when the sample was stored.

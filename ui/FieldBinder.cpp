@@ -1,7 +1,7 @@
 #include "ui/FieldBinder.h"
 
 #include "data/ClientDataSet.h"
-#include "data/dm.h"
+#include "ui/ScreenBase.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -45,7 +45,8 @@ void FieldBinder::write(const QString& field, const Value& value) {
     const Value current = dataset_->value(field);
     if (current == value || (current.isNull() && value.isNull()))
         return;
-    fdm->protect([&] {
+    // an unparented binder reports through its dataset's screen
+    protectIn(parent() ? static_cast<QObject*>(this) : dataset_, [&] {
         if (!editing(dataset_))
             dataset_->edit();
         dataset_->setValue(field, value);

@@ -1,7 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Provider.h"
-#include "data/dm.h"
 #include "ui/FormLayout.h"
+#include "ui/ScreenBase.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,7 +31,7 @@ void bindField(Edit* edit, ClientDataSet* ds, const QString& field, Read read, G
         if (!*changed || !ds->active())
             return;
         *changed = false;
-        fdm->protect([&] {
+        protectIn(edit, [&] {
             if (ds->state() != ClientDataSet::State::Edit && ds->state() != ClientDataSet::State::Insert)
                 ds->edit();
             const auto v = get();

@@ -18,12 +18,12 @@ PantallaDesconocida::PantallaDesconocida(const QString& name)
 
 void registrar(const QString& name, Opener opener) { table().insert(name, std::move(opener)); }
 
-bool abrir(const QString& name, ScreenBase* owner) {
+bool abrir(const QString& name, Origen origen) {
     auto it = table().constFind(name);
     if (it == table().constEnd() || !*it)
         throw PantallaDesconocida(name);
     Opener opener = *it; // the opener may register others meanwhile
-    opener(owner);
+    opener(origen);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Origen.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +16,9 @@ class ScreenBase;
 // error and fails loudly.
 namespace pantallas {
 
-// Opens the screen; `owner` is the screen asking for it (nullptr: the main
-// window). Modal screens return when they close.
-using Opener = std::function<void(ScreenBase* owner)>;
+// Opens the screen from `origen`: the screen asking for it, or the session
+// whose main window asks. Modal screens return when they close.
+using Opener = std::function<void(Origen origen)>;
 
 // Raised by abrir() for a name no screen is registered under.
 class PantallaDesconocida : public std::logic_error {
@@ -31,7 +33,7 @@ private:
 void registrar(const QString& name, Opener opener);
 // Opens the screen registered under `name`; throws PantallaDesconocida when
 // there is none. Always true otherwise (callers may assert on it).
-bool abrir(const QString& name, ScreenBase* owner = nullptr);
+bool abrir(const QString& name, Origen origen);
 bool registrada(const QString& name);
 // Every registered name, sorted. (Each one has a line in the table of
 // tests/ui/test_screen_access.cpp, which checks how screen readers and the

@@ -1,6 +1,8 @@
 #include "ui/ScreenBase.h"
 
+#include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/ErrorTranslator.h"
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "ui/Accessibility.h"
@@ -32,13 +34,16 @@ namespace {
 constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 }
 
-ScreenBase::ScreenBase(ScreenBase* owner, bool configure)
-    : QWidget(nullptr), owner_(owner), session_(owner ? owner->session_
-                                                : fdm ? &fdm->session
-                                                      : nullptr),
-      configure_(configure) {
-    if (owner)
-        owner->owned_.insert(this);
+Origen::Origen(ScreenBase* owner) : owner_(owner) {
+    if (!owner)
+        throw std::logic_error("a screen opened by another needs its owner");
+    session_ = &owner->session();
+}
+
+ScreenBase::ScreenBase(Origen origen, bool configure)
+    : QWidget(nullptr), owner_(origen.owner()), session_(&origen.session()), configure_(configure) {
+    if (owner_)
+        owner_->owned_.insert(this);
     accessibility::install();
 }
 
@@ -294,4 +299,32 @@ void ScreenBase::closeEvent(QCloseEvent* event) {
         loop_->exit(0);
     if (!sub_ && !modal_)
         deleteLater(); // a modal dialog belongs to whoever ran it
+}
+
+namespace {
+// The screen `origin` belongs to: itself, or the nearest screen among its
+// parents.
+const ScreenBase* screenOf(const QObject* origin) {
+    for (const QObject* o = origin; o; o = o->parent())
+        if (auto* s = qobject_cast<const ScreenBase*>(o))
+            return s;
+    return nullptr;
+}
+} // namespace
+
+void reportScreenError(const QObject* origin, const std::exception& error) {
+    if (const ScreenBase* screen = screenOf(origin))
+        screen->services().ENoManejada(const_cast<QObject*>(origin), error);
+    else
+        UserDialogs::current().error(ErrorTranslator::unhandledMessage(error));
+}
+
+bool protectIn(const QObject* origin, const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        reportScreenError(origin, e);
+        return false;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Session.h"
+#include "ui/Origen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,7 @@ class QMdiSubWindow;
 class ClientDataSet;
 class QueryObject;
 class Tfdm;
+struct HandOver;
 
 // The base of every screen: keyboard conventions, placement, ownership and
 // closing.
@@ -30,10 +32,11 @@ class Tfdm;
 class ScreenBase : public QWidget {
     Q_OBJECT
 public:
-    // The screen takes its owner's session, or the program's when it has no
-    // owner. `configure`: wire the screen's datasets to the shared error handling
-    // (ConfigurarProviders) once the subclass has built them (see ready()).
-    explicit ScreenBase(ScreenBase* owner = nullptr, bool configure = true);
+    // The screen takes its owner's session, or the session it is opened in
+    // from the main window. `configure`: wire the screen's datasets to the
+    // shared error handling (ConfigurarProviders) once the subclass has built
+    // them (see ready()).
+    explicit ScreenBase(Origen origen, bool configure = true);
     ~ScreenBase() override;
 
     // Key map entry: the action runs for the key pressed with exactly the
@@ -63,7 +66,7 @@ public:
     // shares its opener's session.
     Session& session() const { return *session_; }
     Tfdm& services() const;
-    HandOver& handOver() const { return session_->handOver; }
+    HandOver& handOver() const { return session_->handOver(); }
 
     // The provider "P" + stem over `query` and the client dataset "C" + stem
     // it feeds, both owned by the screen; returns the dataset (its provider
@@ -120,3 +123,10 @@ private:
     QMdiSubWindow* sub_ = nullptr;
     class QEventLoop* loop_ = nullptr;
 };
+
+// Errors raised by a control or a dataset of a screen go to that screen's
+// session (logged, shown in the status bar, told); to an error dialog when
+// `origin` belongs to no screen.
+void reportScreenError(const QObject* origin, const std::exception& error);
+// Runs f; an error it raises is reported as above. False when it failed.
+bool protectIn(const QObject* origin, const std::function<void()>& f);

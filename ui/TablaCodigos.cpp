@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBase* owner)
+TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, Origen owner)
     : ScreenBase(owner), codigo_(d.codigo), descartarSinCodigo_(d.descartarSinCodigo),
       seguirTrasRechazo_(d.seguirTrasRechazo) {
     setObjectName(d.nombre);

@@ -43,7 +43,7 @@ public:
         std::function<void(DataGrid&)> ajustarGrid = nullptr;
     };
 
-    TfTablaCodigos(const Definicion& definicion, QueryObject& filas, ScreenBase* owner);
+    TfTablaCodigos(const Definicion& definicion, QueryObject& filas, Origen owner);
     ~TfTablaCodigos() override;
 
     // "F2: Grabar": true when every change was stored (the window closes).

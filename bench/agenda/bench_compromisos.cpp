@@ -135,8 +135,8 @@ bool print(const QString& operation, const Pair& p) {
 int run(const QString& path, int runs) {
     ensureDatabase(path);
     ScreenSession session;
-    Tfdmcrm crm;
-    Tfdmter ter;
+    Tfdmcrm crm{session.dm};
+    Tfdmter ter{session.dm};
     IAttachment* att = session.signIn(path, false, true);
     Tfdm& dm = session.dm;
     const int asesor = kFirstAdviser + 17, otro = kFirstAdviser + 64;
@@ -154,7 +154,7 @@ int run(const QString& path, int runs) {
     // opening: the screen is created and shows the first rows of the user's adviser
     QString sentencia;
     {
-        auto* probe = new Tfbusccompromhc;
+        auto* probe = new Tfbusccompromhc(dm.session);
         probe->show();
         settle();
         compare(*probe, att);
@@ -167,7 +167,7 @@ int run(const QString& path, int runs) {
                          runs,
                          [&] {
                              const Stopwatch timer;
-                             auto* s = new Tfbusccompromhc;
+                             auto* s = new Tfbusccompromhc(dm.session);
                              s->show();
                              QApplication::processEvents();
                              const Cost cost = timer.elapsed();
@@ -178,7 +178,7 @@ int run(const QString& path, int runs) {
                          [&] { return rawPacket(att, sentencia); }));
 
     // another adviser chosen in "Encargado:"
-    auto* screen = new Tfbusccompromhc;
+    auto* screen = new Tfbusccompromhc(dm.session);
     screen->show();
     settle();
     const QString nombre = QStringLiteral("ASESOR %1").arg(otro),

@@ -9,6 +9,7 @@
 #include "agenda/dmcrm.h"
 #include "common/ScriptedDialogs.h"
 #include "data/FbEnvironment.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -46,10 +47,10 @@ int main(int argc, char** argv) {
     }
     ScriptedDialogs dialogs;
     Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
+    Tfdmcrm crm{dm};
+    Tfdmter ter{dm};
+    TFdmips ips{dm};
+    Tfdmcnt cnt{dm};
     dm.session.cod_usuario = QString::fromLocal8Bit(argv[2]);
     dm.Zentavo.setParam(QStringLiteral("Database"), QString::fromLocal8Bit(argv[1]));
     dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
@@ -59,10 +60,10 @@ int main(int argc, char** argv) {
     dm.Zentavo.open();
     dm.cargue_configuracion();
     // the label window would open after each save; the desk only notes the number
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [](ScreenBase*) {});
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [](Origen) {});
     const QString nit =
         dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
-    auto* screen = new Tftomamuest;
+    auto* screen = new Tftomamuest(dm.session);
     screen->show();
     int status = 0;
     for (int i = 0; i < count && status == 0; ++i) {
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
         for (;;) {
             if (screen->SBGrabarClick()) {
                 // the screen set the number before opening the label window
-                std::printf("GRABADA %s %s %lld\n", qPrintable(fdm->session.handOver.id_muestra.value()),
+                std::printf("GRABADA %s %s %lld\n", qPrintable(dm.session.handOver().id_muestra.value()),
                             qPrintable(tag), static_cast<long long>(ahora()));
                 std::fflush(stdout);
                 break;

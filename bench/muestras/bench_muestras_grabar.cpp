@@ -19,6 +19,7 @@
 #include "bench/muestras/muestras_db.h"
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -49,10 +50,10 @@ struct Figures {
 // `saves` measured saves on the database as it is now.
 Figures measureSaves(const QString& path, int saves) {
     ScreenSession session;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
+    Tfdmcrm crm{session.dm};
+    Tfdmter ter{session.dm};
+    TFdmips ips{session.dm};
+    Tfdmcnt cnt{session.dm};
     session.signIn(path, false, true);
     Tfdm& dm = session.dm;
     const ScriptedDialogs& dialogs = session.dialogs;
@@ -60,7 +61,7 @@ Figures measureSaves(const QString& path, int saves) {
     QStringList printed;
     pantallas::olvidar_todas();
     pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                         [&](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
+                         [&](Origen) { printed << dm.session.handOver().id_muestra.value(); });
 
     QStringList patients;
     {
@@ -77,7 +78,7 @@ Figures measureSaves(const QString& path, int saves) {
         fault(QStringLiteral("no active patients"));
     const qint64 lastBefore = dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toInt();
 
-    auto* screen = new Tftomamuest;
+    auto* screen = new Tftomamuest(dm.session);
     screen->show();
     settle();
     Figures f;

@@ -40,6 +40,7 @@
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbEnvironment.h"
+#include "data/HandOver.h"
 #include "data/Installation.h"
 #include "data/Provider.h"
 #include "data/dm.h"
@@ -215,7 +216,7 @@ public:
 private:
     // Opening the search: construction to the first rows in the grid's model.
     Line opening(bool maintenance) {
-        session_.dm.session.handOver.solo_consulta = maintenance;
+        session_.dm.session.handOver().solo_consulta = maintenance;
         {
             Tftercerostm s;
             compare(s, att_, !maintenance);

@@ -7,6 +7,7 @@
 #include "agenda/registro_agenda.h"
 #include "common/SqlText.h"
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "tests/support/CompanyTest.h"
 #include "tests/support/TestMdiHost.h"
 #include "ui/DataGrid.h"
@@ -38,15 +39,15 @@ protected:
         CompanyTest::SetUp();
         registrar_agenda();
         // the third party screens, as stand-ins that record how they were opened
-        pantallas::registrar(QStringLiteral("Fterceros"), [this](ScreenBase* owner) {
-            busquedas << owner;
+        pantallas::registrar(QStringLiteral("Fterceros"), [this](Origen owner) {
+            busquedas << owner.owner();
             EXPECT_FALSE(handOver().solo_consulta.value());
             if (!elegido.isEmpty())
                 handOver().nit_pendiente = elegido;
         });
-        pantallas::registrar(QStringLiteral("Fmodtercero"), [this](ScreenBase* owner) {
+        pantallas::registrar(QStringLiteral("Fmodtercero"), [this](Origen owner) {
             modificados << handOver().nit_modificar.take();
-            duenos << owner;
+            duenos << owner.owner();
         });
         session().cod_asesor = QStringLiteral("1");
         session().color_prioridad_normal = QColor(192, 255, 192);
@@ -59,7 +60,7 @@ protected:
     }
 
     Tfbusccompromhc* buscar() {
-        pantallas::abrir(QStringLiteral("Fbusccompromhc"));
+        pantallas::abrir(QStringLiteral("Fbusccompromhc"), session());
         auto* s = qobject_cast<Tfbusccompromhc*>(host.activeScreen());
         EXPECT_NE(s, nullptr);
         if (s) {
@@ -593,7 +594,7 @@ TEST_F(Agenda, AnExistingCommitmentIsShownAndCannotBeSaved) {
     handOver().id_compromiso = QStringLiteral("987654");
     handOver().modifica_compromiso = true;
     const int antes = host.childCount();
-    pantallas::abrir(QStringLiteral("Fcompromisohc"));
+    pantallas::abrir(QStringLiteral("Fcompromisohc"), session());
     settle();
     EXPECT_EQ(dialogs.informations,
               QStringList{QStringLiteral("No se encontró el compromiso seleccionado.")});

@@ -9,6 +9,7 @@
 #include "app/principal.h"
 #include "common/ScriptedDialogs.h"
 #include "common/SqlText.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -64,19 +65,19 @@ protected:
 
         dialogos = std::make_unique<ScriptedDialogs>();
         dm = std::make_unique<Tfdm>();
-        crm = std::make_unique<Tfdmcrm>();
-        ter = std::make_unique<Tfdmter>();
-        ips = std::make_unique<TFdmips>();
-        cnt = std::make_unique<Tfdmcnt>();
-        principal = std::make_unique<TFprincipal>();
+        crm = std::make_unique<Tfdmcrm>(*dm);
+        ter = std::make_unique<Tfdmter>(*dm);
+        ips = std::make_unique<TFdmips>(*dm);
+        cnt = std::make_unique<Tfdmcnt>(*dm);
+        principal = std::make_unique<TFprincipal>(dm->session);
         callaRelojes();
         principal->primera_activacion = false; // no login dialog: the test logs in itself
-        fdm->session.servidor = raiz;
-        fdm->session.cod_compania = QStringLiteral("001");
-        fdm->session.color_prioridad_normal = QColor(QStringLiteral("#C0FFC0"));
-        fdm->session.color_prioridad_media = QColor(QStringLiteral("#FFFF80"));
-        fdm->session.color_prioridad_alta = QColor(QStringLiteral("#FF8080"));
-        fdm->ConGeneral.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/general.fdb"));
+        dm->session.servidor = raiz;
+        dm->session.cod_compania = QStringLiteral("001");
+        dm->session.color_prioridad_normal = QColor(QStringLiteral("#C0FFC0"));
+        dm->session.color_prioridad_media = QColor(QStringLiteral("#FFFF80"));
+        dm->session.color_prioridad_alta = QColor(QStringLiteral("#FF8080"));
+        dm->ConGeneral.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/general.fdb"));
         principal->resize(1100, 800);
         principal->show();
         avisos = principal->avisos();
@@ -106,15 +107,15 @@ protected:
     // Works as `usuario`: the company database opened with his login, as the
     // start-up sequence does.
     void entra(const QString& usuario) {
-        fdm->session.cod_usuario = usuario;
-        fdm->Zentavo.close();
-        fdm->Zentavo.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/001/zentavo.fdb"));
-        fdm->Zentavo.setParam(QStringLiteral("User_Name"), usuario);
-        fdm->Zentavo.setParam(QStringLiteral("password"), QStringLiteral("masterkey"));
-        fdm->Zentavo.open();
-        fdm->cargue_configuracion();
-        fdm->ConGeneral.close();
-        fdm->ConGeneral.setParam(QStringLiteral("User_Name"), usuario);
+        dm->session.cod_usuario = usuario;
+        dm->Zentavo.close();
+        dm->Zentavo.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/001/zentavo.fdb"));
+        dm->Zentavo.setParam(QStringLiteral("User_Name"), usuario);
+        dm->Zentavo.setParam(QStringLiteral("password"), QStringLiteral("masterkey"));
+        dm->Zentavo.open();
+        dm->cargue_configuracion();
+        dm->ConGeneral.close();
+        dm->ConGeneral.setParam(QStringLiteral("User_Name"), usuario);
     }
 
     QList<Tfmensaje*> ventanas() const {
@@ -151,8 +152,8 @@ protected:
         escribe(w, para, texto, prioridad);
     }
 
-    QString valor(const QString& sql) { return fdm->valor(sql).toString(); }
-    int mensajes() { return int(fdm->valor(QStringLiteral("select count(*) from mensajeria")).toInt()); }
+    QString valor(const QString& sql) { return dm->valor(sql).toString(); }
+    int mensajes() { return int(dm->valor(QStringLiteral("select count(*) from mensajeria")).toInt()); }
 
     QTemporaryDir dir;
     QString raiz;
@@ -172,9 +173,9 @@ protected:
 // holds a quote is listed with its author and text as stored, and marked as
 // read; a code longer than the addressee column is nobody's.
 TEST_F(Alertas, ServicioConComillas) {
-    fdm->ejecutar(QStringLiteral("insert into mensajeria (mens_id, mens_autor, mens_mensaje, mens_nivel, "
-                                 "mens_destino) values (0, 'D''ANGELO', 'Hola ''tu''', 2, 'O''NEIL')"));
-    const ServicioAvisos servicio(fdm->Zentavo);
+    dm->ejecutar(QStringLiteral("insert into mensajeria (mens_id, mens_autor, mens_mensaje, mens_nivel, "
+                                "mens_destino) values (0, 'D''ANGELO', 'Hola ''tu''', 2, 'O''NEIL')"));
+    const ServicioAvisos servicio(dm->Zentavo);
     const auto mensajes = servicio.mensajes_sin_leer(QStringLiteral("O'NEIL"));
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0].autor, QStringLiteral("D'ANGELO"));
@@ -316,12 +317,12 @@ TEST_F(Alertas, MessagesBetweenTwoUsers) {
 // corrected, it is sent once.
 TEST_F(Alertas, RefusedSendKeepsTheMessage) {
     // a user whose code does not fit MENS_DESTINO (10 characters)
-    fdm->ejecutar(
+    dm->ejecutar(
         QStringLiteral("insert into usuario (usua_cod, usua_nombre) values ('LABORATORIO2', 'CODIGO LARGO')"),
-        &fdm->ConGeneral);
-    fdm->ejecutar(
+        &dm->ConGeneral);
+    dm->ejecutar(
         QStringLiteral("insert into compania_usuario (comp_cod, usua_cod) values ('001', 'LABORATORIO2')"),
-        &fdm->ConGeneral);
+        &dm->ConGeneral);
     struct Caso {
         const char* para;
         const char* texto;
@@ -378,7 +379,7 @@ TEST_F(Alertas, RefusedSendKeepsTheMessage) {
 TEST_F(Alertas, AppointmentWindow) {
     const QDate dia(2031, 3, 5);
     for (const char* hora : {"10:05:00", "23:59:30"})
-        fdm->ejecutar(
+        dm->ejecutar(
             QStringLiteral(
                 "insert into programa_citas (prci_id, prci_fecha, prci_horaini, terc_medi, terc_nit, "
                 "tido_cod) values (0, ") +
@@ -409,7 +410,7 @@ TEST_F(Alertas, AppointmentWindow) {
     AlertWindow* alerta = avisos->alerta_citas();
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.nit + QLatin1Char(' ') + c.ahora.toString(Qt::ISODateWithMs)).toStdString());
-        fdm->session.nit_medico = c.nit;
+        dm->session.nit_medico = c.nit;
         avisos->reloj = [&c] { return c.ahora; };
         alerta->hideAlert();
         alerta->clear();
@@ -429,7 +430,7 @@ TEST_F(Alertas, DueCommitments) {
     const QDate hoy(2031, 3, 5);
     const QDateTime ahora(hoy, QTime(12, 0, 0));
     avisos->reloj = [ahora] { return ahora; };
-    fdm->ejecutar(QStringLiteral(
+    dm->ejecutar(QStringLiteral(
         "insert into crm_asesor (cras_id, cras_nombre, cras_activo) values (7, 'ASESOR DE PRUEBA', 'S')"));
     struct Compromiso {
         int dias;
@@ -449,15 +450,15 @@ TEST_F(Alertas, DueCommitments) {
         {-3, "15:00:00", "N", "N", "N", "hace tres dias"},
     };
     for (const Compromiso& f : filas)
-        fdm->ejecutar(QStringLiteral(
-                          "insert into crm_compromisos (crco_id, crco_nit, crco_fecha, crco_hora, crco_tipo, "
-                          "crco_obs, crco_asesor, crco_cumplido, crco_anulado, crco_prioridad) values (0, "
-                          "'52345678', ") +
-                      sqltext::quotedDate(hoy.addDays(f.dias)) + QStringLiteral(", '") +
-                      QLatin1String(f.hora) + QStringLiteral("', 1, ") +
-                      sqltext::quoted(QString::fromUtf8(f.obs)) + QStringLiteral(", 7, '") +
-                      QLatin1String(f.cumplido) + QStringLiteral("', '") + QLatin1String(f.anulado) +
-                      QStringLiteral("', '") + QLatin1String(f.prioridad) + QStringLiteral("')"));
+        dm->ejecutar(QStringLiteral(
+                         "insert into crm_compromisos (crco_id, crco_nit, crco_fecha, crco_hora, crco_tipo, "
+                         "crco_obs, crco_asesor, crco_cumplido, crco_anulado, crco_prioridad) values (0, "
+                         "'52345678', ") +
+                     sqltext::quotedDate(hoy.addDays(f.dias)) + QStringLiteral(", '") +
+                     QLatin1String(f.hora) + QStringLiteral("', 1, ") +
+                     sqltext::quoted(QString::fromUtf8(f.obs)) + QStringLiteral(", 7, '") +
+                     QLatin1String(f.cumplido) + QStringLiteral("', '") + QLatin1String(f.anulado) +
+                     QStringLiteral("', '") + QLatin1String(f.prioridad) + QStringLiteral("')"));
     const QString ultimo =
         valor(QStringLiteral("select crco_id from crm_compromisos where crco_obs = 'hace tres dias'"));
 
@@ -465,7 +466,7 @@ TEST_F(Alertas, DueCommitments) {
     // advisers without a code, with a code that is no number, without due commitments
     for (const char* asesor : {"", "abc", "7 or 1=1", "3"}) {
         SCOPED_TRACE(asesor);
-        fdm->session.cod_asesor = QString::fromUtf8(asesor);
+        dm->session.cod_asesor = QString::fromUtf8(asesor);
         principal->timerCompromisos.start();
         avisos->verificar_compromisos();
         EXPECT_FALSE(principal->timerCompromisos.isActive());
@@ -475,8 +476,8 @@ TEST_F(Alertas, DueCommitments) {
     EXPECT_EQ(dialogos->errors, QStringList());
 
     // before the company database is open the check waits
-    fdm->session.cod_asesor = QStringLiteral("7");
-    fdm->Zentavo.close();
+    dm->session.cod_asesor = QStringLiteral("7");
+    dm->Zentavo.close();
     principal->timerCompromisos.start();
     avisos->verificar_compromisos();
     EXPECT_TRUE(principal->timerCompromisos.isActive());
@@ -499,8 +500,8 @@ TEST_F(Alertas, DueCommitments) {
                              "&lt;justo&gt; &amp; a tiempo<br>03/05/2031-12:00:00"));
     EXPECT_EQ(alerta->messageText(3), QStringLiteral("<b>LLAMADA TELEFONICA RODRIGUEZ MARTINEZ ANA "
                                                      "MARIA</b><br>hace tres dias<br>03/02/2031-15:00:00"));
-    const QColor esperado[] = {fdm->session.color_prioridad_alta, fdm->session.color_prioridad_media,
-                               fdm->session.color_prioridad_normal, fdm->session.color_prioridad_normal};
+    const QColor esperado[] = {dm->session.color_prioridad_alta, dm->session.color_prioridad_media,
+                               dm->session.color_prioridad_normal, dm->session.color_prioridad_normal};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(alerta->messageColor(i), esperado[i]) << i;
     EXPECT_EQ(alerta->windowColor(), QColor(Qt::white));
@@ -512,7 +513,7 @@ TEST_F(Alertas, DueCommitments) {
     int abiertas = 0;
     principal->abrir_agenda = [&] {
         ++abiertas;
-        recibido = fdm->session.handOver.id_compromiso.value();
+        recibido = dm->session.handOver().id_compromiso.value();
     };
     QTest::mouseClick(alerta->findChild<QLabel*>(QStringLiteral("messageText")), Qt::LeftButton);
     EXPECT_FALSE(alerta->isShowing());
@@ -548,7 +549,7 @@ TEST_F(Alertas, MessageWindowOpensOnce) {
 // The message alert steps through its messages, and the click reads the one shown.
 TEST_F(Alertas, MessageAlertSteps) {
     for (const char* texto : {"uno", "dos", "tres"})
-        fdm->ejecutar(
+        dm->ejecutar(
             QStringLiteral(
                 "insert into mensajeria (mens_id, mens_autor, mens_mensaje, mens_nivel, mens_destino) "
                 "values (0, 'ADMIN', '") +
@@ -712,7 +713,7 @@ TEST_F(Alertas, MessageAlertNeverTakesTheKeys) {
     envia(QStringLiteral("RECEPCION"), QStringLiteral("Llegaron los reactivos"), QStringLiteral("Alta"));
     entra(QStringLiteral("RECEPCION"));
 
-    auto* muestras = new Tftomamuest(nullptr);
+    auto* muestras = new Tftomamuest(dm->session);
     muestras->showAsChild();
     principal->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));

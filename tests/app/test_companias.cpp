@@ -55,7 +55,7 @@ protected:
     // Runs the company list with `paso` acting on it once it is up.
     void lista(std::function<void(Tfcompanias*)> paso) {
         cuando<Tfcompanias>(std::move(paso));
-        Tfcompanias companias;
+        Tfcompanias companias(dm->session);
         companias.execModal();
     }
     // Puts a pure template in sop/ (the demo installation's holds demo rows).
@@ -78,8 +78,8 @@ TEST_F(Companias, ServicioConComillas) {
                             "'ANA O''NEIL', 'S')",
                             "insert into compania (comp_cod, com_nombre) values ('0''1', 'COMILLA')",
                             "insert into compania_usuario (comp_cod, usua_cod) values ('0''1', 'O''NEIL')"})
-        fdm->ejecutar(QString::fromLatin1(sql), &fdm->ConGeneral);
-    const ServicioCompanias servicio(fdm->ConGeneral);
+        dm->ejecutar(QString::fromLatin1(sql), &dm->ConGeneral);
+    const ServicioCompanias servicio(dm->ConGeneral);
     EXPECT_TRUE(servicio.es_administrador(QStringLiteral("O'NEIL")));
     EXPECT_EQ(servicio.nombre_usuario(QStringLiteral("O'NEIL")), QStringLiteral("ANA O'NEIL"));
     EXPECT_TRUE(servicio.compania_registrada(QStringLiteral("0'1")));
@@ -88,7 +88,7 @@ TEST_F(Companias, ServicioConComillas) {
     EXPECT_FALSE(servicio.es_administrador(largo));
     EXPECT_TRUE(servicio.nombre_usuario(largo).isEmpty());
 
-    Provider provider(QStringLiteral("PCompanias"), fdm->TCompania);
+    Provider provider(QStringLiteral("PCompanias"), dm->TCompania);
     ClientDataSet companias(QStringLiteral("CCompanias"));
     companias.setProvider(&provider);
     ServicioCompanias::companias_del_usuario(companias, QStringLiteral("O'NEIL"));
@@ -108,7 +108,7 @@ TEST_F(Companias, ServicioConComillas) {
 TEST_F(Companias, NoAdministradorSoloEscoge) {
     conecta(QStringLiteral("RECEPCION"));
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_F10)}) {
-        fdm->session.cod_compania.clear();
+        dm->session.cod_compania.clear();
         principal->conectar_compania = false;
         principal->NomCia->clear();
         lista([&](Tfcompanias* l) {
@@ -138,10 +138,10 @@ TEST_F(Companias, NoAdministradorSoloEscoge) {
             QTest::qWait(350);
             EXPECT_EQ(QApplication::activeModalWidget(), l);
             EXPECT_TRUE(dialogos->questions.isEmpty());
-            EXPECT_TRUE(fdm->session.cod_compania.isEmpty());
+            EXPECT_TRUE(dm->session.cod_compania.isEmpty());
             QTest::keyClick(l->Grid, Qt::Key(tecla));
         });
-        EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("001"));
+        EXPECT_EQ(dm->session.cod_compania, QStringLiteral("001"));
         EXPECT_EQ(principal->NomCia->text(), QStringLiteral("LABORATORIO CLINICO DEMO"));
         EXPECT_TRUE(principal->conectar_compania);
     }
@@ -156,7 +156,7 @@ TEST_F(Companias, EscTerminaSinCompania) {
     principal->primera_activacion = false; // no start-up sequence on showing it
     principal->show();
     for (const QString& codigo : {QStringLiteral("001"), QString()}) {
-        fdm->session.cod_compania = codigo;
+        dm->session.cod_compania = codigo;
         principal->conectar_compania = true;
         lista([](Tfcompanias* l) { QTest::keyClick(l->Grid, Qt::Key_Escape); });
         EXPECT_FALSE(principal->conectar_compania);
@@ -197,7 +197,7 @@ TEST_F(Companias, CodigoDeNuevaCompania) {
         EXPECT_TRUE(n->isVisible());
         QTest::keyClick(n->Ficha->ENombre, Qt::Key_Escape);
     });
-    Tfnvacompania nueva;
+    Tfnvacompania nueva(dm->session);
     nueva.execModal();
     EXPECT_FALSE(nueva.grabado());
     EXPECT_FALSE(QFileInfo::exists(raiz + QStringLiteral("/datos/0A2")));
@@ -241,7 +241,7 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
     EXPECT_EQ(general(QStringLiteral("select comp_encabezado from compania where comp_cod = '002'")),
               QStringLiteral("SEDE ORIENTE"));
     EXPECT_EQ(
-        fdm->valor(QStringLiteral("select comp_logo from compania where comp_cod = '002'"), &fdm->ConGeneral)
+        dm->valor(QStringLiteral("select comp_logo from compania where comp_cod = '002'"), &dm->ConGeneral)
             .toBytes(),
         leeArchivo(logo));
     EXPECT_EQ(cuenta(QStringLiteral("compania_usuario where comp_cod = '002' and usua_cod = 'ADMIN'")),
@@ -250,7 +250,7 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
 
     // A second login, with the new company as the registry's company.
     registro(ini, raiz, QStringLiteral("002"));
-    fdm->ConGeneral.close();
+    dm->ConGeneral.close();
     bool iniciada = false;
     QObject::connect(principal.get(), &TFprincipal::sesion_iniciada, [&] { iniciada = true; });
     cuando<Tfacceso>([&](Tfacceso* a) {
@@ -262,28 +262,27 @@ TEST_F(Companias, NuevaCompaniaSePuedeAbrir) {
     principal->show();
     principal->secuencia_inicio();
     ASSERT_TRUE(iniciada) << dialogos->errors.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("002"));
+    EXPECT_EQ(dm->session.cod_compania, QStringLiteral("002"));
     EXPECT_EQ(principal->NomCia->text(), nombre);
-    EXPECT_EQ(fdm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
-                                 QStringLiteral("NIT COMPAÑIA")),
+    EXPECT_EQ(dm->configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
+                                QStringLiteral("NIT COMPAÑIA")),
               QStringLiteral("900777888"));
     EXPECT_EQ(
-        fdm->valor(QStringLiteral("select sucu_nombre || '|' || sucu_direccion || '|' || sucu_telefonos from "
-                                  "sucursales where sucu_id = 1"))
+        dm->valor(QStringLiteral("select sucu_nombre || '|' || sucu_direccion || '|' || sucu_telefonos from "
+                                 "sucursales where sucu_id = 1"))
             .toString(),
         nombre + QStringLiteral("|CALLE 1 # 2-3|555 1234"));
-    EXPECT_EQ(fdm->valor(QStringLiteral("select count(*) from sucursales")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(fdm->valor(QStringLiteral(
-                             "select terc_nom || '|' || ciud_cod || terc_clie || terc_prov || terc_empl || "
-                             "terc_exento from terceros where terc_nit = '900777888'"))
+    EXPECT_EQ(dm->valor(QStringLiteral("select count(*) from sucursales")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(dm->valor(QStringLiteral(
+                            "select terc_nom || '|' || ciud_cod || terc_clie || terc_prov || terc_empl || "
+                            "terc_exento from terceros where terc_nit = '900777888'"))
                   .toString(),
               nombre + QStringLiteral("|11001NNNN"));
-    EXPECT_EQ(
-        fdm->valor(QStringLiteral(
-                       "select user_anocnt || '/' || user_percnt from usuario where user_cod = 'ADMIN'"))
-            .toString(),
-        QStringLiteral("2006/1"));
-    EXPECT_EQ(fdm->session.logo_compania.size(), QSize(48, 24));
+    EXPECT_EQ(dm->valor(QStringLiteral(
+                            "select user_anocnt || '/' || user_percnt from usuario where user_cod = 'ADMIN'"))
+                  .toString(),
+              QStringLiteral("2006/1"));
+    EXPECT_EQ(dm->session.logo_compania.size(), QSize(48, 24));
 }
 
 // Over a company folder that already holds a database nothing is created:
@@ -304,7 +303,7 @@ TEST_F(Companias, BaseExistenteNoSeTocaNiSeRegistra) {
         EXPECT_EQ(n->Ficha->ENombre->text(), QStringLiteral("TERCERA"));
         QTest::keyClick(n->Ficha->ENombre, Qt::Key_Escape);
     });
-    Tfnvacompania nueva;
+    Tfnvacompania nueva(dm->session);
     nueva.execModal();
     EXPECT_EQ(leeArchivo(base), QByteArray("datos de otra compañía"));
     EXPECT_EQ(cuenta(QStringLiteral("compania where comp_cod = '003'")), QStringLiteral("0"));
@@ -333,9 +332,9 @@ TEST_P(FallaAMitad, SeDeshaceYSePuedeReintentar) {
         teclea(n->Ficha->ENombre, QStringLiteral("CUARTA"));
         teclea(n->Ficha->ENit, QString::fromLatin1(caso.nit));
         if (caso.codigoTomado)
-            fdm->ejecutar(
+            dm->ejecutar(
                 QStringLiteral("insert into compania (comp_cod, com_nombre) values ('004', 'DE OTRO')"),
-                &fdm->ConGeneral);
+                &dm->ConGeneral);
         QTest::keyClick(n->Ficha->ENit, Qt::Key_F2);
         ASSERT_EQ(dialogos->errors.size(), 1);
         EXPECT_TRUE(dialogos->errors[0].startsWith(QString::fromUtf8(caso.mensaje)))
@@ -356,7 +355,7 @@ TEST_P(FallaAMitad, SeDeshaceYSePuedeReintentar) {
             teclea(n->Ficha->ENit, QStringLiteral("900777888"));
         QTest::keyClick(n->Ficha->ENombre, Qt::Key_F2);
     });
-    Tfnvacompania nueva;
+    Tfnvacompania nueva(dm->session);
     nueva.execModal();
     EXPECT_TRUE(nueva.grabado());
     EXPECT_TRUE(dialogos->errors.isEmpty()) << dialogos->errors.join(QLatin1Char('|')).toStdString();
@@ -382,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
 // refuses is reported and stays in the dialog; a good one is stored.
 TEST_F(Companias, FichaGuardaOInformaElRechazo) {
     conecta(QStringLiteral("ADMIN"));
-    fdm->ejecutar(QStringLiteral("insert into compania (comp_cod, com_nombre) values ('009', 'OTRA')"),
-                  &fdm->ConGeneral);
+    dm->ejecutar(QStringLiteral("insert into compania (comp_cod, com_nombre) values ('009', 'OTRA')"),
+                 &dm->ConGeneral);
     lista([&](Tfcompanias* l) {
         cuando<Tfconscompania>([&](Tfconscompania* f) {
             EXPECT_EQ(f->windowTitle(), QStringLiteral("Consulta de compañías"));
@@ -401,7 +400,7 @@ TEST_F(Companias, FichaGuardaOInformaElRechazo) {
             QTest::keyClick(f->Ficha->ENombre, Qt::Key_F2);
         });
         QTest::keyClick(l->Grid, Qt::Key_F4);
-        EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("001"));
+        EXPECT_EQ(dm->session.cod_compania, QStringLiteral("001"));
         ASSERT_EQ(l->DCompanias->rowCount(), 1);
         EXPECT_EQ(l->CCompanias.text(QStringLiteral("COM_NOMBRE")), QStringLiteral("LABORATORIO RENOMBRADO"));
         l->closeScreen();
@@ -512,7 +511,7 @@ TEST_F(Companias, NuevaCompaniaDeUnaPlantillaAntigua) {
         teclea(n->Ficha->ENombre, QStringLiteral("SEDE NORTE"));
         QTest::keyClick(n->Ficha->ENombre, Qt::Key_F2);
     });
-    Tfnvacompania nueva;
+    Tfnvacompania nueva(dm->session);
     nueva.execModal();
     EXPECT_TRUE(nueva.grabado()) << dialogos->errors.join(QLatin1Char('|')).toStdString();
     FbConnection c;

@@ -7,6 +7,7 @@
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
 #include "common/ScriptedDialogs.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -43,7 +44,7 @@ protected:
         root = TestDatabases::freshInstallation(dir);
         qputenv("TEVANOR_REGISTRY", dir.filePath(QStringLiteral("registro.ini")).toLocal8Bit());
         pantallas::olvidar_todas();
-        principal = std::make_unique<TFprincipal>();
+        principal = std::make_unique<TFprincipal>(dm.session);
         principal->primera_activacion = false; // the tests run the sequence themselves
         principal->timerCompromisos.stop();
         principal->timerMensajes.stop();
@@ -90,10 +91,10 @@ protected:
     QString root;
     ScriptedDialogs dialogs;
     Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
+    Tfdmcrm crm{dm};
+    Tfdmter ter{dm};
+    TFdmips ips{dm};
+    Tfdmcnt cnt{dm};
     std::unique_ptr<TFprincipal> principal;
 };
 } // namespace
@@ -113,9 +114,9 @@ TEST_F(Inicio, CompanyFromTheRegistry) {
                                QStringLiteral("NOMBRE COMPAÑIA")));
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("ADMINISTRADOR DEL SISTEMA"));
     EXPECT_EQ(dm.session.cod_usuario, QStringLiteral("ADMIN"));
-    EXPECT_TRUE(fdm->session.es_administrador);
-    EXPECT_EQ(fdm->session.cod_asesor, QStringLiteral("1"));
-    EXPECT_FALSE(fdm->session.logo_compania.isNull());
+    EXPECT_TRUE(dm.session.es_administrador);
+    EXPECT_EQ(dm.session.cod_asesor, QStringLiteral("1"));
+    EXPECT_FALSE(dm.session.logo_compania.isNull());
     EXPECT_EQ(dm.session.duracion_busqueda % 1000, 0);
     EXPECT_GT(dm.session.duracion_busqueda, 0);
     EXPECT_TRUE(dm.Zentavo.isOpen());
@@ -126,13 +127,13 @@ TEST_F(Inicio, CompanyFromTheRegistry) {
 TEST_F(Inicio, CompanyFromTheListOrEscEnds) {
     registro(QString());
     iniciar(QStringLiteral("recepcion"), [](Tfcompanias* c) { QTest::keyClick(c, Qt::Key_F10); });
-    EXPECT_EQ(fdm->session.cod_compania, QStringLiteral("001"));
+    EXPECT_EQ(dm.session.cod_compania, QStringLiteral("001"));
     EXPECT_FALSE(principal->primera_activacion);
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("RECEPCION TOMA DE MUESTRAS"));
-    EXPECT_FALSE(fdm->session.es_administrador);
+    EXPECT_FALSE(dm.session.es_administrador);
 
     // a fresh run where the user leaves the list with Esc ends the program
-    fdm->session.cod_compania.clear();
+    dm.session.cod_compania.clear();
     iniciar(QStringLiteral("recepcion"), [](Tfcompanias* c) { QTest::keyClick(c, Qt::Key_Escape); });
     EXPECT_FALSE(principal->isVisible());
 }
@@ -238,21 +239,21 @@ TEST_F(Inicio, MissingCompanyDatabaseIsReportedAndTheSequenceRunsAgain) {
 
 TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     int creadas = 0;
-    pantallas::registrar(QStringLiteral("Ftercerostm"), [&](ScreenBase* owner) {
+    pantallas::registrar(QStringLiteral("Ftercerostm"), [&](Origen owner) {
         ++creadas;
         auto* s = new ScreenBase(owner, false);
         s->setObjectName(QStringLiteral("Ftercerostm"));
         s->setWindowTitle(QStringLiteral("Busqueda de Terceros"));
         s->showAsChild();
     });
-    pantallas::registrar(QStringLiteral("Ftomamuest"), [&](ScreenBase* owner) {
+    pantallas::registrar(QStringLiteral("Ftomamuest"), [&](Origen owner) {
         auto* s = new ScreenBase(owner, false);
         s->setObjectName(QStringLiteral("Ftomamuest"));
         s->showAsChild();
     });
     principal->show();
     principal->SBPacientesClick();
-    EXPECT_TRUE(dm.session.handOver.solo_consulta.value());
+    EXPECT_TRUE(dm.session.handOver().solo_consulta.value());
     principal->SBTomamuestraClick();
     principal->SBTomamuestraClick(); // each press a new window
     EXPECT_EQ(principal->childCount(), 3);
@@ -261,8 +262,8 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     EXPECT_EQ(principal->childCount(), 3);
     EXPECT_EQ(principal->mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("Ftercerostm"));
     principal->SBFormatoClick();
-    EXPECT_EQ(dm.session.handOver.tipo_formato.value(), QStringLiteral("99"));
-    EXPECT_EQ(dm.session.handOver.prefijo_formato.value(), QStringLiteral("0000"));
+    EXPECT_EQ(dm.session.handOver().tipo_formato.value(), QStringLiteral("99"));
+    EXPECT_EQ(dm.session.handOver().prefijo_formato.value(), QStringLiteral("0000"));
     principal->mdiArea()->closeAllSubWindows();
 }
 
@@ -313,7 +314,7 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
     EXPECT_FALSE(agenda->isEnabled()); // nothing registers the commitment search yet
     principal->hide();
     int abiertas = 0;
-    pantallas::registrar(QStringLiteral("Fbusccompromhc"), [&](ScreenBase*) { ++abiertas; });
+    pantallas::registrar(QStringLiteral("Fbusccompromhc"), [&](Origen) { ++abiertas; });
     principal->show();
     ASSERT_TRUE(agenda->isEnabled());
     agenda->click();
@@ -331,19 +332,19 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
 TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
     QStringList abiertas;
     bool modal = true, consulta = false;
-    pantallas::registrar(QStringLiteral("Fcuentas"), [&](ScreenBase*) {
+    pantallas::registrar(QStringLiteral("Fcuentas"), [&](Origen) {
         abiertas << QStringLiteral("Fcuentas");
-        modal = dm.session.handOver.seleccion_modal.value();
+        modal = dm.session.handOver().seleccion_modal.value();
     });
     pantallas::registrar(QStringLiteral("Farticulos"),
-                         [&](ScreenBase*) { abiertas << QStringLiteral("Farticulos"); });
+                         [&](Origen) { abiertas << QStringLiteral("Farticulos"); });
     // the general third party search, in maintenance mode
-    pantallas::registrar(QStringLiteral("Fterceros"), [&](ScreenBase*) {
+    pantallas::registrar(QStringLiteral("Fterceros"), [&](Origen) {
         abiertas << QStringLiteral("Fterceros");
-        consulta = dm.session.handOver.solo_consulta.value();
+        consulta = dm.session.handOver().solo_consulta.value();
     });
     dm.session.es_administrador = true; // granted without asking the database
-    dm.session.handOver.seleccion_modal = true;
+    dm.session.handOver().seleccion_modal = true;
     principal->show();
     for (const char* entrada : {"&Cuentas", "&Artículos", "&Terceros"}) {
         QAction* accion = nullptr;
@@ -370,13 +371,13 @@ TEST_F(Inicio, ScreensArePlacedOnTheWholeClientArea) {
     principal->show();
     QApplication::processEvents();
     const QSize area = principal->mdiArea()->viewport()->size();
-    auto* centrada = new ScreenBase(nullptr, false);
+    auto* centrada = new ScreenBase(dm.session, false);
     centrada->placeCentered(508, 428);
     centrada->showAsChild();
     const QRect c = centrada->subWindow()->geometry();
     EXPECT_NEAR(c.center().x(), area.width() / 2, 12);
     EXPECT_NEAR(c.center().y(), area.height() / 2, 12);
-    auto* lista = new ScreenBase(nullptr, false);
+    auto* lista = new ScreenBase(dm.session, false);
     lista->placeCascaded(8, 6);
     lista->showAsChild();
     const QRect l = lista->subWindow()->geometry();

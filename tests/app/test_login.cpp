@@ -32,7 +32,8 @@ TEST_P(ListaServidores, UnaLineaPorUbicacion) {
     if (!caso.contenido.isEmpty())
         escribeArchivo(dir.filePath(QStringLiteral("SERVIDORES.cfg")), caso.contenido);
     ScriptedDialogs dialogos;
-    Tfacceso acceso;
+    Tfdm dm;
+    Tfacceso acceso(dm.session);
     QStringList items;
     for (int i = 0; i < acceso.Servidor->count(); ++i)
         items << acceso.Servidor->itemText(i);
@@ -81,9 +82,9 @@ TEST_F(Acceso, EscTerminaSinTocarLasBases) {
     principal->secuencia_inicio();
     EXPECT_TRUE(visto);
     EXPECT_FALSE(principal->isVisible()); // the program ended
-    EXPECT_FALSE(fdm->ConGeneral.isOpen());
-    EXPECT_FALSE(fdm->Zentavo.isOpen());
-    EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
+    EXPECT_FALSE(dm->ConGeneral.isOpen());
+    EXPECT_FALSE(dm->Zentavo.isOpen());
+    EXPECT_TRUE(dm->session.cod_usuario.isEmpty());
     EXPECT_FALSE(QFile::exists(raiz + QStringLiteral("/conexion.cfg")));
     EXPECT_TRUE(dialogos->errors.isEmpty());
 }
@@ -98,14 +99,14 @@ TEST_F(Acceso, SinNombreDeUsuarioNoSeEntra) {
             a->Tusua->setText(nombre);
             QTest::keyClick(a->TClave, Qt::Key_F2);
             EXPECT_TRUE(a->isVisible());
-            EXPECT_FALSE(fdm->ConGeneral.isOpen());
+            EXPECT_FALSE(dm->ConGeneral.isOpen());
             EXPECT_EQ(QApplication::focusWidget(), a->Tusua);
         }
         EXPECT_EQ(dialogos->errors, QStringList(2, QStringLiteral("Escriba su nombre de usuario.")));
         QTest::keyClick(a->Tusua, Qt::Key_Escape);
     });
     principal->secuencia_inicio();
-    EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
+    EXPECT_TRUE(dm->session.cod_usuario.isEmpty());
     EXPECT_FALSE(QFile::exists(raiz + QStringLiteral("/conexion.cfg")));
 }
 
@@ -125,7 +126,7 @@ TEST_F(Acceso, ElErrorQuedaEnLaBarraHastaEntrar) {
         a->Servidor->setCurrentText(raiz);
         QTest::keyClick(a->Tusua, Qt::Key_F2);
     });
-    Tfacceso acceso;
+    Tfacceso acceso(dm->session);
     acceso.execModal();
     EXPECT_TRUE(acceso.aceptado());
     EXPECT_EQ(principal->noticeText(), QString());
@@ -146,12 +147,12 @@ TEST_F(Acceso, ConexionCfgNoEscribible) {
             << dialogos->errors[0].toStdString();
         EXPECT_TRUE(dialogos->errors[0].contains(QStringLiteral("conexion.cfg")));
         EXPECT_TRUE(a->isVisible());
-        EXPECT_TRUE(fdm->ConGeneral.isOpen());
-        EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
-        EXPECT_TRUE(fdm->session.servidor.isEmpty());
+        EXPECT_TRUE(dm->ConGeneral.isOpen());
+        EXPECT_TRUE(dm->session.cod_usuario.isEmpty());
+        EXPECT_TRUE(dm->session.servidor.isEmpty());
         a->closeScreen();
     });
-    Tfacceso acceso;
+    Tfacceso acceso(dm->session);
     acceso.execModal();
     aceptado = acceso.aceptado();
     EXPECT_FALSE(aceptado);
@@ -182,19 +183,19 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
     sysdba.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
     sysdba.setParam(QStringLiteral("password"), TestDatabases::sysdbaPassword());
     sysdba.open();
-    fdm->ejecutar(QStringLiteral("create user ") + codigo + QStringLiteral(" password 'bueno'"), &sysdba);
+    dm->ejecutar(QStringLiteral("create user ") + codigo + QStringLiteral(" password 'bueno'"), &sysdba);
     struct Limpieza {
         std::function<void()> f;
         ~Limpieza() { f(); }
     } limpieza{[&] {
-        fdm->ConGeneral.close();
-        fdm->protect([&] { fdm->ejecutar(QStringLiteral("drop user ") + codigo, &sysdba); });
+        dm->ConGeneral.close();
+        dm->protect([&] { dm->ejecutar(QStringLiteral("drop user ") + codigo, &sysdba); });
         sysdba.close();
         QDir(remoto).removeRecursively();
     }};
-    fdm->ejecutar(QStringLiteral("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('") +
-                      codigo + QStringLiteral("', 'Usuaria de Prueba', 'N')"),
-                  &sysdba);
+    dm->ejecutar(QStringLiteral("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('") +
+                     codigo + QStringLiteral("', 'Usuaria de Prueba', 'N')"),
+                 &sysdba);
     escribeArchivo(raiz + QStringLiteral("/SERVIDORES.cfg"), (servidor + QStringLiteral("\r\n")).toUtf8());
 
     cuando<Tfacceso>([&](Tfacceso* a) {
@@ -206,22 +207,22 @@ TEST_F(Acceso, ClaveProbadaPorElServidor) {
                   QStringList{QStringLiteral("El nombre de Usuario o la clave son incorrectas.")});
         EXPECT_TRUE(a->isVisible());
         EXPECT_TRUE(a->Panel->isVisible());
-        EXPECT_FALSE(fdm->ConGeneral.isOpen());
-        EXPECT_TRUE(fdm->session.cod_usuario.isEmpty());
+        EXPECT_FALSE(dm->ConGeneral.isOpen());
+        EXPECT_TRUE(dm->session.cod_usuario.isEmpty());
         teclea(a->TClave, QStringLiteral("bueno"));
         QTest::keyClick(a->TClave, Qt::Key_F2); // the user may try again at once
     });
-    Tfacceso acceso;
+    Tfacceso acceso(dm->session);
     acceso.execModal();
 
     EXPECT_TRUE(acceso.aceptado());
     EXPECT_EQ(dialogos->errors.size(), 1);
-    EXPECT_TRUE(fdm->ConGeneral.isOpen());
-    EXPECT_EQ(fdm->ConGeneral.param(QStringLiteral("User_Name")), usuario);
-    EXPECT_EQ(fdm->ConGeneral.param(QStringLiteral("Database")), general);
-    EXPECT_EQ(fdm->session.cod_usuario, codigo);
-    EXPECT_EQ(fdm->session.clave, QStringLiteral("bueno"));
-    EXPECT_EQ(fdm->session.servidor, servidor);
+    EXPECT_TRUE(dm->ConGeneral.isOpen());
+    EXPECT_EQ(dm->ConGeneral.param(QStringLiteral("User_Name")), usuario);
+    EXPECT_EQ(dm->ConGeneral.param(QStringLiteral("Database")), general);
+    EXPECT_EQ(dm->session.cod_usuario, codigo);
+    EXPECT_EQ(dm->session.clave, QStringLiteral("bueno"));
+    EXPECT_EQ(dm->session.servidor, servidor);
     EXPECT_EQ(principal->EUsuario->text(), QStringLiteral("Usuaria de Prueba"));
     EXPECT_EQ(leeArchivo(raiz + QStringLiteral("/conexion.cfg")),
               (servidor + QStringLiteral("\r\n")).toUtf8());

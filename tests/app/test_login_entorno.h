@@ -112,11 +112,11 @@ protected:
         registro(ini, raiz, QString());
         dialogos = std::make_unique<ScriptedDialogs>();
         dm = std::make_unique<Tfdm>();
-        crm = std::make_unique<Tfdmcrm>();
-        ter = std::make_unique<Tfdmter>();
-        ips = std::make_unique<TFdmips>();
-        cnt = std::make_unique<Tfdmcnt>();
-        principal = std::make_unique<TFprincipal>();
+        crm = std::make_unique<Tfdmcrm>(*dm);
+        ter = std::make_unique<Tfdmter>(*dm);
+        ips = std::make_unique<TFdmips>(*dm);
+        cnt = std::make_unique<Tfdmcnt>(*dm);
+        principal = std::make_unique<TFprincipal>(dm->session);
         // A dialog left open by a failed step must not hang the program.
         reloj.start();
         guardia.setInterval(200);
@@ -149,18 +149,18 @@ protected:
     // The general database open as after a login of `usuario` on the
     // embedded installation.
     void conecta(const QString& usuario) {
-        fdm->ConGeneral.close();
-        fdm->ConGeneral.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/general.fdb"));
-        fdm->ConGeneral.setParam(QStringLiteral("User_Name"), usuario);
-        fdm->ConGeneral.setParam(QStringLiteral("password"), QStringLiteral("clave"));
-        fdm->ConGeneral.open();
-        fdm->session.cod_usuario = usuario.toUpper();
-        fdm->session.servidor = raiz;
-        fdm->session.clave = QStringLiteral("clave");
+        dm->ConGeneral.close();
+        dm->ConGeneral.setParam(QStringLiteral("Database"), raiz + QStringLiteral("/datos/general.fdb"));
+        dm->ConGeneral.setParam(QStringLiteral("User_Name"), usuario);
+        dm->ConGeneral.setParam(QStringLiteral("password"), QStringLiteral("clave"));
+        dm->ConGeneral.open();
+        dm->session.cod_usuario = usuario.toUpper();
+        dm->session.servidor = raiz;
+        dm->session.clave = QStringLiteral("clave");
     }
 
     // First column of the first row on the general database, as text.
-    QString general(const QString& sql) { return fdm->valor(sql, &fdm->ConGeneral).toString(); }
+    QString general(const QString& sql) { return dm->valor(sql, &dm->ConGeneral).toString(); }
 
     static constexpr qint64 kLimite = 90000;
     QTimer guardia;

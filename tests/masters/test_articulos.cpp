@@ -2,6 +2,7 @@
 // the list's searches and keys, the new and modify screens, and the way the
 // account screens reach them.
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "masters/articulo.h"
 #include "masters/articulos.h"
 #include "masters/nvacuenta.h"

@@ -2,6 +2,7 @@
 // company database: the check's answers, the list as a modal picker and as a
 // maintenance window, and the main window's menu entry.
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "masters/cuentas.h"
 #include "masters/dmcnt.h"
 #include "masters/registro_cuentas.h"
@@ -26,12 +27,12 @@ protected:
     void SetUp() override {
         CompanyTest::SetUp();
         registrar_cuentas();
-        pantallas::registrar(QStringLiteral("Fnvacuenta"), [this](ScreenBase* owner) {
+        pantallas::registrar(QStringLiteral("Fnvacuenta"), [this](Origen owner) {
             nuevas << handOver().codigo_cuenta.value();
-            duenos << owner;
+            duenos << owner.owner();
         });
         pantallas::registrar(QStringLiteral("Fmodcuenta"),
-                             [this](ScreenBase*) { modificadas << handOver().codigo_cuenta.value(); });
+                             [this](Origen) { modificadas << handOver().codigo_cuenta.value(); });
     }
 
     // Runs `accion` on the picker once it is up and active, then opens the
@@ -53,14 +54,14 @@ protected:
                 QTest::keyClick(lista->DBGrid1, Qt::Key_Escape);
         });
         QString campo = QStringLiteral("sin tocar");
-        const bool ok = Tfcuentas::seleccione(nullptr, buscada, [&](const QString& c) { campo = c; });
+        const bool ok = Tfcuentas::seleccione(session(), buscada, [&](const QString& c) { campo = c; });
         if (elegida)
             *elegida = ok;
         return campo;
     }
 
     Tfcuentas* mantenimiento() {
-        pantallas::abrir(QStringLiteral("Fcuentas"));
+        pantallas::abrir(QStringLiteral("Fcuentas"), session());
         auto* lista = qobject_cast<Tfcuentas*>(host.activeScreen());
         EXPECT_NE(lista, nullptr);
         return lista;
@@ -98,7 +99,7 @@ TEST_F(Cuentas, TheAccountCheckExplainsEveryRefusal) {
     for (const Caso& c : casos) {
         dialogs.informations.clear();
         // the data module only answers; the screen's check explains
-        EXPECT_EQ(fdmcnt->valide_cuenta(QString::fromUtf8(c.codigo)), c.resultado) << c.codigo;
+        EXPECT_EQ(cnt.valide_cuenta(QString::fromUtf8(c.codigo)), c.resultado) << c.codigo;
         EXPECT_TRUE(dialogs.informations.isEmpty() && dialogs.questions.isEmpty()) << c.codigo;
         if (c.resultado == Tfdmcnt::NoExiste)
             continue; // offered for creation: the next test
@@ -128,7 +129,7 @@ TEST_F(Cuentas, AMissingAccountIsOfferedForCreation) {
 TEST_F(Cuentas, WithoutTheAccountScreensNothingOffersThem) {
     pantallas::olvidar_todas();
     pantallas::registrar(QStringLiteral("Fcuentas"),
-                         [](ScreenBase* owner) { (new Tfcuentas(owner))->showAsChild(); });
+                         [](Origen owner) { (new Tfcuentas(owner))->showAsChild(); });
     EXPECT_FALSE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("110599")));
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta especificada no existe.")});

@@ -2,6 +2,7 @@
 // the code rule, the check boxes and the adjustment accounts, the saves one
 // after another, a refused account, and the ways the screen is reached.
 #include "data/ClientDataSet.h"
+#include "data/HandOver.h"
 #include "masters/cuentas.h"
 #include "masters/nvacuenta.h"
 #include "masters/registro_cuentas.h"
@@ -30,7 +31,7 @@ protected:
         host.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
         handOver().codigo_cuenta = codigo;
-        pantallas::abrir(QStringLiteral("Fnvacuenta"));
+        pantallas::abrir(QStringLiteral("Fnvacuenta"), session());
         auto* s = qobject_cast<Tfnvacuenta*>(host.activeScreen());
         EXPECT_NE(s, nullptr);
         return s;
@@ -221,7 +222,7 @@ TEST_F(NuevaCuenta, OpensFromTheCheckAndTheListOnlyForUsersWithAccess) {
     EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
     host.closeAll();
 
-    pantallas::abrir(QStringLiteral("Fcuentas"));
+    pantallas::abrir(QStringLiteral("Fcuentas"), session());
     auto* lista = qobject_cast<Tfcuentas*>(host.activeScreen());
     ASSERT_TRUE(lista);
     EXPECT_TRUE(lista->SBNuevo->isEnabled());

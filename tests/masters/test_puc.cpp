@@ -30,7 +30,7 @@ protected:
         registrar_cuentas();
         host.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-        pantallas::abrir(QStringLiteral("Fnvacuenta"));
+        pantallas::abrir(QStringLiteral("Fnvacuenta"), session());
         nueva = qobject_cast<Tfnvacuenta*>(host.activeScreen());
         ASSERT_TRUE(nueva);
     }

@@ -14,9 +14,9 @@ protected:
     void SetUp() override {
         CompanyTest::SetUp();
         pantallas::registrar(QStringLiteral("Fciudades"),
-                             [this](ScreenBase*) { abiertas << QStringLiteral("Fciudades"); });
+                             [this](Origen) { abiertas << QStringLiteral("Fciudades"); });
         pantallas::registrar(QStringLiteral("Fpaises"),
-                             [this](ScreenBase*) { abiertas << QStringLiteral("Fpaises"); });
+                             [this](Origen) { abiertas << QStringLiteral("Fpaises"); });
     }
 
     // Shows a screen as the active window, as the user would meet it.

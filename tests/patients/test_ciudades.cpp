@@ -36,7 +36,7 @@ protected:
         CompanyTest::SetUp();
         registrar_busqueda_pacientes();
         // the entry screen that opens them
-        ficha = new ScreenBase;
+        ficha = new ScreenBase(session());
         ficha->showAsChild();
     }
     void TearDown() override {
@@ -161,7 +161,7 @@ TEST_F(CodeTables, ANewCityLeftUntickedIsStoredInactive) {
     // the cities the third party screens offer: the active ones, as their
     // pickers read the same rows and keep those marked "S"
     ClientDataSet ofrecidas(QStringLiteral("CCiudades"));
-    Provider p(QStringLiteral("PCiudades"), fdmter->TCiudades);
+    Provider p(QStringLiteral("PCiudades"), ter.TCiudades);
     ofrecidas.setProvider(&p);
     ofrecidas.setFilter([](const ClientDataSet& d, int row) {
         return d.rowValue(row, d.fieldIndex(QStringLiteral("CIUD_ACTIVA"))).toString() == QLatin1String("S");

@@ -3,6 +3,7 @@
 // new and modify screens with the role boxes and the accounting panel, whose
 // accounts are checked against the chart of accounts or picked from the
 // account list ("?" or a double click).
+#include "data/HandOver.h"
 #include "masters/cuentas.h"
 #include "masters/nvacuenta.h"
 #include "masters/registro_cuentas.h"
@@ -90,7 +91,7 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
         QStringLiteral("update terceros set terc_contacto = 'PEDRO O''NEIL' where terc_nit = '860512345'"));
     TestMdiHost host;
     handOver().solo_consulta = true;
-    ASSERT_TRUE(pantallas::abrir(QStringLiteral("Fterceros")));
+    ASSERT_TRUE(pantallas::abrir(QStringLiteral("Fterceros"), session()));
     auto* s = qobject_cast<Tfterceros*>(host.activeScreen());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->objectName(), QStringLiteral("Fterceros"));
@@ -168,7 +169,7 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
 // click picking from the account list; F2 stores the row, its roles and its
 // client and creditor rows, and no anniversary the user did not give.
 TEST_F(Terceros, NewThirdPartySavesItsRolesAndAccounts) {
-    auto* n = mostrar(new Tfnvotercero);
+    auto* n = mostrar(new Tfnvotercero(session()));
     EXPECT_EQ(n->objectName(), QStringLiteral("Fnvotercero"));
     EXPECT_EQ(n->windowTitle(), QStringLiteral("Nuevo tercero"));
     EXPECT_EQ(n->LNit->text(), QStringLiteral("N.I.T.:"));
@@ -252,7 +253,7 @@ TEST_F(Terceros, NewThirdPartySavesItsRolesAndAccounts) {
 // account refused as F2 takes it stops that save; a save the database
 // refuses keeps the roles and accounts typed.
 TEST_F(Terceros, RefusedAccountsAndSavesLoseNothing) {
-    auto* n = mostrar(new Tfnvotercero);
+    auto* n = mostrar(new Tfnvotercero(session()));
     escribir(n->DBEditNit, QStringLiteral("900777002"));
     escribir(n->DBEditNom, QStringLiteral("TALLER EL PISTON"));
     n->CKAcreedor->click();
@@ -301,7 +302,7 @@ TEST_F(Terceros, RefusedAccountsAndSavesLoseNothing) {
 // calls for, signed by the user.
 TEST_F(Terceros, ModifySavesRolesAndAccounts) {
     handOver().nit_modificar = QStringLiteral("860512345");
-    auto* m = mostrar(new Tfmodtercero);
+    auto* m = mostrar(new Tfmodtercero(session()));
     ASSERT_TRUE(m->abierta());
     EXPECT_EQ(m->objectName(), QStringLiteral("Fmodtercero"));
     EXPECT_EQ(m->LNit->text(), QStringLiteral("N.I.T.:"));
@@ -346,7 +347,7 @@ TEST_F(Terceros, ModifySavesRolesAndAccounts) {
 TEST_F(Terceros, AMissingAccountIsCreatedFromThePanel) {
     login(QStringLiteral("RECEPCION"), true); // may work with the accounting module
     TestMdiHost host;
-    auto* n = mostrar(new Tfnvotercero);
+    auto* n = mostrar(new Tfnvotercero(session()));
     escribir(n->DBEditNit, QStringLiteral("900777003"));
     escribir(n->DBEditNom, QStringLiteral("CONSULTORES ASOCIADOS"));
     QTest::keyClick(n->DBEditNom, Qt::Key_F11);

@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "patients/ServicioBusquedaTerceros.h"
 #include "patients/dmter.h"
@@ -48,10 +49,11 @@ protected:
     void SetUp() override {
         CompanyTest::SetUp();
         registrar_busqueda_pacientes();
-        pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](ScreenBase* owner) { nuevos << owner; });
-        pantallas::registrar(QStringLiteral("Fmodtercerotm"), [this](ScreenBase* owner) {
+        pantallas::registrar(QStringLiteral("Fnvotercerotm"),
+                             [this](Origen owner) { nuevos << owner.owner(); });
+        pantallas::registrar(QStringLiteral("Fmodtercerotm"), [this](Origen owner) {
             modificados << handOver().nit_modificar.value();
-            duenos << owner;
+            duenos << owner.owner();
         });
     }
     void TearDown() override {
@@ -61,8 +63,8 @@ protected:
     // Opens the search the way its openers do: the main window sets the
     // flag, the other screens clear it.
     Tftercerostm* abrir(bool mantenimiento) {
-        dm.session.handOver.solo_consulta = mantenimiento;
-        EXPECT_TRUE(pantallas::abrir(QStringLiteral("Ftercerostm")));
+        dm.session.handOver().solo_consulta = mantenimiento;
+        EXPECT_TRUE(pantallas::abrir(QStringLiteral("Ftercerostm"), session()));
         QApplication::processEvents();
         auto* s = qobject_cast<Tftercerostm*>(
             host.mdiArea()->activeSubWindow() ? host.mdiArea()->activeSubWindow()->widget() : nullptr);
@@ -177,7 +179,7 @@ TEST_F(PatientSearch, SelectionModePicksAnActivePatientAndHandsItBack) {
     QPointer<Tftercerostm> guard(s);
     s->DBGridEh1->setFocus();
     QTest::keyClick(s->DBGridEh1, Qt::Key_Return);
-    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), QStringLiteral("52345678"));
+    EXPECT_EQ(dm.session.handOver().nit_pendiente.value(), QStringLiteral("52345678"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull()); // closed and freed
 }
@@ -188,18 +190,18 @@ TEST_F(PatientSearch, DoubleClickSelectsInSelectionModeAndModifiesInMaintenanceM
     ASSERT_EQ(s->CTerceros->recordCount(), 1);
     QPointer<Tftercerostm> guard(s);
     emit s->DBGridEh1->doubleClicked(s->DBGridEh1->gridModel()->index(0, 2));
-    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), QStringLiteral("79456123"));
+    EXPECT_EQ(dm.session.handOver().nit_pendiente.value(), QStringLiteral("79456123"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 
-    fdm->session.handOver.nit_pendiente.clear();
+    dm.session.handOver().nit_pendiente.clear();
     s = abrir(true);
     buscar(s, Tftercerostm::Nombre, QStringLiteral("CASTILLO"));
     ASSERT_EQ(s->CTerceros->recordCount(), 1);
     emit s->DBGridEh1->doubleClicked(s->DBGridEh1->gridModel()->index(0, 2));
     EXPECT_EQ(modificados, QStringList{QStringLiteral("52987654")});
     EXPECT_EQ(duenos, QList<ScreenBase*>{s}); // owned by the search
-    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
+    EXPECT_TRUE(dm.session.handOver().nit_pendiente.value().isEmpty());
     // F4 on an empty list hands an empty identification
     buscar(s, Tftercerostm::Nombre, QStringLiteral("NADIE SE LLAMA ASI"));
     s->DBGridEh1->setFocus();
@@ -245,7 +247,7 @@ TEST_F(PatientSearch, MaintenanceModeListsInactivePatientsInRed) {
     EXPECT_EQ(s->DBGridEh1->cellStyle(0, 0).text, QColor(Qt::red));
     s->DBGridEh1->setFocus();
     QTest::keyClick(s->DBGridEh1, Qt::Key_Return);
-    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), QStringLiteral("19876543"));
+    EXPECT_EQ(dm.session.handOver().nit_pendiente.value(), QStringLiteral("19876543"));
 }
 
 TEST_F(PatientSearch, SearchUsesFourWordsAndQuotesTheText) {
@@ -315,7 +317,7 @@ TEST_F(PatientSearch, FilterRowTakesEnterAndShiftF12GoesToTheSearchBox) {
     QTest::keyClick(s->DBGridEh1, Qt::Key_Return);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(guard.isNull()); // no pick while the filter row shows
-    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
+    EXPECT_TRUE(dm.session.handOver().nit_pendiente.value().isEmpty());
     QTest::keyClick(s->DBGridEh1, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), s->EBuscar);
     QTest::keyClick(s->EBuscar, Qt::Key_Escape);
@@ -408,7 +410,7 @@ TEST_F(PatientSearch, ActivationReadsTheListAgainWithItsStatement) {
     const int before = s->CTerceros->recordCount();
     dm.ejecutar(QStringLiteral("insert into terceros (terc_nit, terc_nom) values ('777', 'GOMEZ NUEVO')"));
     // another window takes the focus, then the search is active again
-    auto* other = new ScreenBase;
+    auto* other = new ScreenBase(session());
     other->showAsChild();
     QApplication::processEvents();
     host.mdiArea()->setActiveSubWindow(s->subWindow());

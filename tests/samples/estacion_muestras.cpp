@@ -4,6 +4,7 @@
 #include "agenda/dmcrm.h"
 #include "common/ScriptedDialogs.h"
 #include "data/FbEnvironment.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -26,10 +27,10 @@ int main(int argc, char** argv) {
         return 2;
     ScriptedDialogs dialogs;
     Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
+    Tfdmcrm crm{dm};
+    Tfdmter ter{dm};
+    TFdmips ips{dm};
+    Tfdmcnt cnt{dm};
     dm.session.cod_usuario = QString::fromLocal8Bit(argv[2]);
     dm.Zentavo.setParam(QStringLiteral("Database"), QString::fromLocal8Bit(argv[1]));
     dm.Zentavo.setParam(QStringLiteral("User_Name"), dm.session.cod_usuario);
@@ -38,10 +39,10 @@ int main(int argc, char** argv) {
     dm.cargue_configuracion();
     QStringList saved;
     pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                         [&](ScreenBase*) { saved << fdm->session.handOver.id_muestra.value(); });
+                         [&](Origen) { saved << dm.session.handOver().id_muestra.value(); });
     const QString nit =
         dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
-    auto* screen = new Tftomamuest;
+    auto* screen = new Tftomamuest(dm.session);
     screen->show();
     const int count = QString::fromLocal8Bit(argv[4]).toInt();
     for (int i = 0; i < count; ++i) {

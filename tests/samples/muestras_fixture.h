@@ -10,7 +10,7 @@ protected:
     void SetUp() override {
         CompanyTest::SetUp();
         pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                             [this](ScreenBase*) { printed << handOver().id_muestra.value(); });
+                             [this](Origen) { printed << handOver().id_muestra.value(); });
     }
 
     QStringList printed;

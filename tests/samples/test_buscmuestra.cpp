@@ -4,6 +4,7 @@
 // reprinting; then the sample screens opened by name and placed in the main
 // window.
 #include "common/SqlText.h"
+#include "data/HandOver.h"
 #include "samples/buscmuestra.h"
 #include "samples/registro_muestras.h"
 #include "samples/tipoexamen.h"
@@ -31,7 +32,7 @@ namespace {
 class SampleSearch : public MuestrasTest {
 protected:
     Tfbuscmuestra* open() {
-        screen = new Tfbuscmuestra;
+        screen = new Tfbuscmuestra(session());
         screen->show();
         settle();
         return screen;
@@ -280,7 +281,7 @@ TEST_F(SampleSearch, ReprintKeysAndClosing) {
 
     QTest::keyClick(screen->DBGrid, Qt::Key_F2);
     EXPECT_EQ(printed, QStringList{ids[0]});
-    EXPECT_EQ(fdm->session.handOver.id_muestra.value(), ids[0]);
+    EXPECT_EQ(dm.session.handOver().id_muestra.value(), ids[0]);
     QTest::keyClick(screen->DBGrid, Qt::Key_F2, Qt::ControlModifier); // not with Ctrl
     EXPECT_EQ(printed.size(), 1);
 
@@ -310,7 +311,7 @@ TEST_F(SampleSearch, OpenedByNameFromSampleTakingAndPlaced) {
     TestMdiHost host;
     settle();
     const QSize c = host.clientSize();
-    ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest")));
+    ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest"), session()));
     auto* desk = host.child<Tftomamuest>(0);
     ASSERT_NE(desk, nullptr);
 

@@ -2,6 +2,7 @@
 // at the desk and the order line under the pickers, the exam types' "Contenedor" column, the
 // containers' own table, and the labels: the container printed on each, in picker order or in
 // the order of draw as the setting says, read back from the PDF.
+#include "data/HandOver.h"
 #include "print/ReportSettings.h"
 #include "print/ReportSystem.h"
 #include "samples/RotuloMuestra.h"
@@ -31,7 +32,7 @@ constexpr int kVsg = 17;         // no container
 
 class Containers : public MuestrasTest {
 protected:
-    Tftomamuest* desk() { return show(new Tftomamuest); }
+    Tftomamuest* desk() { return show(new Tftomamuest(session())); }
     static void choose(Tftomamuest* d, int row, int code) {
         QComboBox* c = d->CBExamen[row];
         c->setCurrentIndex(c->findData(QString::number(code)));
@@ -100,11 +101,11 @@ TEST_F(Containers, AnInactiveContainerIsAsNone) {
     hemograma.codexa = kHemograma;
     glicemia.codexa = kGlicemia;
     const auto rotulos = ServicioContenedores::con_contenedores({hemograma, glicemia},
-                                                                ServicioContenedores::por_examen(), false);
+                                                                ServicioContenedores(dm).por_examen(), false);
     EXPECT_EQ(rotulos.at(0).tubo, QString());
     EXPECT_EQ(rotulos.at(1).tubo, QStringLiteral("Gris · Fluoruro"));
 
-    auto* tipos = show(new Tftipoexamen);
+    auto* tipos = show(new Tftipoexamen(session()));
     const GridColumn& columna = tipos->DBGrid1->columns().at(2);
     EXPECT_EQ(columna.title, QStringLiteral("Contenedor"));
     EXPECT_EQ(columna.shown(QStringLiteral("6")), QStringLiteral("Lila · EDTA K2 (inactivo)"));
@@ -115,7 +116,7 @@ TEST_F(Containers, AnInactiveContainerIsAsNone) {
 // The exam types' new column: a container picked from the list is stored; a code no container
 // has is refused by the database and told, the screen staying open with the change.
 TEST_F(Containers, TheExamTypesPickListIsSavedAndAnUnknownCodeRefused) {
-    auto* tipos = show(new Tftipoexamen);
+    auto* tipos = show(new Tftipoexamen(session()));
     ClientDataSet* filas = tipos->filas;
     auto fila = [&](int codigo) {
         for (int r = 0; r < filas->recordCount(); ++r)
@@ -142,7 +143,7 @@ TEST_F(Containers, TheExamTypesPickListIsSavedAndAnUnknownCodeRefused) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select cont_cod from tipo_examen where tiex_cod = 17")), QStringList{"6"});
 
-    tipos = show(new Tftipoexamen);
+    tipos = show(new Tftipoexamen(session()));
     filas = tipos->filas;
     filas->moveTo(fila(kGlicemia));
     filas->edit();
@@ -159,8 +160,8 @@ TEST_F(Containers, TheExamTypesPickListIsSavedAndAnUnknownCodeRefused) {
 // The containers' own table, opened from the exam types: a new one is in use and saved.
 TEST_F(Containers, ANewContainerFromTheExamTypes) {
     pantallas::registrar(QStringLiteral("Fcontenedores"),
-                         [](ScreenBase* owner) { (new Tfcontenedores(owner))->show(); });
-    auto* tipos = show(new Tftipoexamen);
+                         [](Origen owner) { (new Tfcontenedores(owner))->show(); });
+    auto* tipos = show(new Tftipoexamen(session()));
     tipos->SBContenedores->click();
     settle();
     Tfcontenedores* c = nullptr;
@@ -198,7 +199,7 @@ protected:
             return true;
         };
         handOver().id_muestra = muestra;
-        auto* w = new Tfimprmuestra;
+        auto* w = new Tfimprmuestra(session());
         w->show();
         w->SBImprimirClick();
         settle();

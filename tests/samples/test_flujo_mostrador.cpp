@@ -1,6 +1,7 @@
 // The desk's whole flow with the real screens: an unknown identification
 // leads to the new-patient screen, the patient is then picked in the patient
 // search, the tubes and exams are chosen, F2 saves and a new record is ready.
+#include "data/HandOver.h"
 #include "patients/nvotercerotm.h"
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
@@ -47,9 +48,9 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     registrar_pantallas_muestras();
     QStringList impresas;
     pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                         [&](ScreenBase*) { impresas << fdm->session.handOver.id_muestra.value(); });
+                         [&](Origen) { impresas << dm.session.handOver().id_muestra.value(); });
 
-    ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest")));
+    ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest"), session()));
     auto* toma = abierta<Tftomamuest>(QStringLiteral("Ftomamuest"));
     ASSERT_TRUE(toma);
 
@@ -61,7 +62,7 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     ASSERT_TRUE(nuevo) << dialogs.questions.join(QLatin1Char('|')).toStdString() << " / "
                        << dialogs.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(nuevo->DBEditNit->text(), nit);
-    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
+    EXPECT_TRUE(dm.session.handOver().nit_pendiente.value().isEmpty());
     elegir(nuevo->DBLookupTipoid, QStringLiteral("C"));
     escribir(nuevo->DBEditApellido1, QStringLiteral("PEÑA"));
     escribir(nuevo->DBEditApellido2, QStringLiteral("O'BRIEN"));
@@ -69,7 +70,7 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     ASSERT_TRUE(nuevo->SBGrabarClick()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString nombre = QStringLiteral("PEÑA O'BRIEN ANA ");
-    EXPECT_EQ(fdmter->nom_tercero(nit), nombre);
+    EXPECT_EQ(ter.nom_tercero(nit), nombre);
 
     // picked in the patient search, the name fills in when sample taking is active again
     toma->SBPaciente->click();
@@ -80,10 +81,10 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     busca->SBSelecClick();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(abierta<Tftercerostm>(QStringLiteral("Ftercerostm")));
-    EXPECT_EQ(fdm->session.handOver.nit_pendiente.value(), nit);
+    EXPECT_EQ(dm.session.handOver().nit_pendiente.value(), nit);
     QEvent activa(QEvent::WindowActivate);
     QApplication::sendEvent(toma, &activa);
-    EXPECT_TRUE(fdm->session.handOver.nit_pendiente.value().isEmpty());
+    EXPECT_TRUE(dm.session.handOver().nit_pendiente.value().isEmpty());
     EXPECT_EQ(toma->DBEditNom->text(), nombre);
 
     // two tubes with their exams, saved under a new number

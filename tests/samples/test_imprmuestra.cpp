@@ -1,5 +1,6 @@
 // The label window end to end: real database, real engine, real outputs. Bar codes are read
 // back from rasterised pages with zbarimg, as a scanner on the bench would.
+#include "data/HandOver.h"
 #include "data/StatusBarHost.h"
 #include "muestras_fixture.h"
 #include "print/ReportSettings.h"
@@ -82,8 +83,8 @@ protected:
         MuestrasTest::TearDown();
     }
     void imprimir(const QString& textoFijo = {}) {
-        fdm->session.handOver.id_muestra = muestra;
-        auto* w = new Tfimprmuestra;
+        dm.session.handOver().id_muestra = muestra;
+        auto* w = new Tfimprmuestra(session());
         w->show();
         w->EFijo->setText(textoFijo);
         w->SBImprimirClick();
@@ -236,7 +237,7 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
     registrar_pantallas_muestras(); // the real label window, not the recorder of the fixture
     const QString pdf = dir.filePath(QStringLiteral("toma.pdf"));
     salida = aPdf(pdf);
-    QPointer<Tftomamuest> toma = new Tftomamuest;
+    QPointer<Tftomamuest> toma = new Tftomamuest(session());
     toma->show();
     toma->DBEditNit->setFocus();
     QTest::keyClicks(toma->DBEditNit, nit);
@@ -263,7 +264,7 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
 
     EXPECT_EQ(ventanas, 1);
     const QString guardada = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
-    EXPECT_EQ(fdm->session.handOver.id_muestra.value(), guardada);
+    EXPECT_EQ(dm.session.handOver().id_muestra.value(), guardada);
     EXPECT_EQ(rows(QStringLiteral(
                        "select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") +
                    guardada),
@@ -293,8 +294,8 @@ TEST_F(ImprmuestraTest, SampleWithoutExamsPrintsNoBlankLabel) {
     const QString pdf = dir.filePath(QStringLiteral("vacio.pdf"));
     salida = aPdf(pdf);
     const QString aviso = QStringLiteral("La muestra no tiene exámenes: no hay rótulos para imprimir.");
-    fdm->session.handOver.id_muestra = muestra;
-    QPointer<Tfimprmuestra> w = new Tfimprmuestra;
+    dm.session.handOver().id_muestra = muestra;
+    QPointer<Tfimprmuestra> w = new Tfimprmuestra(session());
     w->show();
     EXPECT_EQ(w->LMensaje->text(), aviso);
     w->SBImprimirClick();

@@ -2,6 +2,7 @@
 // holding the demo sample-label format (99 / '0000'), driven through their
 // editors, grids and keys.
 #include "common/SqlText.h"
+#include "data/HandOver.h"
 #include "samples/VistaRotulo.h"
 #include "samples/modformato.h"
 #include "samples/moverforma.h"
@@ -31,16 +32,16 @@ protected:
         registrar_pantallas_muestras();
         // the label printing window only records the sample it was asked for
         pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                             [this](ScreenBase*) { printed << fdm->session.handOver.id_muestra.value(); });
-        dm.session.handOver.tipo_formato = QStringLiteral("99");
-        dm.session.handOver.prefijo_formato = QStringLiteral("0000");
-        pantallas::registrar(QStringLiteral("Fmoverforma"), [this](ScreenBase* owner) {
+                             [this](Origen) { printed << dm.session.handOver().id_muestra.value(); });
+        dm.session.handOver().tipo_formato = QStringLiteral("99");
+        dm.session.handOver().prefijo_formato = QStringLiteral("0000");
+        pantallas::registrar(QStringLiteral("Fmoverforma"), [this](Origen owner) {
             mover = new TFmoverforma(owner);
             mover->show();
         });
     }
     Tfmodformato* open() {
-        screen = new Tfmodformato;
+        screen = new Tfmodformato(session());
         if (screen)
             screen->show();
         settle();
@@ -135,7 +136,7 @@ TEST_F(FormatEditor, MissingFormatIsReportedAndTheScreenCloses) {
             dm.ejecutar(sql);
         dialogs.informations.clear();
         // opened by name, as the main window's button does: nothing is shown
-        ASSERT_TRUE(pantallas::abrir(QStringLiteral("Fmodformato")));
+        ASSERT_TRUE(pantallas::abrir(QStringLiteral("Fmodformato"), session()));
         settle();
         EXPECT_EQ(dialogs.informations, QStringList{c.message});
         bool left = false;
@@ -219,7 +220,7 @@ TEST_F(FormatEditor, NewElementsTakeTheNextRunningNumbersAndTheHeadersFont) {
     // a format without elements starts both numbers at 1
     dm.ejecutar(QStringLiteral(
         "insert into formatos (tido_cod, pref_pre, form_font, form_fsize) values (99, '0001', 'Arial', 8)"));
-    dm.session.handOver.prefijo_formato = QStringLiteral("0001");
+    dm.session.handOver().prefijo_formato = QStringLiteral("0001");
     open();
     ASSERT_TRUE(screen);
     EXPECT_EQ(datos()->recordCount(), 0);
@@ -314,8 +315,8 @@ TEST_F(FormatEditor, LeavingWithoutSavingStoresNothing) {
 
 TEST_F(FormatEditor, F8PrintsTheNewestSampleWithTheFormatAsEdited) {
     QString fsizeSeenByPrinter;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](ScreenBase*) {
-        printed << fdm->session.handOver.id_muestra.value();
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](Origen) {
+        printed << dm.session.handOver().id_muestra.value();
         fsizeSeenByPrinter =
             dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toString();
     });
@@ -459,12 +460,12 @@ TEST_F(FormatEditor, F5StoresTheChangesAndOpensMoverOnThisFormat) {
     goTo(screen->DBGridDatos, rowOf(datos(), QStringLiteral("DAFO_DATO"), QStringLiteral("NIT")),
          QStringLiteral("DAFO_POSY"));
     enterInCell(screen->DBGridDatos, QStringLiteral("480"));
-    dm.session.handOver.tipo_formato.clear();
+    dm.session.handOver().tipo_formato.clear();
     QTest::keyClick(screen->DBGridDatos, Qt::Key_F5);
     settle();
     ASSERT_FALSE(mover.isNull());
-    EXPECT_EQ(dm.session.handOver.tipo_formato.value(), QStringLiteral("99"));
-    EXPECT_EQ(dm.session.handOver.prefijo_formato.value(), QStringLiteral("0000"));
+    EXPECT_EQ(dm.session.handOver().tipo_formato.value(), QStringLiteral("99"));
+    EXPECT_EQ(dm.session.handOver().prefijo_formato.value(), QStringLiteral("0000"));
     EXPECT_EQ(valueOf(QStringLiteral("dafo_posy"), QStringLiteral("NIT")), 480);
     ASSERT_FALSE(screen.isNull()); // the editor stays open
     EXPECT_EQ(screen->CFormatos->state(), ClientDataSet::State::Edit);
@@ -477,7 +478,7 @@ TEST_F(FormatEditor, F5StoresTheChangesAndOpensMoverOnThisFormat) {
 class MoveFormat : public FormatEditor {
 protected:
     TFmoverforma* openMover() {
-        mover = new TFmoverforma;
+        mover = new TFmoverforma(session());
         mover->show();
         settle();
         return mover;

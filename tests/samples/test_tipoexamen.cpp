@@ -16,7 +16,7 @@ namespace {
 class ExamTypes : public MuestrasTest {
 protected:
     Tftipoexamen* open() {
-        screen = new Tftipoexamen;
+        screen = new Tftipoexamen(session());
         screen->show();
         settle();
         return screen;
@@ -62,7 +62,7 @@ protected:
 } // namespace
 
 TEST_F(ExamTypes, NewTypeSavedWithF2ClosesTheScreen) {
-    auto* desk = new Tftomamuest; // already open: keeps the list it loaded
+    auto* desk = new Tftomamuest(session()); // already open: keeps the list it loaded
     const int offered = desk->CBExamen[0]->count();
     open();
     EXPECT_FALSE(screen->servicios->settings().selectedCellColouring);

@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Esquema.h"
 #include "data/FbConnection.h"
+#include "data/HandOver.h"
 #include "data/Installation.h"
 #include "samples/tomamuest.h"
 #include "tests/support/CompanyTest.h"
@@ -23,11 +24,11 @@ protected:
     void SetUp() override {
         CompanyTest::SetUp();
         pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                             [this](ScreenBase*) { printed << handOver().id_muestra.value(); });
+                             [this](Origen) { printed << handOver().id_muestra.value(); });
         pantallas::registrar(QStringLiteral("Fnvotercerotm"),
-                             [this](ScreenBase*) { newPatientFor << handOver().nit_pendiente.value(); });
+                             [this](Origen) { newPatientFor << handOver().nit_pendiente.value(); });
     }
-    void open() { screen = show(new Tftomamuest); }
+    void open() { screen = show(new Tftomamuest(session())); }
     void typeNit(const QString& nit) {
         screen->DBEditNit->setFocus();
         screen->DBEditNit->clear();

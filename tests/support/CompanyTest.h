@@ -8,6 +8,7 @@
 #include "common/ScriptedDialogs.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -53,7 +54,7 @@ protected:
         dm.Zentavo.setParam(QStringLiteral("User_Name"), user);
     }
     Session& session() { return dm.session; }
-    HandOver& handOver() { return dm.session.handOver; }
+    HandOver& handOver() { return dm.session.handOver(); }
 
     // Shows a screen as the active window, as the user meets it.
     template <class S> S* show(S* s) {
@@ -100,9 +101,9 @@ protected:
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     Tfdm dm;
-    Tfdmcrm crm;
-    Tfdmter ter;
-    TFdmips ips;
-    Tfdmcnt cnt;
+    Tfdmcrm crm{dm};
+    Tfdmter ter{dm};
+    TFdmips ips{dm};
+    Tfdmcnt cnt{dm};
     QPointer<ScreenBase> shown;
 };

@@ -6,6 +6,7 @@
 #include "agenda/dmcrm.h"
 #include "agenda/registro_agenda.h"
 #include "common/ScriptedDialogs.h"
+#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "masters/registro_cuentas.h"
@@ -155,7 +156,7 @@ protected:
         timer->start();
         if (p.antes)
             p.antes(dm, handOver());
-        EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre)));
+        EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre), session()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return revisada; }, 15000));
         QApplication::processEvents();
     }

@@ -2,6 +2,8 @@
 // without modifiers, cascaded placement, owned screens closing with their
 // owner, pending records cancelled on close, labels announcing their editors
 // and the focus starting in the first field; the screen registry.
+#include "data/HandOver.h"
+#include "data/dm.h"
 #include "tests/support/TestMdiHost.h"
 #include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
@@ -35,7 +37,7 @@
 namespace {
 class Form : public ScreenBase {
 public:
-    explicit Form(ScreenBase* owner = nullptr) : ScreenBase(owner, false) {
+    explicit Form(Origen owner) : ScreenBase(owner, false) {
         auto* l = new QVBoxLayout(this);
         l->addWidget(first = new QLineEdit);
         l->addWidget(second = new QLineEdit);
@@ -55,8 +57,9 @@ public:
 } // namespace
 
 TEST(ScreenBase, KeysFollowTheCommonRules) {
+    Tfdm dm;
     TestMdiHost host;
-    auto* f = new Form;
+    auto* f = new Form(dm.session);
     f->placeCascaded(8, 6);
     f->showAsChild();
     QApplication::processEvents();
@@ -85,7 +88,7 @@ namespace {
 // A screen with a key filter of its own, which looks at a member.
 class Filtro : public ScreenBase {
 public:
-    Filtro() : ScreenBase(nullptr, false) {
+    explicit Filtro(Session& sesion) : ScreenBase(sesion, false) {
         auto* l = new QVBoxLayout(this);
         l->addWidget(campo = new QLineEdit);
         // a key on its way while the screen is still being built
@@ -108,8 +111,9 @@ public:
 // A screen takes the program's keys once it is built, not while its
 // constructor is still making its widgets.
 TEST(ScreenBase, KeysReachAScreenOnlyOnceItIsBuilt) {
+    Tfdm dm;
     TestMdiHost host;
-    auto* f = new Filtro;
+    auto* f = new Filtro(dm.session);
     EXPECT_EQ(f->antesDeEstarLista, 0);
     f->showAsChild();
     QApplication::processEvents();
@@ -120,11 +124,12 @@ TEST(ScreenBase, KeysReachAScreenOnlyOnceItIsBuilt) {
 }
 
 TEST(ScreenBase, CascadedWindowsStepDownAndShrink) {
+    Tfdm dm;
     TestMdiHost host;
-    auto* a = new Form;
+    auto* a = new Form(dm.session);
     a->placeCascaded(8, 6);
     a->showAsChild();
-    auto* b = new Form;
+    auto* b = new Form(dm.session);
     b->placeCascaded(8, 6);
     b->showAsChild();
     const QSize c = host.clientSize();
@@ -134,8 +139,9 @@ TEST(ScreenBase, CascadedWindowsStepDownAndShrink) {
 }
 
 TEST(ScreenBase, OwnedScreensCloseWithTheirOwner) {
+    Tfdm dm;
     TestMdiHost host;
-    auto* owner = new Form;
+    auto* owner = new Form(dm.session);
     owner->showAsChild();
     QPointer<Form> child = new Form(owner);
     child->showAsChild();
@@ -148,13 +154,14 @@ TEST(ScreenBase, OwnedScreensCloseWithTheirOwner) {
 }
 
 TEST(ScreenRegistry, OpensRegisteredScreensAndFailsLoudlyOnOthers) {
+    Tfdm dm;
     pantallas::olvidar_todas();
     QStringList opened;
-    pantallas::registrar(QStringLiteral("Funo"), [&](ScreenBase*) { opened << QStringLiteral("Funo"); });
-    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Funo")));
+    pantallas::registrar(QStringLiteral("Funo"), [&](Origen) { opened << QStringLiteral("Funo"); });
+    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Funo"), dm.session));
     EXPECT_EQ(opened, QStringList{QStringLiteral("Funo")});
     try {
-        pantallas::abrir(QStringLiteral("Fbusccompromhc"));
+        pantallas::abrir(QStringLiteral("Fbusccompromhc"), dm.session);
         ADD_FAILURE() << "an unregistered screen opened";
     } catch (const pantallas::PantallaDesconocida& e) {
         EXPECT_EQ(e.name(), QStringLiteral("Fbusccompromhc"));
@@ -179,7 +186,7 @@ namespace {
 // The shapes screens lay their fields out in, each label beside its editor.
 class Ficha : public ScreenBase {
 public:
-    explicit Ficha(bool focoPropio) : ScreenBase(nullptr, false) {
+    Ficha(Session& sesion, bool focoPropio) : ScreenBase(sesion, false) {
         setWindowTitle(QStringLiteral("Ficha"));
         auto* raiz = new QVBoxLayout(this);
         auto* grupo = new QGroupBox(QStringLiteral("Paciente"));
@@ -230,8 +237,9 @@ QString nombre(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->te
 } // namespace
 
 TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
+    Tfdm dm;
     TestMdiHost host;
-    auto* f = new Ficha(false);
+    auto* f = new Ficha(dm.session, false);
     f->showAsChild();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     QApplication::processEvents();
@@ -275,7 +283,7 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
     f->closeScreen();
 
     // a screen shown on its own as a modal window is a dialog
-    auto* dialogo = new Ficha(false);
+    auto* dialogo = new Ficha(dm.session, false);
     dialogo->setWindowFlag(Qt::Dialog, true);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(dialogo)->role(), QAccessible::Dialog);
     EXPECT_NE(QAccessible::queryAccessibleInterface(f)->role(),
@@ -283,7 +291,7 @@ TEST(ScreenBase, LabelsAnnounceTheirEditorsAndFocusStartsInTheFirst) {
     delete dialogo;
 
     // a screen that chose where to start keeps its choice
-    auto* g = new Ficha(true);
+    auto* g = new Ficha(dm.session, true);
     g->showAsChild();
     QApplication::processEvents();
     EXPECT_TRUE(g->fecha->hasFocus());
