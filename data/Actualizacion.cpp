@@ -147,17 +147,12 @@ QString respaldar(const QString& archivo, const QString& carpeta, const QString&
     return destino;
 }
 
-Salida actualizarInstalacion(const QString& ubicacion, const Linea& linea) {
-    const std::vector<Base> bases = basesDe(ubicacion);
-    if (bases.empty() || bases.front().tipo != esquema::TipoBase::General) {
-        linea(QStringLiteral("No hay una instalación en ") + ubicacion +
-              QStringLiteral(": falta datos/general.fdb."));
-        return SinInstalacion;
-    }
-    const Credenciales quien = credenciales();
+namespace {
 
-    // Every version first: a database from a newer program stops the run before anything is written.
-    std::vector<esquema::Estado> estados;
+// The version of every database, in estados. Stops at the first that cannot be opened
+// (Fallo) and, after saying which ones, when any is from a newer program (MasNueva).
+Salida leerVersiones(const std::vector<Base>& bases, const Credenciales& quien, const Linea& linea,
+                     std::vector<esquema::Estado>& estados) {
     bool masNueva = false;
     for (const Base& b : bases) {
         try {
@@ -179,42 +174,66 @@ Salida actualizarInstalacion(const QString& ubicacion, const Linea& linea) {
         linea(QStringLiteral("No se actualizó ninguna base de datos."));
         return MasNueva;
     }
+    return Bien;
+}
+
+// Backs the database of the installation up into respaldos and brings it to the program's
+// version; false when that failed (said in a line).
+bool actualizarBase(const QString& ubicacion, const Base& b, const esquema::Estado& antes,
+                    const QString& respaldos, const Credenciales& quien, const Linea& linea) {
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        const QString copia = respaldar(b.archivo, respaldos, nombreRespaldo(ubicacion, b.local), quien);
+        linea(b.nombre + QStringLiteral(": respaldo en ") + copia + QStringLiteral(" (") +
+              segundos(reloj.elapsed()) + QLatin1Char(')'));
+        FbConnection c;
+        abrir(c, b, quien);
+        esquema::actualizar(c, b.tipo, [&](const QString& l) {
+            linea(QStringLiteral("  ") + b.nombre + QStringLiteral(": ") + l);
+        });
+        const esquema::Estado despues = esquema::estado(c, b.tipo);
+        c.close();
+        linea(b.nombre + QStringLiteral(": versión %1 → %2 (%3)")
+                             .arg(antes.version)
+                             .arg(despues.version)
+                             .arg(segundos(reloj.elapsed())));
+        return true;
+    } catch (const UserError& e) {
+        linea(b.nombre + QStringLiteral(": ") + e.message());
+    } catch (const DbError& e) {
+        linea(b.nombre + QStringLiteral(": no se pudo actualizar: ") + e.message());
+    } catch (const std::exception& e) {
+        linea(b.nombre + QStringLiteral(": no se pudo actualizar: ") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+Salida actualizarInstalacion(const QString& ubicacion, const Linea& linea) {
+    const std::vector<Base> bases = basesDe(ubicacion);
+    if (bases.empty() || bases.front().tipo != esquema::TipoBase::General) {
+        linea(QStringLiteral("No hay una instalación en ") + ubicacion +
+              QStringLiteral(": falta datos/general.fdb."));
+        return SinInstalacion;
+    }
+    const Credenciales quien = credenciales();
+
+    // Every version first: a database from a newer program stops the run before anything is written.
+    std::vector<esquema::Estado> estados;
+    if (const Salida s = leerVersiones(bases, quien, linea, estados); s != Bien)
+        return s;
 
     const QString respaldos = carpetaRespaldos(ubicacion);
     for (size_t i = 0; i < bases.size(); ++i) {
         const Base& b = bases[i];
-        const esquema::Estado& antes = estados[i];
-        if (antes.alDia()) {
-            linea(b.nombre + QStringLiteral(": versión %1, al día").arg(antes.version));
+        if (estados[i].alDia()) {
+            linea(b.nombre + QStringLiteral(": versión %1, al día").arg(estados[i].version));
             continue;
         }
-        QElapsedTimer reloj;
-        reloj.start();
-        try {
-            const QString copia = respaldar(b.archivo, respaldos, nombreRespaldo(ubicacion, b.local), quien);
-            linea(b.nombre + QStringLiteral(": respaldo en ") + copia + QStringLiteral(" (") +
-                  segundos(reloj.elapsed()) + QLatin1Char(')'));
-            FbConnection c;
-            abrir(c, b, quien);
-            esquema::actualizar(c, b.tipo, [&](const QString& l) {
-                linea(QStringLiteral("  ") + b.nombre + QStringLiteral(": ") + l);
-            });
-            const esquema::Estado despues = esquema::estado(c, b.tipo);
-            c.close();
-            linea(b.nombre + QStringLiteral(": versión %1 → %2 (%3)")
-                                 .arg(antes.version)
-                                 .arg(despues.version)
-                                 .arg(segundos(reloj.elapsed())));
-        } catch (const UserError& e) {
-            linea(b.nombre + QStringLiteral(": ") + e.message());
+        if (!actualizarBase(ubicacion, b, estados[i], respaldos, quien, linea))
             return Fallo;
-        } catch (const DbError& e) {
-            linea(b.nombre + QStringLiteral(": no se pudo actualizar: ") + e.message());
-            return Fallo;
-        } catch (const std::exception& e) {
-            linea(b.nombre + QStringLiteral(": no se pudo actualizar: ") + QString::fromUtf8(e.what()));
-            return Fallo;
-        }
     }
     return Bien;
 }

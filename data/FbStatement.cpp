@@ -40,6 +40,117 @@ int decimalScale(const Value& v) {
                   QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
                                  "-string right truncation"));
 }
+
+// The message layout the values need, two entries a parameter (kind, length),
+// with the bytes of text and blob values taken on the way. Text goes as
+// VARCHAR of the declared length when it fits, so rows of the same kinds of
+// values share one message layout.
+void layoutKey(IMessageMetadata* in, const std::vector<Value>& params, std::vector<QByteArray>& texts,
+               std::vector<unsigned>& key, FbStatus& status) {
+    for (unsigned i = 0; i < unsigned(params.size()); ++i) {
+        const Value& v = params[i];
+        const unsigned declared = in->getType(&status, i) & ~1u;
+        unsigned length = 0;
+        if (v.type() == ValueType::Text || v.type() == ValueType::Blob) {
+            texts[i] = v.toBytes();
+            length = unsigned(std::max<qsizetype>(1, texts[i].size()));
+            if (declared == SQL_VARYING || declared == SQL_TEXT)
+                length = std::max(length, in->getLength(&status, i));
+        } else if (v.type() == ValueType::Decimal) {
+            length = unsigned(decimalScale(v));
+        }
+        key[2 * i] = unsigned(v.type());
+        key[2 * i + 1] = length;
+    }
+}
+
+// Describes parameter i of the message being built for a value of this kind;
+// length is the value's part of the layout key (text length, decimal scale).
+void describeParam(IMetadataBuilder* builder, FbStatus& status, unsigned i, const Value& v, unsigned declared,
+                   qsizetype textSize, unsigned length) {
+    const auto fixed = [&](unsigned type, unsigned size, int scale) {
+        builder->setType(&status, i, type + 1);
+        builder->setLength(&status, i, size);
+        builder->setScale(&status, i, scale);
+    };
+    switch (v.type()) {
+    case ValueType::Null:
+        builder->setType(&status, i, declared | 1u);
+        break;
+    case ValueType::Integer:
+        fixed(SQL_INT64, sizeof(ISC_INT64), 0);
+        break;
+    case ValueType::Decimal:
+        fixed(SQL_INT64, sizeof(ISC_INT64), -decimalScale(v));
+        break;
+    case ValueType::Double:
+        fixed(SQL_DOUBLE, sizeof(double), 0);
+        break;
+    case ValueType::Date:
+        fixed(SQL_TYPE_DATE, sizeof(ISC_DATE), 0);
+        break;
+    case ValueType::Time:
+        fixed(SQL_TYPE_TIME, sizeof(ISC_TIME), 0);
+        break;
+    case ValueType::Timestamp:
+        fixed(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0);
+        break;
+    case ValueType::Text:
+    case ValueType::Blob:
+        if (declared == SQL_BLOB)
+            break; // passed as a blob id of the declared type
+        if (textSize > kMaxVarying)
+            throwTooLong();
+        builder->setType(&status, i, SQL_VARYING + 1);
+        builder->setScale(&status, i, 0);
+        builder->setLength(&status, i, std::min<unsigned>(kMaxVarying, length));
+        builder->setCharSet(&status, i, v.type() == ValueType::Text ? kUtf8 : 1 /* octets */);
+        break;
+    }
+}
+
+// Writes a value that is neither text nor blob at p, in the message's type for it.
+void writeScalar(unsigned char* p, const Value& v, IMessageMetadata* meta, FbStatus& status, unsigned i) {
+    switch (v.type()) {
+    case ValueType::Integer: {
+        const qint64 x = v.toInt();
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case ValueType::Decimal: {
+        const Decimal d = v.toDecimal(-meta->getScale(&status, i));
+        std::memcpy(p, &d.units, sizeof d.units);
+        break;
+    }
+    case ValueType::Double: {
+        const double x = v.toDouble();
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case ValueType::Date: {
+        const auto x = ISC_DATE(v.toDate().toJulianDay() - kJulianOfMjdZero);
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case ValueType::Time: {
+        const auto x = ISC_TIME(v.toTime().msecsSinceStartOfDay() * 10);
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case ValueType::Timestamp: {
+        const QDateTime dt = v.toDateTime();
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kJulianOfMjdZero);
+        ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay() * 10);
+        std::memcpy(p, &ts, sizeof ts);
+        break;
+    }
+    case ValueType::Null:
+    case ValueType::Text:
+    case ValueType::Blob:
+        break;
+    }
+}
 } // namespace
 
 FbStatement::FbStatement(FbTransaction& tx, const QString& sql) : tx_(tx), sql_(sql) {
@@ -95,24 +206,8 @@ IMessageMetadata* FbStatement::bind(const std::vector<Value>& params, std::vecto
                                         .arg(params.size())
                                         .toStdString());
     std::vector<QByteArray> texts(n);
-    // Text goes as VARCHAR of the declared length when it fits, so rows of
-    // the same kinds of values share one message layout.
     std::vector<unsigned> key(2 * size_t(n));
-    for (unsigned i = 0; i < n; ++i) {
-        const Value& v = params[i];
-        const unsigned declared = inMeta_->getType(&status, i) & ~1u;
-        unsigned length = 0;
-        if (v.type() == ValueType::Text || v.type() == ValueType::Blob) {
-            texts[i] = v.toBytes();
-            length = unsigned(std::max<qsizetype>(1, texts[i].size()));
-            if (declared == SQL_VARYING || declared == SQL_TEXT)
-                length = std::max(length, inMeta_->getLength(&status, i));
-        } else if (v.type() == ValueType::Decimal) {
-            length = unsigned(decimalScale(v));
-        }
-        key[2 * i] = unsigned(v.type());
-        key[2 * i + 1] = length;
-    }
+    layoutKey(inMeta_, params, texts, key, status);
     status.check();
     if (boundMeta_ && key == boundKey_) {
         buffer.assign(boundMeta_->getMessageLength(&status), 0);
@@ -123,56 +218,9 @@ IMessageMetadata* FbStatement::bind(const std::vector<Value>& params, std::vecto
     }
     FbRef<IMetadataBuilder> builder(inMeta_->getBuilder(&status));
     status.check();
-    for (unsigned i = 0; i < n; ++i) {
-        const Value& v = params[i];
-        const unsigned declared = inMeta_->getType(&status, i) & ~1u;
-        switch (v.type()) {
-        case ValueType::Null:
-            builder->setType(&status, i, declared | 1u);
-            break;
-        case ValueType::Integer:
-            builder->setType(&status, i, SQL_INT64 + 1);
-            builder->setLength(&status, i, sizeof(ISC_INT64));
-            builder->setScale(&status, i, 0);
-            break;
-        case ValueType::Decimal:
-            builder->setType(&status, i, SQL_INT64 + 1);
-            builder->setLength(&status, i, sizeof(ISC_INT64));
-            builder->setScale(&status, i, -decimalScale(v));
-            break;
-        case ValueType::Double:
-            builder->setType(&status, i, SQL_DOUBLE + 1);
-            builder->setLength(&status, i, sizeof(double));
-            builder->setScale(&status, i, 0);
-            break;
-        case ValueType::Date:
-            builder->setType(&status, i, SQL_TYPE_DATE + 1);
-            builder->setLength(&status, i, sizeof(ISC_DATE));
-            builder->setScale(&status, i, 0);
-            break;
-        case ValueType::Time:
-            builder->setType(&status, i, SQL_TYPE_TIME + 1);
-            builder->setLength(&status, i, sizeof(ISC_TIME));
-            builder->setScale(&status, i, 0);
-            break;
-        case ValueType::Timestamp:
-            builder->setType(&status, i, SQL_TIMESTAMP + 1);
-            builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
-            builder->setScale(&status, i, 0);
-            break;
-        case ValueType::Text:
-        case ValueType::Blob:
-            if (declared == SQL_BLOB)
-                break; // passed as a blob id of the declared type
-            if (texts[i].size() > kMaxVarying)
-                throwTooLong();
-            builder->setType(&status, i, SQL_VARYING + 1);
-            builder->setScale(&status, i, 0);
-            builder->setLength(&status, i, std::min<unsigned>(kMaxVarying, key[2 * i + 1]));
-            builder->setCharSet(&status, i, v.type() == ValueType::Text ? kUtf8 : 1 /* octets */);
-            break;
-        }
-    }
+    for (unsigned i = 0; i < n; ++i)
+        describeParam(builder.get(), status, i, params[i], inMeta_->getType(&status, i) & ~1u,
+                      texts[i].size(), key[2 * i + 1]);
     status.check();
     FbRef<IMessageMetadata> meta(builder->getMetadata(&status));
     status.check();
@@ -201,53 +249,15 @@ void FbStatement::fill(const std::vector<Value>& params, const std::vector<QByte
         *null = v.isNull() ? -1 : 0;
         if (v.isNull())
             continue;
-        switch (v.type()) {
-        case ValueType::Null:
-            break;
-        case ValueType::Integer: {
-            const qint64 x = v.toInt();
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case ValueType::Decimal: {
-            const Decimal d = v.toDecimal(-meta->getScale(&status, i));
-            std::memcpy(p, &d.units, sizeof d.units);
-            break;
-        }
-        case ValueType::Double: {
-            const double x = v.toDouble();
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case ValueType::Date: {
-            const auto x = ISC_DATE(v.toDate().toJulianDay() - kJulianOfMjdZero);
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case ValueType::Time: {
-            const auto x = ISC_TIME(v.toTime().msecsSinceStartOfDay() * 10);
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case ValueType::Timestamp: {
-            const QDateTime dt = v.toDateTime();
-            ISC_TIMESTAMP ts;
-            ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kJulianOfMjdZero);
-            ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay() * 10);
-            std::memcpy(p, &ts, sizeof ts);
-            break;
-        }
-        case ValueType::Text:
-        case ValueType::Blob:
-            if ((meta->getType(&status, i) & ~1u) == SQL_BLOB) {
-                const ISC_QUAD id = writeBlob(tx_.connection().attachment(), tx_.handle(), texts[i]);
-                std::memcpy(p, &id, sizeof id);
-            } else {
-                const auto len = static_cast<unsigned short>(texts[i].size());
-                std::memcpy(p, &len, sizeof len);
-                std::memcpy(p + 2, texts[i].constData(), len);
-            }
-            break;
+        if (v.type() != ValueType::Text && v.type() != ValueType::Blob) {
+            writeScalar(p, v, meta, status, i);
+        } else if ((meta->getType(&status, i) & ~1u) == SQL_BLOB) {
+            const ISC_QUAD id = writeBlob(tx_.connection().attachment(), tx_.handle(), texts[i]);
+            std::memcpy(p, &id, sizeof id);
+        } else {
+            const auto len = static_cast<unsigned short>(texts[i].size());
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + 2, texts[i].constData(), len);
         }
     }
     status.check();

@@ -5,6 +5,66 @@
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 
+namespace {
+
+// The row as it was fetched: every column of the update that is also in the
+// where, with its original value.
+QString whereClause(const std::vector<Field>& fields, const PendingChange& change,
+                    std::vector<Value>& params) {
+    QStringList terms;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        if (!f.inUpdate || !f.inWhere)
+            continue;
+        const Value& v = change.original[i];
+        if (v.isNull()) {
+            terms << f.origin + QStringLiteral(" IS NULL");
+        } else {
+            terms << f.origin + QStringLiteral(" = ?");
+            params.push_back(v);
+        }
+    }
+    if (terms.isEmpty())
+        return {};
+    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+// The columns with a value.
+QString insertStatement(const std::vector<Field>& fields, const QString& table, const PendingChange& change,
+                        std::vector<Value>& params) {
+    QStringList cols, marks;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].inUpdate || change.current[i].isNull())
+            continue;
+        cols << fields[i].origin;
+        marks << QStringLiteral("?");
+        params.push_back(change.current[i]);
+    }
+    if (cols.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// The changed columns; empty when none changed.
+QString updateStatement(const std::vector<Field>& fields, const QString& table, const PendingChange& change,
+                        std::vector<Value>& params) {
+    QStringList sets;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].inUpdate || change.current[i] == change.original[i] ||
+            (change.current[i].isNull() && change.original[i].isNull()))
+            continue;
+        sets << fields[i].origin + QStringLiteral(" = ?");
+        params.push_back(change.current[i]);
+    }
+    if (sets.isEmpty())
+        return {};
+    return QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))) +
+           whereClause(fields, change, params);
+}
+
+} // namespace
+
 ProviderReader::ProviderReader(FbConnection& connection, const QString& sql, const std::vector<Value>& params)
     : connection_(connection) {
     tx_ = std::make_unique<FbTransaction>(connection, FbTransaction::Mode::ReadOnly);
@@ -84,59 +144,20 @@ void Provider::endBatch() {
 
 void Provider::apply(FbTransaction& tx, const std::vector<Field>& fields, const QString& table,
                      const PendingChange& change) {
-    QString sql;
     std::vector<Value> params;
-    auto where = [&](QString& text) {
-        QStringList terms;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const Field& f = fields[i];
-            if (!f.inUpdate || !f.inWhere)
-                continue;
-            const Value& v = change.original[i];
-            if (v.isNull()) {
-                terms << f.origin + QStringLiteral(" IS NULL");
-            } else {
-                terms << f.origin + QStringLiteral(" = ?");
-                params.push_back(v);
-            }
-        }
-        if (!terms.isEmpty())
-            text += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-    };
+    QString sql;
     switch (change.kind) {
-    case PendingChange::Kind::Insert: {
-        QStringList cols, marks;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (!fields[i].inUpdate || change.current[i].isNull())
-                continue;
-            cols << fields[i].origin;
-            marks << QStringLiteral("?");
-            params.push_back(change.current[i]);
-        }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        if (cols.isEmpty())
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    case PendingChange::Kind::Insert:
+        sql = insertStatement(fields, table, change, params);
         break;
-    }
-    case PendingChange::Kind::Modify: {
-        QStringList sets;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (!fields[i].inUpdate || change.current[i] == change.original[i] ||
-                (change.current[i].isNull() && change.original[i].isNull()))
-                continue;
-            sets << fields[i].origin + QStringLiteral(" = ?");
-            params.push_back(change.current[i]);
-        }
-        if (sets.isEmpty())
+    case PendingChange::Kind::Modify:
+        sql = updateStatement(fields, table, change, params);
+        if (sql.isEmpty())
             return;
-        sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")));
-        where(sql);
         break;
-    }
     case PendingChange::Kind::Delete:
         sql = QStringLiteral("DELETE FROM %1").arg(table);
-        where(sql);
+        sql += whereClause(fields, change, params);
         break;
     }
     FbStatement& stmt = prepared(tx, sql);

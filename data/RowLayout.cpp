@@ -61,6 +61,62 @@ QByteArray fixedText(const char* p, unsigned bytes, unsigned charSet, bool trim)
     }
     return QByteArray(p, len);
 }
+
+// Adds the value of column c, not null, found at p.
+void packValue(const ColumnInfo& c, const unsigned char* p, PackedRowBuilder& b, IAttachment* att,
+               ITransaction* tx, bool trimChar) {
+    switch (c.sqlType & ~1u) {
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, sizeof len);
+        b.addBytes(p + 2, len);
+        break;
+    }
+    case SQL_TEXT: {
+        const QByteArray t = fixedText(reinterpret_cast<const char*>(p), c.length, c.charSet, trimChar);
+        b.addBytes(t.constData(), unsigned(t.size()));
+        break;
+    }
+    case SQL_SHORT:
+        b.addInt64(*reinterpret_cast<const int16_t*>(p));
+        break;
+    case SQL_LONG:
+        b.addInt64(*reinterpret_cast<const int32_t*>(p));
+        break;
+    case SQL_INT64:
+        b.addInt64(*reinterpret_cast<const int64_t*>(p));
+        break;
+    case SQL_BOOLEAN:
+        b.addInt64(*p ? 1 : 0);
+        break;
+    case SQL_FLOAT:
+        b.addDouble(*reinterpret_cast<const float*>(p));
+        break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        b.addDouble(*reinterpret_cast<const double*>(p));
+        break;
+    case SQL_TYPE_DATE:
+        b.addInt32(int32_t(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero));
+        break;
+    case SQL_TYPE_TIME:
+        b.addInt32(int32_t(*reinterpret_cast<const ISC_TIME*>(p) / 10));
+        break;
+    case SQL_TIMESTAMP: {
+        const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
+        b.addInt32Pair(int32_t(ts->timestamp_date + kJulianOfMjdZero), int32_t(ts->timestamp_time / 10));
+        break;
+    }
+    case SQL_BLOB: {
+        const QByteArray data = readBlob(att, tx, p);
+        b.addBytes(data.constData(), unsigned(data.size()));
+        break;
+    }
+    default:
+        b.addNull();
+        break;
+    }
+}
 } // namespace
 
 ColumnFormat ColumnInfo::format() const {
@@ -152,62 +208,10 @@ void RowLayout::pack(const unsigned char* buf, PackedRowBuilder& b, IAttachment*
                      bool trimChar) const {
     b.begin(unsigned(columns_.size()));
     for (const ColumnInfo& c : columns_) {
-        if (*reinterpret_cast<const short*>(buf + c.nullOffset)) {
+        if (*reinterpret_cast<const short*>(buf + c.nullOffset))
             b.addNull();
-            continue;
-        }
-        const unsigned char* p = buf + c.offset;
-        switch (c.sqlType & ~1u) {
-        case SQL_VARYING: {
-            unsigned short len;
-            std::memcpy(&len, p, sizeof len);
-            b.addBytes(p + 2, len);
-            break;
-        }
-        case SQL_TEXT: {
-            const QByteArray t = fixedText(reinterpret_cast<const char*>(p), c.length, c.charSet, trimChar);
-            b.addBytes(t.constData(), unsigned(t.size()));
-            break;
-        }
-        case SQL_SHORT:
-            b.addInt64(*reinterpret_cast<const int16_t*>(p));
-            break;
-        case SQL_LONG:
-            b.addInt64(*reinterpret_cast<const int32_t*>(p));
-            break;
-        case SQL_INT64:
-            b.addInt64(*reinterpret_cast<const int64_t*>(p));
-            break;
-        case SQL_BOOLEAN:
-            b.addInt64(*p ? 1 : 0);
-            break;
-        case SQL_FLOAT:
-            b.addDouble(*reinterpret_cast<const float*>(p));
-            break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            b.addDouble(*reinterpret_cast<const double*>(p));
-            break;
-        case SQL_TYPE_DATE:
-            b.addInt32(int32_t(*reinterpret_cast<const ISC_DATE*>(p) + kJulianOfMjdZero));
-            break;
-        case SQL_TYPE_TIME:
-            b.addInt32(int32_t(*reinterpret_cast<const ISC_TIME*>(p) / 10));
-            break;
-        case SQL_TIMESTAMP: {
-            const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
-            b.addInt32Pair(int32_t(ts->timestamp_date + kJulianOfMjdZero), int32_t(ts->timestamp_time / 10));
-            break;
-        }
-        case SQL_BLOB: {
-            const QByteArray data = readBlob(att, tx, p);
-            b.addBytes(data.constData(), unsigned(data.size()));
-            break;
-        }
-        default:
-            b.addNull();
-            break;
-        }
+        else
+            packValue(c, buf + c.offset, b, att, tx, trimChar);
     }
 }
 

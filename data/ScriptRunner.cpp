@@ -81,6 +81,75 @@ QString objectName(const QString& raw) {
 constexpr long kIndiceNoCreado = 335544628L;
 
 const QString kName = QStringLiteral("(\"(?:[^\"]|\"\")+\"|[A-Za-z][A-Za-z0-9_$]*)");
+
+bool isCommit(const QString& statement) {
+    return statement.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0 ||
+           statement.compare(QStringLiteral("COMMIT WORK"), Qt::CaseInsensitive) == 0;
+}
+
+bool isDefinition(const QString& statement) {
+    static const QRegularExpression ddl(
+        QStringLiteral("^(CREATE|ALTER|DROP|RECREATE|DECLARE|GRANT|REVOKE|COMMENT|"
+                       "SET\\s+GENERATOR|SET\\s+STATISTICS)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(statement).hasMatch();
+}
+
+// Throws at the first statement that does more than add.
+void refuseChanges(const QStringList& statements) {
+    for (const QString& stmt : statements)
+        if (!isCommit(stmt))
+            if (const QString why = ScriptRunner::refusalOf(stmt); !why.isEmpty())
+                throw std::runtime_error(why.toStdString());
+}
+
+void commit(std::unique_ptr<FbTransaction>& tx) {
+    if (tx)
+        tx->commit();
+    tx.reset();
+}
+
+// Whether the object the statement creates is there already.
+bool alreadyMade(FbTransaction& tx, const QString& statement) {
+    const ScriptRunner::Lookup lookup = ScriptRunner::existenceLookup(statement);
+    if (lookup.sql.isEmpty())
+        return false;
+    std::vector<Value> params;
+    for (const QString& p : lookup.params)
+        params.emplace_back(p);
+    FbStatement q(tx, lookup.sql);
+    return q.openCursor(params)->fetch();
+}
+
+// Runs one statement, a definition committed on its own. retryOrphanPages: a
+// definition refused for an index the engine could not create gets a second
+// try in a new transaction.
+void runStatement(FbConnection& connection, std::unique_ptr<FbTransaction>& tx, const QString& stmt,
+                  bool definition, bool retryOrphanPages) {
+    for (int intento = 0;; ++intento) {
+        try {
+            FbStatement s(*tx, stmt);
+            s.execute();
+            if (definition)
+                commit(tx); // the engine does the definition's work here
+            return;
+        } catch (const DbError& e) {
+            // A table whose creation was cut off in the middle of its commit (the program
+            // killed) leaves its relation number's index pages behind; the engine then
+            // refuses the first index of the next table given that number, and gives the
+            // next one on a second try over the same connection.
+            const bool paginasHuerfanas =
+                std::find(e.codes().begin(), e.codes().end(), kIndiceNoCreado) != e.codes().end();
+            if (retryOrphanPages && definition && intento == 0 && paginasHuerfanas) {
+                tx.reset(); // rolled back
+                tx = std::make_unique<FbTransaction>(connection);
+                continue;
+            }
+            throw DbError(e.kind(), e.codes(), e.args(),
+                          e.message() + QStringLiteral("\nin statement: ") + stmt.left(400));
+        }
+    }
+}
 } // namespace
 
 ScriptRunner::Lookup ScriptRunner::existenceLookup(const QString& statement) {
@@ -145,70 +214,25 @@ void ScriptRunner::run(const QString& script) { run(script, Options{}); }
 void ScriptRunner::run(const QString& script, const Options& options) {
     const QStringList statements = split(script);
     if (options.additionsOnly)
-        for (const QString& stmt : statements)
-            if (stmt.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) != 0 &&
-                stmt.compare(QStringLiteral("COMMIT WORK"), Qt::CaseInsensitive) != 0)
-                if (const QString why = refusalOf(stmt); !why.isEmpty())
-                    throw std::runtime_error(why.toStdString());
+        refuseChanges(statements);
     std::unique_ptr<FbTransaction> tx;
-    auto commit = [&] {
-        if (tx)
-            tx->commit();
-        tx.reset();
-    };
-    static const QRegularExpression ddl(
-        QStringLiteral("^(CREATE|ALTER|DROP|RECREATE|DECLARE|GRANT|REVOKE|COMMENT|"
-                       "SET\\s+GENERATOR|SET\\s+STATISTICS)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
     for (const QString& stmt : statements) {
-        if (stmt.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0 ||
-            stmt.compare(QStringLiteral("COMMIT WORK"), Qt::CaseInsensitive) == 0) {
-            commit();
+        if (isCommit(stmt)) {
+            commit(tx);
             continue;
         }
-        const bool definition = ddl.match(stmt).hasMatch();
+        const bool definition = isDefinition(stmt);
         if (definition)
-            commit();
+            commit(tx);
         if (!tx)
             tx = std::make_unique<FbTransaction>(connection_);
-        if (options.skipExisting) {
-            const Lookup lookup = existenceLookup(stmt);
-            if (!lookup.sql.isEmpty()) {
-                std::vector<Value> params;
-                for (const QString& p : lookup.params)
-                    params.emplace_back(p);
-                FbStatement q(*tx, lookup.sql);
-                if (q.openCursor(params)->fetch())
-                    continue;
-            }
-        }
+        if (options.skipExisting && alreadyMade(*tx, stmt))
+            continue;
         if (options.beforeStatement)
             options.beforeStatement(stmt);
-        for (int intento = 0;; ++intento) {
-            try {
-                FbStatement s(*tx, stmt);
-                s.execute();
-                if (definition)
-                    commit(); // the engine does the definition's work here
-                break;
-            } catch (const DbError& e) {
-                // A table whose creation was cut off in the middle of its commit (the program
-                // killed) leaves its relation number's index pages behind; the engine then
-                // refuses the first index of the next table given that number, and gives the
-                // next one on a second try over the same connection.
-                const bool paginasHuerfanas =
-                    std::find(e.codes().begin(), e.codes().end(), kIndiceNoCreado) != e.codes().end();
-                if (options.skipExisting && definition && intento == 0 && paginasHuerfanas) {
-                    tx.reset(); // rolled back
-                    tx = std::make_unique<FbTransaction>(connection_);
-                    continue;
-                }
-                throw DbError(e.kind(), e.codes(), e.args(),
-                              e.message() + QStringLiteral("\nin statement: ") + stmt.left(400));
-            }
-        }
+        runStatement(connection_, tx, stmt, definition, options.skipExisting);
     }
-    commit();
+    commit(tx);
 }
 
 void ScriptRunner::runFile(const QString& path) {

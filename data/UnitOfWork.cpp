@@ -67,6 +67,23 @@ int UnitOfWork::apply(ClientDataSet& ds, int maxErrors) {
     if (!ds.provider_)
         throw DataSetError(DataSetError::Kind::Other,
                            QStringLiteral("%1: Missing data provider").arg(ds.name()));
+    const std::vector<std::pair<ClientDataSet*, int>> order = changeOrder(ds);
+    remember(&ds);
+    int errors = 0;
+    for (const auto& [set, id] : order) {
+        remember(set);
+        if (applyChange(ds, *set, id))
+            continue;
+        ++errors;
+        if (maxErrors >= 0 && errors > maxErrors) {
+            doomed_ = true;
+            break;
+        }
+    }
+    return errors;
+}
+
+std::vector<std::pair<ClientDataSet*, int>> UnitOfWork::changeOrder(ClientDataSet& ds) {
     // Details' deletes go first, then the header's changes, then the
     // details' inserts and edits, so keys between them hold at every step.
     std::vector<std::pair<ClientDataSet*, int>> order;
@@ -75,49 +92,42 @@ int UnitOfWork::apply(ClientDataSet& ds, int maxErrors) {
     ds.collectChanges(order, false, false);
     for (ClientDataSet::Detail& d : ds.details_)
         d.set->collectChanges(order, false, true);
+    return order;
+}
 
-    auto remember = [this](ClientDataSet* set) {
-        if (std::find(datasets_.begin(), datasets_.end(), set) == datasets_.end())
-            datasets_.push_back(set);
-    };
-    remember(&ds);
-    int errors = 0;
-    for (const auto& [set, id] : order) {
-        remember(set);
-        const ClientDataSet::Change& c = set->changes_.at(id);
-        PendingChange pc{c.kind, {}, {}};
-        if (c.kind != PendingChange::Kind::Delete)
-            pc.current = set->rowValues(set->rows_[size_t(id)]);
-        if (c.kind != PendingChange::Kind::Insert)
-            pc.original = set->rowValues(c.original);
-        Provider* p = set->provider_ ? set->provider_ : ds.provider_;
-        if (std::find(providers_.begin(), providers_.end(), p) == providers_.end())
-            providers_.push_back(p);
-        const QString table = !p->updateTable.isEmpty()
-                                  ? p->updateTable
-                                  : QueryObject::mainTable(p->statementFor(set->commandText_));
-        FbConnection& conn = p->query().connection();
-        if (std::none_of(txs_.begin(), txs_.end(),
-                         [&](const auto& tx) { return &tx->connection() == &conn; }))
-            addConnection(conn);
-        try {
-            p->apply(transaction(&conn), set->fields_, table, pc);
-            applied_.emplace_back(set, id);
-            continue;
-        } catch (const DbError& e) {
-            if (e.kind() == DbError::Kind::ConnectionLost)
-                throw; // nothing of the save is stored; every change stays pending
-            refusals_.push_back(Refusal{p, set, std::current_exception()});
-        } catch (const DataSetError&) {
-            refusals_.push_back(Refusal{p, set, std::current_exception()});
-        }
-        ++errors;
-        if (maxErrors >= 0 && errors > maxErrors) {
-            doomed_ = true;
-            break;
-        }
+void UnitOfWork::remember(ClientDataSet* set) {
+    if (std::find(datasets_.begin(), datasets_.end(), set) == datasets_.end())
+        datasets_.push_back(set);
+}
+
+bool UnitOfWork::applyChange(ClientDataSet& ds, ClientDataSet& set, int id) {
+    const ClientDataSet::Change& c = set.changes_.at(id);
+    PendingChange pc{c.kind, {}, {}};
+    if (c.kind != PendingChange::Kind::Delete)
+        pc.current = set.rowValues(set.rows_[size_t(id)]);
+    if (c.kind != PendingChange::Kind::Insert)
+        pc.original = set.rowValues(c.original);
+    Provider* p = set.provider_ ? set.provider_ : ds.provider_;
+    if (std::find(providers_.begin(), providers_.end(), p) == providers_.end())
+        providers_.push_back(p);
+    const QString table = !p->updateTable.isEmpty()
+                              ? p->updateTable
+                              : QueryObject::mainTable(p->statementFor(set.commandText_));
+    FbConnection& conn = p->query().connection();
+    if (std::none_of(txs_.begin(), txs_.end(), [&](const auto& tx) { return &tx->connection() == &conn; }))
+        addConnection(conn);
+    try {
+        p->apply(transaction(&conn), set.fields_, table, pc);
+        applied_.emplace_back(&set, id);
+        return true;
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::ConnectionLost)
+            throw; // nothing of the save is stored; every change stays pending
+        refusals_.push_back(Refusal{p, &set, std::current_exception()});
+    } catch (const DataSetError&) {
+        refusals_.push_back(Refusal{p, &set, std::current_exception()});
     }
-    return errors;
+    return false;
 }
 
 std::vector<Value> UnitOfWork::execute(const QString& sql, FbConnection* connection,

@@ -83,6 +83,13 @@ public:
     FbTransaction& transaction(FbConnection* connection = nullptr);
 
 private:
+    // The dataset's changes in the order they are written, its details' included.
+    static std::vector<std::pair<ClientDataSet*, int>> changeOrder(ClientDataSet& dataset);
+    // Keeps the dataset to tidy its change order after the commit.
+    void remember(ClientDataSet* set);
+    // Writes change id of set (dataset's or one of its details); false when
+    // the database refused it (the refusal is kept).
+    bool applyChange(ClientDataSet& dataset, ClientDataSet& set, int id);
     void finishBatches();
     void report();
 

@@ -144,6 +144,62 @@ QByteArray feature(const QByteArray& name, const QByteArray& code) {
     return "[{\n%%BeginFeature: " + name + "\n" + code + "\n%%EndFeature\n} stopped cleartomark\n";
 }
 
+// The document structuring comments of the header.
+void appendComments(QByteArray& out, const QByteArray& title, double widthPoints, double heightPoints,
+                    int pages) {
+    out += "%!PS-Adobe-3.0\n";
+    out += "%%Creator: tomamuestras\n";
+    out += "%%Title: " + title + "\n";
+    out += "%%LanguageLevel: 2\n";
+    out += "%%BoundingBox: 0 0 " + QByteArray::number(int(std::ceil(widthPoints - 0.001))) + " " +
+           QByteArray::number(int(std::ceil(heightPoints - 0.001))) + "\n";
+    out += "%%HiResBoundingBox: 0 0 " + num(widthPoints) + " " + num(heightPoints) + "\n";
+    out += "%%DocumentData: Clean7Bit\n";
+    out += "%%Pages: " + QByteArray::number(pages) + "\n";
+    out += "%%PageOrder: Ascend\n";
+    out += "%%EndComments\n";
+}
+
+// The procedures the pages use: Latin-1 fonts and snapped solid bars.
+void appendProlog(QByteArray& out) {
+    out += "%%BeginProlog\n";
+    // ISO Latin-1 with the straight quote and the grave accent where ASCII has them.
+    out += "/L1Encoding ISOLatin1Encoding 256 array copy dup 39 /quotesingle put dup 96 /grave put def\n";
+    out += "/L1Font { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall"
+           " /Encoding L1Encoding def currentdict end definefont pop } bind def\n";
+    // Solid bars (bar codes) with their edges on whole device dots, drawn a quarter dot inside
+    // them: a printer paints every dot a shape touches, so unsnapped bars would grow by a dot
+    // and eat the narrow spaces.
+    out += "/bf { 12 dict begin /h exch def /w exch def /y0 exch def /x0 exch def"
+           " x0 y0 transform round /ay exch def round /ax exch def"
+           " x0 w add y0 h add transform round /by exch def round /bx exch def"
+           " ax bx 2 copy gt { exch } if 0.25 sub /x2 exch def 0.25 add /x1 exch def"
+           " ay by 2 copy gt { exch } if 0.25 sub /y2 exch def 0.25 add /y1 exch def"
+           " x1 y1 itransform /v1 exch def /u1 exch def x2 y2 itransform /v2 exch def /u2 exch def"
+           " u1 v1 u2 u1 sub v2 v1 sub rectfill end } bind def\n";
+    out += "/Helvetica-L1 /Helvetica L1Font\n";
+    out += "/Times-Roman-L1 /Times-Roman L1Font\n";
+    out += "/Courier-L1 /Courier L1Font\n";
+    out += "%%EndProlog\n";
+}
+
+// The page size and the printer's features (copies, collation, both sides).
+void appendSetup(QByteArray& out, const ReportSettings& settings, double widthPoints, double heightPoints) {
+    out += "%%BeginSetup\n";
+    out += "<< /PageSize [" + num(widthPoints) + " " + num(heightPoints) +
+           "] /ImagingBBox null >> setpagedevice\n";
+    if (settings.copies > 1)
+        out += feature("*NumCopies " + QByteArray::number(settings.copies),
+                       "<< /NumCopies " + QByteArray::number(settings.copies) + " >> setpagedevice");
+    if (settings.collate)
+        out += feature("*Collate True", "<< /Collate true >> setpagedevice");
+    if (settings.duplex == ReportSettings::Duplex::LongEdge)
+        out += feature("*Duplex DuplexNoTumble", "<< /Duplex true /Tumble false >> setpagedevice");
+    else if (settings.duplex == ReportSettings::Duplex::ShortEdge)
+        out += feature("*Duplex DuplexTumble", "<< /Duplex true /Tumble true >> setpagedevice");
+    out += "%%EndSetup\n";
+}
+
 } // namespace
 
 QByteArray PostScriptWriter::standardFont(const QString& fontName) {
@@ -186,52 +242,9 @@ QByteArray PostScriptWriter::toPostScript(const ReportDocument& document, const 
     const int pages = std::max(1, document.pageCount());
 
     QByteArray out;
-    out += "%!PS-Adobe-3.0\n";
-    out += "%%Creator: tomamuestras\n";
-    out += "%%Title: " + stringLiteral(document.title()) + "\n";
-    out += "%%LanguageLevel: 2\n";
-    out += "%%BoundingBox: 0 0 " + QByteArray::number(int(std::ceil(widthPoints - 0.001))) + " " +
-           QByteArray::number(int(std::ceil(heightPoints - 0.001))) + "\n";
-    out += "%%HiResBoundingBox: 0 0 " + num(widthPoints) + " " + num(heightPoints) + "\n";
-    out += "%%DocumentData: Clean7Bit\n";
-    out += "%%Pages: " + QByteArray::number(pages) + "\n";
-    out += "%%PageOrder: Ascend\n";
-    out += "%%EndComments\n";
-
-    out += "%%BeginProlog\n";
-    // ISO Latin-1 with the straight quote and the grave accent where ASCII has them.
-    out += "/L1Encoding ISOLatin1Encoding 256 array copy dup 39 /quotesingle put dup 96 /grave put def\n";
-    out += "/L1Font { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall"
-           " /Encoding L1Encoding def currentdict end definefont pop } bind def\n";
-    // Solid bars (bar codes) with their edges on whole device dots, drawn a quarter dot inside
-    // them: a printer paints every dot a shape touches, so unsnapped bars would grow by a dot
-    // and eat the narrow spaces.
-    out += "/bf { 12 dict begin /h exch def /w exch def /y0 exch def /x0 exch def"
-           " x0 y0 transform round /ay exch def round /ax exch def"
-           " x0 w add y0 h add transform round /by exch def round /bx exch def"
-           " ax bx 2 copy gt { exch } if 0.25 sub /x2 exch def 0.25 add /x1 exch def"
-           " ay by 2 copy gt { exch } if 0.25 sub /y2 exch def 0.25 add /y1 exch def"
-           " x1 y1 itransform /v1 exch def /u1 exch def x2 y2 itransform /v2 exch def /u2 exch def"
-           " u1 v1 u2 u1 sub v2 v1 sub rectfill end } bind def\n";
-    out += "/Helvetica-L1 /Helvetica L1Font\n";
-    out += "/Times-Roman-L1 /Times-Roman L1Font\n";
-    out += "/Courier-L1 /Courier L1Font\n";
-    out += "%%EndProlog\n";
-
-    out += "%%BeginSetup\n";
-    out += "<< /PageSize [" + num(widthPoints) + " " + num(heightPoints) +
-           "] /ImagingBBox null >> setpagedevice\n";
-    if (settings.copies > 1)
-        out += feature("*NumCopies " + QByteArray::number(settings.copies),
-                       "<< /NumCopies " + QByteArray::number(settings.copies) + " >> setpagedevice");
-    if (settings.collate)
-        out += feature("*Collate True", "<< /Collate true >> setpagedevice");
-    if (settings.duplex == ReportSettings::Duplex::LongEdge)
-        out += feature("*Duplex DuplexNoTumble", "<< /Duplex true /Tumble false >> setpagedevice");
-    else if (settings.duplex == ReportSettings::Duplex::ShortEdge)
-        out += feature("*Duplex DuplexTumble", "<< /Duplex true /Tumble true >> setpagedevice");
-    out += "%%EndSetup\n";
-
+    appendComments(out, stringLiteral(document.title()), widthPoints, heightPoints, pages);
+    appendProlog(out);
+    appendSetup(out, settings, widthPoints, heightPoints);
     for (int i = 0; i < pages; ++i) {
         const QByteArray number = QByteArray::number(i + 1);
         out += "%%Page: " + number + " " + number + "\n";

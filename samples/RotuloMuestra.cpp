@@ -130,14 +130,7 @@ void RotuloMuestra::imprima_conlogo(ReportCanvas& canvas) {
 }
 
 void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
-    const int vsep = cero(formato_.fsize);
-    const int hsep = cero(formato_.entrelinea);
     const int porPagina = cero(formato_.nroItems);
-    const auto fuente = [&](const QString& font, std::optional<int> fsize) {
-        const QString nombre = font.isEmpty() ? formato_.font : font;
-        const int tamano = fsize ? *fsize : cero(formato_.fsize);
-        canvas.setFont(nombre, tamano);
-    };
 
     // pictures are decoded once per run, not once per label
     QList<QImage> imagenes;
@@ -151,47 +144,65 @@ void RotuloMuestra::imprime_encabezado(ReportCanvas& canvas) {
             canvas.newPage();
             n = 0;
         }
-        // in floating point: the grid values are any integers a format may hold
-        const auto ancla = [&](std::optional<int> posx, std::optional<int> posy) {
-            return QPointF((double(cero(posx)) + double(hsep) * n) * escalaX_,
-                           (double(cero(posy)) + vsep) * escalaY_);
-        };
-
-        for (qsizetype i = 0; i < formato_.lineas.size(); ++i) {
-            const LineaRotulo& l = formato_.lineas.at(i);
-            if (l.liquida == QLatin1String("S") || l.tipo == QLatin1String("T"))
-                continue;
-            const QPointF p = ancla(l.posx, l.posy);
-            const double lx = cero(l.x) * escalaX_;
-            const double ly = cero(l.y) * escalaY_;
-            if (l.tipo == QLatin1String("L")) {
-                canvas.moveTo(p.x(), p.y());
-                canvas.lineTo(p.x() + lx, p.y() + ly);
-            } else if (l.tipo == QLatin1String("C")) {
-                canvas.rectangle(p.x(), p.y(), p.x() + lx, p.y() + ly);
-            } else if (l.tipo == QLatin1String("G")) {
-                if (!imagenes.at(i).isNull())
-                    canvas.printBitmap(p.x(), p.y(), 1, 1, imagenes.at(i));
-            }
-        }
-
-        for (const LineaRotulo& l : formato_.lineas) {
-            if (l.liquida == QLatin1String("S") || l.tipo != QLatin1String("T"))
-                continue;
-            fuente(l.font, l.fsize);
-            const QPointF p = ancla(l.posx, l.posy);
-            canvas.printText(p.x(), p.y(), l.cadena);
-        }
-
-        for (const DatoRotulo& d : formato_.datos) {
-            if (d.imprime != QLatin1String("S") || d.repite != QLatin1String("N") ||
-                d.liquida == QLatin1String("S"))
-                continue;
-            fuente(d.font, d.fsize);
-            const QPointF p = ancla(d.posx, d.posy);
-            imprima_cadena(canvas, d, valor(d.dato, fila), p.x(), p.y());
-        }
+        imprima_figuras(canvas, imagenes, n);
+        imprima_textos(canvas, n);
+        imprima_datos(canvas, fila, n);
         ++n;
+    }
+}
+
+QPointF RotuloMuestra::ancla(std::optional<int> posx, std::optional<int> posy, int n) const {
+    // in floating point: the grid values are any integers a format may hold
+    const int vsep = cero(formato_.fsize);
+    const int hsep = cero(formato_.entrelinea);
+    return QPointF((double(cero(posx)) + double(hsep) * n) * escalaX_,
+                   (double(cero(posy)) + vsep) * escalaY_);
+}
+
+void RotuloMuestra::fuente(ReportCanvas& canvas, const QString& font, std::optional<int> fsize) const {
+    const QString nombre = font.isEmpty() ? formato_.font : font;
+    const int tamano = fsize ? *fsize : cero(formato_.fsize);
+    canvas.setFont(nombre, tamano);
+}
+
+void RotuloMuestra::imprima_figuras(ReportCanvas& canvas, const QList<QImage>& imagenes, int n) {
+    for (qsizetype i = 0; i < formato_.lineas.size(); ++i) {
+        const LineaRotulo& l = formato_.lineas.at(i);
+        if (l.liquida == QLatin1String("S") || l.tipo == QLatin1String("T"))
+            continue;
+        const QPointF p = ancla(l.posx, l.posy, n);
+        const double lx = cero(l.x) * escalaX_;
+        const double ly = cero(l.y) * escalaY_;
+        if (l.tipo == QLatin1String("L")) {
+            canvas.moveTo(p.x(), p.y());
+            canvas.lineTo(p.x() + lx, p.y() + ly);
+        } else if (l.tipo == QLatin1String("C")) {
+            canvas.rectangle(p.x(), p.y(), p.x() + lx, p.y() + ly);
+        } else if (l.tipo == QLatin1String("G")) {
+            if (!imagenes.at(i).isNull())
+                canvas.printBitmap(p.x(), p.y(), 1, 1, imagenes.at(i));
+        }
+    }
+}
+
+void RotuloMuestra::imprima_textos(ReportCanvas& canvas, int n) {
+    for (const LineaRotulo& l : formato_.lineas) {
+        if (l.liquida == QLatin1String("S") || l.tipo != QLatin1String("T"))
+            continue;
+        fuente(canvas, l.font, l.fsize);
+        const QPointF p = ancla(l.posx, l.posy, n);
+        canvas.printText(p.x(), p.y(), l.cadena);
+    }
+}
+
+void RotuloMuestra::imprima_datos(ReportCanvas& canvas, const FilaRotulo& fila, int n) {
+    for (const DatoRotulo& d : formato_.datos) {
+        if (d.imprime != QLatin1String("S") || d.repite != QLatin1String("N") ||
+            d.liquida == QLatin1String("S"))
+            continue;
+        fuente(canvas, d.font, d.fsize);
+        const QPointF p = ancla(d.posx, d.posy, n);
+        imprima_cadena(canvas, d, valor(d.dato, fila), p.x(), p.y());
     }
 }
 

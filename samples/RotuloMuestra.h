@@ -2,7 +2,9 @@
 
 #include "samples/FormatoRotulo.h"
 
+#include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,17 @@ public:
     double escala_y() const { return escalaY_; }
 
 private:
+    // Where an element of the n-th label on the page goes, in inches.
+    QPointF ancla(std::optional<int> posx, std::optional<int> posy, int n) const;
+    // The element's font, or the format's when it names none.
+    void fuente(ReportCanvas& canvas, const QString& font, std::optional<int> fsize) const;
+    // The lines, boxes and pictures of the n-th label on the page.
+    void imprima_figuras(ReportCanvas& canvas, const QList<QImage>& imagenes, int n);
+    // Its fixed texts.
+    void imprima_textos(ReportCanvas& canvas, int n);
+    // Its data of the row.
+    void imprima_datos(ReportCanvas& canvas, const FilaRotulo& fila, int n);
+
     FormatoRotulo formato_;
     QList<FilaRotulo> filas_;
     ExtrasRotulo extras_;
