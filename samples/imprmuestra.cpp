@@ -71,6 +71,23 @@ bool dialogo_opciones(ReportSystem& system) {
     return dialogo.exec() == QDialog::Accepted;
 }
 
+// A reprint may have to say why: the reason given, empty when none is asked,
+// nothing when the user gives none.
+std::optional<QString> motivo_reimpresion(qint64 muestra) {
+    if (!ServicioFormato::reimpresion_requiere_motivo() || ServicioFormato::impresiones(muestra) <= 0)
+        return QString();
+    const std::optional<QString> respuesta = UserDialogs::current().askText(
+        QStringLiteral("Reimpresión de rótulos"), QStringLiteral("Motivo de la reimpresión:"));
+    if (!respuesta)
+        return std::nullopt;
+    const QString motivo = respuesta->simplified();
+    if (motivo.isEmpty()) {
+        UserDialogs::current().information(QStringLiteral("Sin motivo no se reimprimen los rótulos."));
+        return std::nullopt;
+    }
+    return motivo;
+}
+
 } // namespace
 
 Tfimprmuestra::Tfimprmuestra(ScreenBase* owner) : ScreenBase(owner) {
@@ -167,32 +184,11 @@ bool Tfimprmuestra::imprimir() {
     }
 
     // the format is read again on every print, so the editor's last save is what prints
-    CFormatos->close();
-    CFormatos->open();
-    if (CFormatos->isEmpty()) {
-        UserDialogs::current().error(QStringLiteral("No se encontró el formato de impresión."));
+    if (!leer_formato())
         return false;
-    }
-    CFormatoDatos->close();
-    CFormatoDatos->open();
-    CFormatoDatos->fetchAll();
-    CFormatoLineas->close();
-    CFormatoLineas->open();
-    CFormatoLineas->fetchAll();
-
-    // a reprint may have to say why
-    QString motivo;
-    if (ServicioFormato::reimpresion_requiere_motivo() && ServicioFormato::impresiones(*muestra) > 0) {
-        const std::optional<QString> respuesta = UserDialogs::current().askText(
-            QStringLiteral("Reimpresión de rótulos"), QStringLiteral("Motivo de la reimpresión:"));
-        if (!respuesta)
-            return false;
-        motivo = respuesta->simplified();
-        if (motivo.isEmpty()) {
-            UserDialogs::current().information(QStringLiteral("Sin motivo no se reimprimen los rótulos."));
-            return false;
-        }
-    }
+    const std::optional<QString> motivo = motivo_reimpresion(*muestra);
+    if (!motivo)
+        return false;
 
     const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
     ExtrasRotulo extras = ServicioFormato::extras_muestra(*muestra);
@@ -220,7 +216,25 @@ bool Tfimprmuestra::imprimir() {
     if (!impreso)
         return false;
     ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies,
-                                         motivo);
+                                         *motivo);
+    return true;
+}
+
+// Opens the label format and its data and lines; false, told to the user, when
+// the company has no format.
+bool Tfimprmuestra::leer_formato() {
+    CFormatos->close();
+    CFormatos->open();
+    if (CFormatos->isEmpty()) {
+        UserDialogs::current().error(QStringLiteral("No se encontró el formato de impresión."));
+        return false;
+    }
+    CFormatoDatos->close();
+    CFormatoDatos->open();
+    CFormatoDatos->fetchAll();
+    CFormatoLineas->close();
+    CFormatoLineas->open();
+    CFormatoLineas->fetchAll();
     return true;
 }
 
