@@ -252,7 +252,26 @@ void Tffichatercerotm::wireSignals() {
 Tffichatercerotm::~Tffichatercerotm() = default;
 
 void Tffichatercerotm::construir_general() {
-    // --- the roles, in the identification group
+    construir_roles();
+    construir_contabilidad();
+
+    SBContabilidad = new QPushButton(QStringLiteral("F11:Contabilidad"));
+    SBContabilidad->setObjectName(QStringLiteral("SBContabilidad"));
+    SBContabilidad->setFocusPolicy(Qt::NoFocus);
+    SBContabilidad->setMinimumWidth(100);
+    botones_->insertWidget(botones_->indexOf(SBGrabar), SBContabilidad);
+
+    dobleClic_ = {DBEditCtaCliente, DBEditCtaRtfte, DBEditCtaVenta, DBEditCtaRtiva, DBEditCtaRtica};
+    for (QLineEdit* e : dobleClic_)
+        e->installEventFilter(this);
+    connect(SBContabilidad, &QPushButton::clicked, this, &Tffichatercerotm::SBContabilidadClick);
+    connect(SBContinuar, &QPushButton::clicked, this, &Tffichatercerotm::SBContinuarClick);
+    // The key its caption names opens the panel too.
+    onKey(Qt::Key_F11, [this] { SBContabilidadClick(); });
+}
+
+// The roles, in the identification group.
+void Tffichatercerotm::construir_roles() {
     auto* gi = static_cast<QGridLayout*>(GBIdentificacion->layout());
     auto rol = [](const QString& texto, const char* objeto) {
         auto* c = new QCheckBox(texto);
@@ -270,8 +289,10 @@ void Tffichatercerotm::construir_general() {
     for (QCheckBox* c : {CKCliente, CKAcreedor, CKEmpleado, CKConductor})
         roles->addWidget(c);
     gi->addLayout(roles, 5, 0, 1, 4);
+}
 
-    // --- the accounting panel, in place of the location and observations while it shows
+// The accounting panel, in place of the location and observations while it shows.
+void Tffichatercerotm::construir_contabilidad() {
     PContabilidad = new QGroupBox(QStringLiteral("Contabilidad "));
     PContabilidad->setObjectName(QStringLiteral("PContabilidad"));
     auto* gc = new QGridLayout(PContabilidad);
@@ -311,20 +332,6 @@ void Tffichatercerotm::construir_general() {
     gc->setRowStretch(7, 1);
     PContabilidad->hide();
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, PContabilidad, 1);
-
-    SBContabilidad = new QPushButton(QStringLiteral("F11:Contabilidad"));
-    SBContabilidad->setObjectName(QStringLiteral("SBContabilidad"));
-    SBContabilidad->setFocusPolicy(Qt::NoFocus);
-    SBContabilidad->setMinimumWidth(100);
-    botones_->insertWidget(botones_->indexOf(SBGrabar), SBContabilidad);
-
-    dobleClic_ = {DBEditCtaCliente, DBEditCtaRtfte, DBEditCtaVenta, DBEditCtaRtiva, DBEditCtaRtica};
-    for (QLineEdit* e : dobleClic_)
-        e->installEventFilter(this);
-    connect(SBContabilidad, &QPushButton::clicked, this, &Tffichatercerotm::SBContabilidadClick);
-    connect(SBContinuar, &QPushButton::clicked, this, &Tffichatercerotm::SBContinuarClick);
-    // The key its caption names opens the panel too.
-    onKey(Qt::Key_F11, [this] { SBContabilidadClick(); });
 }
 
 void Tffichatercerotm::SBContabilidadClick() {

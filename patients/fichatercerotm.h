@@ -189,6 +189,8 @@ private:
     void setTabOrders();
     void wireSignals();
     void construir_general();
+    void construir_roles();
+    void construir_contabilidad();
     // The editor of an account column, with its label's text.
     QLineEdit* editor_cuenta(const QString& campo) const;
     QString nombre_cuenta(const QString& campo) const;

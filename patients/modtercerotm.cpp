@@ -24,24 +24,7 @@ Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& name, Clase clase)
         LCtaVenta->setText(QStringLiteral("Ventas:"));
         cuentas_con_doble_clic({DBEditCtaCliente});
     }
-    RGEstado = new QFrame;
-    RGEstado->setObjectName(QStringLiteral("RGEstado"));
-    RGEstado->setFrameShape(QFrame::StyledPanel);
-    auto* ge = new QHBoxLayout(RGEstado);
-    ge->setContentsMargins(6, 1, 6, 1);
-    ge->addWidget(new QLabel(QStringLiteral("Estado ")));
-    RBActivo = new QRadioButton(QStringLiteral("&Activo"));
-    RBActivo->setObjectName(QStringLiteral("RBActivo"));
-    RBInactivo = new QRadioButton(QStringLiteral("I&nactivo"));
-    RBInactivo->setObjectName(QStringLiteral("RBInactivo"));
-    ge->addWidget(RBActivo);
-    ge->addWidget(RBInactivo);
-    estados_ = new QButtonGroup(this);
-    estados_->addButton(RBActivo);
-    estados_->addButton(RBInactivo);
-    fila_botones()->insertWidget(0, RGEstado);
-    connect(RBActivo, &QRadioButton::clicked, this, &Tfmodtercerotm::guardar_estado);
-    connect(RBInactivo, &QRadioButton::clicked, this, &Tfmodtercerotm::guardar_estado);
+    construir_estado();
 
     ready(); // datasets wired to the shared error handling
     proteger_dv();
@@ -54,15 +37,7 @@ Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& name, Clase clase)
     CTerceros->afterEdit = [this](ClientDataSet& ds) {
         ds.setValue(QStringLiteral("TERC_USUARIO"), Value(session().cod_usuario));
     };
-    bool leido = services().protect([this] {
-        CTerceros->setParam(QStringLiteral("NIT"), Value(handOver().nit_modificar.value()));
-        CTerceros->open();
-    });
-    if (leido && CTerceros->isEmpty()) {
-        UserDialogs::current().information(QStringLiteral("No se encontró el NIT seleccionado."));
-        leido = false;
-    }
-    if (!leido) {
+    if (!leer_tercero()) {
         abierta_ = false;
         closeScreen();
         return;
@@ -81,6 +56,41 @@ Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& name, Clase clase)
 }
 
 Tfmodtercerotm::~Tfmodtercerotm() = default;
+
+// The "Estado" radio buttons, at the head of the button row.
+void Tfmodtercerotm::construir_estado() {
+    RGEstado = new QFrame;
+    RGEstado->setObjectName(QStringLiteral("RGEstado"));
+    RGEstado->setFrameShape(QFrame::StyledPanel);
+    auto* ge = new QHBoxLayout(RGEstado);
+    ge->setContentsMargins(6, 1, 6, 1);
+    ge->addWidget(new QLabel(QStringLiteral("Estado ")));
+    RBActivo = new QRadioButton(QStringLiteral("&Activo"));
+    RBActivo->setObjectName(QStringLiteral("RBActivo"));
+    RBInactivo = new QRadioButton(QStringLiteral("I&nactivo"));
+    RBInactivo->setObjectName(QStringLiteral("RBInactivo"));
+    ge->addWidget(RBActivo);
+    ge->addWidget(RBInactivo);
+    estados_ = new QButtonGroup(this);
+    estados_->addButton(RBActivo);
+    estados_->addButton(RBInactivo);
+    fila_botones()->insertWidget(0, RGEstado);
+    connect(RBActivo, &QRadioButton::clicked, this, &Tfmodtercerotm::guardar_estado);
+    connect(RBInactivo, &QRadioButton::clicked, this, &Tfmodtercerotm::guardar_estado);
+}
+
+// Opens the third party handed over; false, told to the user, when there is none.
+bool Tfmodtercerotm::leer_tercero() {
+    bool leido = services().protect([this] {
+        CTerceros->setParam(QStringLiteral("NIT"), Value(handOver().nit_modificar.value()));
+        CTerceros->open();
+    });
+    if (leido && CTerceros->isEmpty()) {
+        UserDialogs::current().information(QStringLiteral("No se encontró el NIT seleccionado."));
+        leido = false;
+    }
+    return leido;
+}
 
 void Tfmodtercerotm::mostrar_estado() {
     const QString estado = CTerceros->active() ? CTerceros->text(QStringLiteral("TERC_ESTADO")) : QString();

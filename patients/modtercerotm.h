@@ -34,6 +34,8 @@ protected:
     void FormClose() override;
 
 private:
+    void construir_estado();
+    bool leer_tercero();
     void mostrar_estado();
     void guardar_estado();
 

@@ -30,6 +30,19 @@ QToolButton* toolButton(const QString& text, const QString& tip, QWidget* parent
     return button;
 }
 
+// The page on a grey ground, centred, scrolled when larger than the window.
+QScrollArea* pageScroller(QWidget* page, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setBackgroundRole(QPalette::Dark);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(false);
+    QPalette palette = scroll->palette();
+    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+    scroll->setPalette(palette);
+    return scroll;
+}
+
 } // namespace
 
 PreviewWindow::PreviewWindow(const ReportDocument& document, QWidget* parent)
@@ -40,6 +53,21 @@ PreviewWindow::PreviewWindow(const ReportDocument& document, QWidget* parent)
     if (document_.pageCount() == 0)
         document_.addPage();
 
+    auto* bar = buildToolBar();
+    page_ = new PreviewPage(document_);
+    scroll_ = pageScroller(page_, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(bar);
+    layout->addWidget(scroll_, 1);
+
+    resize(800, 600);
+    refresh();
+}
+
+// Print, the page buttons, the zoom buttons and close, wired to their actions.
+QHBoxLayout* PreviewWindow::buildToolBar() {
     auto* printButton = toolButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), this);
     first_ = toolButton(QStringLiteral("|<"), QStringLiteral("Primera página"), this);
     prior_ = toolButton(QStringLiteral("<"), QStringLiteral("Página anterior"), this);
@@ -66,21 +94,6 @@ PreviewWindow::PreviewWindow(const ReportDocument& document, QWidget* parent)
     bar->addStretch();
     bar->addWidget(closeButton);
 
-    page_ = new PreviewPage(document_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setBackgroundRole(QPalette::Dark);
-    scroll_->setAlignment(Qt::AlignCenter);
-    scroll_->setWidget(page_);
-    scroll_->setWidgetResizable(false);
-    QPalette palette = scroll_->palette();
-    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
-    scroll_->setPalette(palette);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(bar);
-    layout->addWidget(scroll_, 1);
-
     connect(printButton, &QToolButton::clicked, this, &PreviewWindow::print);
     connect(first_, &QToolButton::clicked, this, &PreviewWindow::firstPage);
     connect(prior_, &QToolButton::clicked, this, &PreviewWindow::priorPage);
@@ -89,9 +102,7 @@ PreviewWindow::PreviewWindow(const ReportDocument& document, QWidget* parent)
     connect(zoomIn_, &QToolButton::clicked, this, &PreviewWindow::zoomIn);
     connect(zoomOut_, &QToolButton::clicked, this, &PreviewWindow::zoomOut);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
-
-    resize(800, 600);
-    refresh();
+    return bar;
 }
 
 void PreviewWindow::showDocument(const ReportDocument& document, QWidget* parent) {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -39,6 +40,7 @@ protected:
 
 private:
     void setZoom(int percent);
+    QHBoxLayout* buildToolBar();
     void refresh();
 
     ReportDocument document_;

@@ -34,9 +34,19 @@ Tfbuscmuestra::Tfbuscmuestra(Origen owner) : ScreenBase(owner), busqueda_(servic
 }
 
 void Tfbuscmuestra::buildLayout() {
-    // --- top panel: the criteria
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
+    QGridLayout* criteria = buildCriteria(top);
+    main->addLayout(top);
+    buildGrid();
+    criteria->addWidget(ckfiltro, 1, 2);
+    main->addWidget(DBGrid, 1);
+    main->addLayout(buildNavigator());
+}
+
+// The top panel: what to search by, the text and its options; returns the
+// grid of the text, where the filter switch goes once the list has it.
+QGridLayout* Tfbuscmuestra::buildCriteria(QHBoxLayout* top) {
     RGBuscar = new QGroupBox(QStringLiteral("Buscar por "));
     auto* choices = new QGridLayout(RGBuscar);
     RBNumero = new QRadioButton(QStringLiteral("&Número"));
@@ -61,9 +71,11 @@ void Tfbuscmuestra::buildLayout() {
     criteria->addWidget(ckPosicion, 1, 1);
     top->addLayout(criteria);
     top->addStretch();
-    main->addLayout(top);
+    return criteria;
+}
 
-    // --- the list
+// The list, its columns and its services.
+void Tfbuscmuestra::buildGrid() {
     DBGrid = new DataGrid;
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setDataSet(CMuestras);
@@ -86,10 +98,10 @@ void Tfbuscmuestra::buildLayout() {
                                                     .copyAndSelectAll = false});
     servicios->attach(DBGrid);
     ckfiltro = servicios->filterSwitch(DBGrid);
-    criteria->addWidget(ckfiltro, 1, 2);
-    main->addWidget(DBGrid, 1);
+}
 
-    // --- navigator and buttons
+// Navigator and buttons.
+QHBoxLayout* Tfbuscmuestra::buildNavigator() {
     auto* bottom = new QHBoxLayout;
     auto navButton = [&](const QString& text, const QString& tip) {
         QToolButton* b = form::smallButton(tip, text);
@@ -104,7 +116,7 @@ void Tfbuscmuestra::buildLayout() {
     SBImprimir = form::command(QStringLiteral("F2: Imprimir"));
     SBSalir = form::command(QStringLiteral("Esc: Salir"));
     bottom->addLayout(form::commands({SBImprimir, SBSalir}), 1);
-    main->addLayout(bottom);
+    return bottom;
 }
 
 void Tfbuscmuestra::wireSignals() {

@@ -7,7 +7,9 @@ class ClientDataSet;
 class DataGrid;
 class GridServices;
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -61,6 +63,9 @@ public:
 
 private:
     void buildLayout();
+    QGridLayout* buildCriteria(QHBoxLayout* top);
+    void buildGrid();
+    QHBoxLayout* buildNavigator();
     void wireSignals();
     void openData();
     // Closes the list, gives it the statement last composed and opens it again.

@@ -72,6 +72,23 @@ bool dialogo_opciones(ReportSystem& system) {
     return dialogo.exec() == QDialog::Accepted;
 }
 
+// A reprint may have to say why: the reason given, empty when none is asked,
+// nothing when the user gives none.
+std::optional<QString> motivo_reimpresion(ServicioFormato servicio, qint64 muestra) {
+    if (!servicio.reimpresion_requiere_motivo() || servicio.impresiones(muestra) <= 0)
+        return QString();
+    const std::optional<QString> respuesta = UserDialogs::current().askText(
+        QStringLiteral("Reimpresión de rótulos"), QStringLiteral("Motivo de la reimpresión:"));
+    if (!respuesta)
+        return std::nullopt;
+    const QString motivo = respuesta->simplified();
+    if (motivo.isEmpty()) {
+        UserDialogs::current().information(QStringLiteral("Sin motivo no se reimprimen los rótulos."));
+        return std::nullopt;
+    }
+    return motivo;
+}
+
 } // namespace
 
 Tfimprmuestra::Tfimprmuestra(Origen owner) : ScreenBase(owner) {
@@ -168,33 +185,11 @@ bool Tfimprmuestra::imprimir() {
     }
 
     // the format is read again on every print, so the editor's last save is what prints
-    CFormatos->close();
-    CFormatos->open();
-    if (CFormatos->isEmpty()) {
-        UserDialogs::current().error(QStringLiteral("No se encontró el formato de impresión."));
+    if (!leer_formato())
         return false;
-    }
-    CFormatoDatos->close();
-    CFormatoDatos->open();
-    CFormatoDatos->fetchAll();
-    CFormatoLineas->close();
-    CFormatoLineas->open();
-    CFormatoLineas->fetchAll();
-
-    // a reprint may have to say why
-    QString motivo;
-    if (ServicioFormato(services()).reimpresion_requiere_motivo() &&
-        ServicioFormato(services()).impresiones(*muestra) > 0) {
-        const std::optional<QString> respuesta = UserDialogs::current().askText(
-            QStringLiteral("Reimpresión de rótulos"), QStringLiteral("Motivo de la reimpresión:"));
-        if (!respuesta)
-            return false;
-        motivo = respuesta->simplified();
-        if (motivo.isEmpty()) {
-            UserDialogs::current().information(QStringLiteral("Sin motivo no se reimprimen los rótulos."));
-            return false;
-        }
-    }
+    const std::optional<QString> motivo = motivo_reimpresion(ServicioFormato(services()), *muestra);
+    if (!motivo)
+        return false;
 
     const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
     ExtrasRotulo extras = ServicioFormato(services()).extras_muestra(*muestra);
@@ -221,8 +216,26 @@ bool Tfimprmuestra::imprimir() {
         UserDialogs::current().error(aviso_barras(barras));
     if (!impreso)
         return false;
-    ServicioFormato(services())
-        .registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, motivo);
+    ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies,
+                                         *motivo);
+    return true;
+}
+
+// Opens the label format and its data and lines; false, told to the user, when
+// the company has no format.
+bool Tfimprmuestra::leer_formato() {
+    CFormatos->close();
+    CFormatos->open();
+    if (CFormatos->isEmpty()) {
+        UserDialogs::current().error(QStringLiteral("No se encontró el formato de impresión."));
+        return false;
+    }
+    CFormatoDatos->close();
+    CFormatoDatos->open();
+    CFormatoDatos->fetchAll();
+    CFormatoLineas->close();
+    CFormatoLineas->open();
+    CFormatoLineas->fetchAll();
     return true;
 }
 

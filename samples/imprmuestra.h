@@ -46,6 +46,7 @@ private:
     void wireSignals();
     void openData();
     bool imprimir();
+    bool leer_formato();
     void antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato,
                            const QList<FilaRotulo>& filas);
 

@@ -303,13 +303,7 @@ void Tfmodformato::abrir_formato() {
         closeScreen();
         return;
     }
-    const int tido = CFormatos->fieldIndex(QStringLiteral("TIDO_COD"));
-    const int pref = CFormatos->fieldIndex(QStringLiteral("PREF_PRE"));
-    int fila = -1;
-    for (int r = 0; r < CFormatos->recordCount() && fila < 0; ++r)
-        if (CFormatos->valueAt(r, tido).toString() == handOver().tipo_formato.value() &&
-            CFormatos->valueAt(r, pref).toString() == handOver().prefijo_formato.value())
-            fila = r;
+    const int fila = fila_formato();
     if (fila < 0) {
         UserDialogs::current().information(QStringLiteral("Formato no encontrado."));
         closeScreen();
@@ -318,12 +312,7 @@ void Tfmodformato::abrir_formato() {
     const bool listo = services().protect([&] {
         CFormatos->moveTo(fila);
         CFormatos->edit();
-        const QString tipo = CFormatos->text(QStringLiteral("TIDO_COD"));
-        for (int r = 0; r < CTipodoc->recordCount(); ++r)
-            if (CTipodoc->valueAt(r, CTipodoc->fieldIndex(QStringLiteral("TIDO_COD"))).toString() == tipo)
-                EDocumento->setText(
-                    CTipodoc->valueAt(r, CTipodoc->fieldIndex(QStringLiteral("TIDO_NOMLARGO"))).toString());
-        EDocumento->setCursorPosition(0);
+        mostrar_documento();
         leer_consecutivos();
     });
     if (!listo) {
@@ -331,16 +320,7 @@ void Tfmodformato::abrir_formato() {
         return;
     }
     llenar_listas();
-    binder_ = new FieldBinder(CFormatos, this);
-    binder_->bind(DBEditPrefijo, QStringLiteral("PREF_PRE"));
-    binder_->bind(DBImpresora, QStringLiteral("FORM_IMPRE"));
-    binder_->bind(DBFont, QStringLiteral("FORM_FONT"));
-    binder_->bind(DBEditFsize, QStringLiteral("FORM_FSIZE"));
-    binder_->bind(DBEditNroitems, QStringLiteral("FORM_NROITEMS"));
-    binder_->bind(DBEditEntrelinea, QStringLiteral("FORM_ENTRELINEA"));
-    binder_->bind(DBCheckPaginas, QStringLiteral("FORM_PAGINAS"));
-    binder_->bind(DBEditPapelan, QStringLiteral("FORM_PAPELAN"));
-    binder_->bind(DBEditPapelal, QStringLiteral("FORM_PAPELAL"));
+    enlazar_cabecera();
     abierto_ = true;
 
     // the live label follows every change of the header and its elements
@@ -353,6 +333,42 @@ void Tfmodformato::abrir_formato() {
         connect(ds, &ClientDataSet::stateChanged, Vista, &VistaRotulo::solicitar);
     }
     cargar_vista();
+}
+
+// The row of the format handed over (document type and prefix); -1 when absent.
+int Tfmodformato::fila_formato() {
+    const int tido = CFormatos->fieldIndex(QStringLiteral("TIDO_COD"));
+    const int pref = CFormatos->fieldIndex(QStringLiteral("PREF_PRE"));
+    int fila = -1;
+    for (int r = 0; r < CFormatos->recordCount() && fila < 0; ++r)
+        if (CFormatos->valueAt(r, tido).toString() == handOver().tipo_formato.value() &&
+            CFormatos->valueAt(r, pref).toString() == handOver().prefijo_formato.value())
+            fila = r;
+    return fila;
+}
+
+// The long name of the format's document type.
+void Tfmodformato::mostrar_documento() {
+    const QString tipo = CFormatos->text(QStringLiteral("TIDO_COD"));
+    for (int r = 0; r < CTipodoc->recordCount(); ++r)
+        if (CTipodoc->valueAt(r, CTipodoc->fieldIndex(QStringLiteral("TIDO_COD"))).toString() == tipo)
+            EDocumento->setText(
+                CTipodoc->valueAt(r, CTipodoc->fieldIndex(QStringLiteral("TIDO_NOMLARGO"))).toString());
+    EDocumento->setCursorPosition(0);
+}
+
+// The header editors on the format's columns.
+void Tfmodformato::enlazar_cabecera() {
+    binder_ = new FieldBinder(CFormatos, this);
+    binder_->bind(DBEditPrefijo, QStringLiteral("PREF_PRE"));
+    binder_->bind(DBImpresora, QStringLiteral("FORM_IMPRE"));
+    binder_->bind(DBFont, QStringLiteral("FORM_FONT"));
+    binder_->bind(DBEditFsize, QStringLiteral("FORM_FSIZE"));
+    binder_->bind(DBEditNroitems, QStringLiteral("FORM_NROITEMS"));
+    binder_->bind(DBEditEntrelinea, QStringLiteral("FORM_ENTRELINEA"));
+    binder_->bind(DBCheckPaginas, QStringLiteral("FORM_PAGINAS"));
+    binder_->bind(DBEditPapelan, QStringLiteral("FORM_PAPELAN"));
+    binder_->bind(DBEditPapelal, QStringLiteral("FORM_PAPELAL"));
 }
 
 void Tfmodformato::leer_consecutivos() {

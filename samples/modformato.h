@@ -121,6 +121,9 @@ private:
     // everything was stored; the header goes on being edited either way.
     bool enviar_cambios(int errores);
     void abrir_formato();
+    int fila_formato();
+    void mostrar_documento();
+    void enlazar_cabecera();
     void leer_consecutivos();
     void llenar_listas();
     void cargar_vista();

@@ -51,6 +51,13 @@ QWidget* tubo(int i, QLabel*& texto) {
 
 const char* const kExamFields[8] = {"TOMA_EXAMEN",  "TOMA_EXAMEN2", "TOMA_EXAMEN3", "TOMA_EXAMEN4",
                                     "TOMA_EXAMEN5", "TOMA_EXAMEN6", "TOMA_EXAMEN7", "TOMA_EXAMEN8"};
+
+// A hidden row keeps its room, so the window does not change size with the number of tubes.
+void keepRoomWhenHidden(QWidget* w) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
 } // namespace
 
 Tftomamuest::Tftomamuest(Origen owner) : ScreenBase(owner) {
@@ -66,6 +73,29 @@ Tftomamuest::Tftomamuest(Origen owner) : ScreenBase(owner) {
 
 void Tftomamuest::buildLayout() {
     auto* main = new QVBoxLayout(this);
+    main->addWidget(buildPatient());
+    main->addLayout(buildSampleData());
+    LOrdenExtraccion = new QLabel;
+    LOrdenExtraccion->setObjectName(QStringLiteral("LOrdenExtraccion"));
+    LOrdenExtraccion->setWordWrap(true);
+    LOrdenExtraccion->hide();
+    main->addWidget(LOrdenExtraccion);
+    DBObs = new QPlainTextEdit;
+    DBObs->setObjectName(QStringLiteral("DBObs"));
+    DBObs->setTabChangesFocus(true);
+    DBObs->setMaximumHeight(60);
+    main->addWidget(form::label(QStringLiteral("Observación:"), DBObs));
+    main->addWidget(DBObs);
+    SBGrabar = form::command(QStringLiteral("F2: Grabar"));
+    SBCancelar = form::command(QStringLiteral("Esc: Cancelar"));
+    main->addLayout(form::commands({SBGrabar, SBCancelar}));
+
+    form::tabOrder({DBEditNit, DBEditNom, DBEditIdhis, DBFecha, CBNromues, CBExamen[0], CBExamen[1],
+                    CBExamen[2], CBExamen[3], DBObs, CBExamen[4], CBExamen[5], CBExamen[6], CBExamen[7]});
+}
+
+// Identification, name and clinical record of the patient.
+QGroupBox* Tftomamuest::buildPatient() {
     auto* paciente = new QGroupBox(QStringLiteral("Paciente"));
     auto* pg = new QGridLayout(paciente);
     DBEditNit = form::line(QStringLiteral("DBEditNit"));
@@ -77,8 +107,11 @@ void Tftomamuest::buildLayout() {
                 DBEditNit);
     form::field(pg, 1, 0, QStringLiteral("Nombre:"), DBEditNom);
     form::field(pg, 2, 0, QStringLiteral("ID Historia:"), DBEditIdhis);
-    main->addWidget(paciente);
+    return paciente;
+}
 
+// Date, number of samples and the exam of each tube.
+QGridLayout* Tftomamuest::buildSampleData() {
     auto* datos = new QGridLayout;
     DBFecha = form::date(QStringLiteral("DBFecha"));
     CBNromues = new QComboBox;
@@ -102,30 +135,10 @@ void Tftomamuest::buildLayout() {
                             : form::field(datos, (i % 4) + 1, (i / 4) * 2, titulo,
                                           form::row({CBExamen[i], Tubo[i]}), CBExamen[i]);
         // hidden rows keep their room: the window fits all eight
-        for (QWidget* w : {static_cast<QWidget*>(LExamen[i]), static_cast<QWidget*>(CBExamen[i]), Tubo[i]}) {
-            QSizePolicy p = w->sizePolicy();
-            p.setRetainSizeWhenHidden(true);
-            w->setSizePolicy(p);
-        }
+        for (QWidget* w : {static_cast<QWidget*>(LExamen[i]), static_cast<QWidget*>(CBExamen[i]), Tubo[i]})
+            keepRoomWhenHidden(w);
     }
-    main->addLayout(datos);
-    LOrdenExtraccion = new QLabel;
-    LOrdenExtraccion->setObjectName(QStringLiteral("LOrdenExtraccion"));
-    LOrdenExtraccion->setWordWrap(true);
-    LOrdenExtraccion->hide();
-    main->addWidget(LOrdenExtraccion);
-    DBObs = new QPlainTextEdit;
-    DBObs->setObjectName(QStringLiteral("DBObs"));
-    DBObs->setTabChangesFocus(true);
-    DBObs->setMaximumHeight(60);
-    main->addWidget(form::label(QStringLiteral("Observación:"), DBObs));
-    main->addWidget(DBObs);
-    SBGrabar = form::command(QStringLiteral("F2: Grabar"));
-    SBCancelar = form::command(QStringLiteral("Esc: Cancelar"));
-    main->addLayout(form::commands({SBGrabar, SBCancelar}));
-
-    form::tabOrder({DBEditNit, DBEditNom, DBEditIdhis, DBFecha, CBNromues, CBExamen[0], CBExamen[1],
-                    CBExamen[2], CBExamen[3], DBObs, CBExamen[4], CBExamen[5], CBExamen[6], CBExamen[7]});
+    return datos;
 }
 
 void Tftomamuest::wireSignals() {

@@ -11,6 +11,8 @@ class FieldBinder;
 class Provider;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -69,6 +71,8 @@ protected:
 
 private:
     void buildLayout();
+    QGroupBox* buildPatient();
+    QGridLayout* buildSampleData();
     void wireSignals();
     void openData();
     // Opens the patient search to pick a patient.

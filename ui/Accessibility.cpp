@@ -269,9 +269,10 @@ void name(QWidget* editor, const QString& text) {
         editor->setAccessibleName(text);
 }
 
-void pairLabels(QWidget* root) {
-    if (!root)
-        return;
+namespace {
+// Pairs each label of root's layouts with the editor next to it, unless one of
+// them is paired already; returns every editor that has a label.
+QSet<const QWidget*> pairLayoutLabels(QWidget* root) {
     QList<QLayout*> layouts = root->findChildren<QLayout*>();
     if (root->layout() && !layouts.contains(root->layout()))
         layouts.prepend(root->layout());
@@ -289,34 +290,45 @@ void pairLabels(QWidget* root) {
             labelled.insert(editor);
         }
     }
-    // A group inside another group is announced by its own title: the
-    // platform names a widget whose parent is a group box by that parent's
-    // title before its own, so a radio group inside a group would be
-    // announced as the outer group.
+    return labelled;
+}
+
+// A group inside another group is announced by its own title: the
+// platform names a widget whose parent is a group box by that parent's
+// title before its own, so a radio group inside a group would be
+// announced as the outer group.
+void nameInnerGroups(QWidget* root) {
     for (QGroupBox* group : root->findChildren<QGroupBox*>())
         if (group->accessibleName().isEmpty() && qobject_cast<QGroupBox*>(group->parentWidget()) &&
             !group->title().isEmpty())
             name(group, announced(group->title()));
-    // The edit inside a spin box or an editable combo box, and the pane of a
-    // text box, take the focus in their editor's place: they are announced
-    // by the editor's name, not as nameless parts.
-    auto inner = [](QWidget* editor, QWidget* part) {
-        if (!part || !part->accessibleName().isEmpty())
-            return;
-        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor))
-            if (const QString n = a->text(QAccessible::Name); !n.isEmpty())
-                part->setAccessibleName(n);
-    };
+}
+
+void nameAfterEditor(QWidget* editor, QWidget* part) {
+    if (!part || !part->accessibleName().isEmpty())
+        return;
+    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor))
+        if (const QString n = a->text(QAccessible::Name); !n.isEmpty())
+            part->setAccessibleName(n);
+}
+
+// The edit inside a spin box or an editable combo box, and the pane of a
+// text box, take the focus in their editor's place: they are announced
+// by the editor's name, not as nameless parts.
+void nameEditorParts(QWidget* root, const QSet<const QWidget*>& labelled) {
     for (QAbstractSpinBox* spin : root->findChildren<QAbstractSpinBox*>())
-        inner(spin, spin->findChild<QLineEdit*>());
+        nameAfterEditor(spin, spin->findChild<QLineEdit*>());
     for (QComboBox* combo : root->findChildren<QComboBox*>())
         if (combo->isEditable() && (!combo->accessibleName().isEmpty() || labelled.contains(combo)))
-            inner(combo, combo->lineEdit());
+            nameAfterEditor(combo, combo->lineEdit());
     for (QAbstractScrollArea* text : root->findChildren<QAbstractScrollArea*>())
         if (qobject_cast<QPlainTextEdit*>(text) || qobject_cast<QTextEdit*>(text))
-            inner(text, text->viewport());
-    // A grid without a label is announced by the group it stands in, or else
-    // by the window's title: what its rows are.
+            nameAfterEditor(text, text->viewport());
+}
+
+// A grid without a label is announced by the group it stands in, or else
+// by the window's title: what its rows are.
+void nameGrids(QWidget* root, const QSet<const QWidget*>& labelled) {
     for (QAbstractItemView* grid : root->findChildren<QAbstractItemView*>()) {
         if (!grid->accessibleName().isEmpty() || labelled.contains(grid) || !root->isAncestorOf(grid) ||
             grid->window() != root->window())
@@ -330,6 +342,16 @@ void pairLabels(QWidget* root) {
                 title = announced(group->title()).trimmed();
         name(grid, title.isEmpty() ? root->windowTitle() : title);
     }
+}
+} // namespace
+
+void pairLabels(QWidget* root) {
+    if (!root)
+        return;
+    const QSet<const QWidget*> labelled = pairLayoutLabels(root);
+    nameInnerGroups(root);
+    nameEditorParts(root, labelled);
+    nameGrids(root, labelled);
 }
 
 } // namespace accessibility

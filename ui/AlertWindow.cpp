@@ -113,6 +113,31 @@ public:
 private:
     QPointer<AlertWindow> alert_;
 };
+
+// The message itself: rich text, clickable, taking the height left by the buttons.
+QLabel* makeMessageText(QObject* clickFilter) {
+    auto* text = new QLabel;
+    text->setObjectName(QStringLiteral("messageText"));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setCursor(Qt::PointingHandCursor);
+    text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    text->installEventFilter(clickFilter);
+    return text;
+}
+
+// "n of m" between the previous and next buttons, in a smaller font.
+QLabel* makeCounter() {
+    auto* counter = new QLabel;
+    counter->setObjectName(QStringLiteral("counterText"));
+    counter->setAlignment(Qt::AlignCenter);
+    QFont small = counter->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    counter->setFont(small);
+    counter->setMinimumWidth(44);
+    return counter;
+}
 } // namespace
 
 // An ordinary window of its own, not a tool window of the main window: the
@@ -134,26 +159,26 @@ AlertWindow::AlertWindow(QWidget* owner)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 6, 4);
     column->setSpacing(2);
-    text_ = new QLabel;
-    text_->setObjectName(QStringLiteral("messageText"));
-    text_->setTextFormat(Qt::RichText);
-    text_->setWordWrap(true);
-    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text_->setCursor(Qt::PointingHandCursor);
-    text_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    text_->installEventFilter(this);
+    text_ = makeMessageText(this);
     column->addWidget(text_, 1);
+    column->addLayout(buildButtonRow());
 
+    setHints(QStringLiteral("Popup"), QStringLiteral("Delete"), QStringLiteral("Next"),
+             QStringLiteral("Previous"), QStringLiteral("Close"));
+    connectButtons();
+
+    setFixedSize(kWidth, kHeight);
+    refresh();
+}
+
+AlertWindow::~AlertWindow() { alerts().removeAll(this); }
+
+// Previous, counter and next on the left; popup, delete and close on the right.
+QHBoxLayout* AlertWindow::buildButtonRow() {
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
     previous_ = makeButton(QStringLiteral("previousButton"), Glyph::Previous);
-    counter_ = new QLabel;
-    counter_->setObjectName(QStringLiteral("counterText"));
-    counter_->setAlignment(Qt::AlignCenter);
-    QFont small = counter_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    counter_->setFont(small);
-    counter_->setMinimumWidth(44);
+    counter_ = makeCounter();
     next_ = makeButton(QStringLiteral("nextButton"), Glyph::Next);
     popup_ = makeButton(QStringLiteral("popupButton"), Glyph::Popup);
     delete_ = makeButton(QStringLiteral("deleteButton"), Glyph::Delete);
@@ -165,11 +190,10 @@ AlertWindow::AlertWindow(QWidget* owner)
     row->addWidget(popup_);
     row->addWidget(delete_);
     row->addWidget(close_);
-    column->addLayout(row);
+    return row;
+}
 
-    setHints(QStringLiteral("Popup"), QStringLiteral("Delete"), QStringLiteral("Next"),
-             QStringLiteral("Previous"), QStringLiteral("Close"));
-
+void AlertWindow::connectButtons() {
     connect(previous_, &QToolButton::clicked, this, [this] {
         previous();
         emit previousClicked();
@@ -189,12 +213,7 @@ AlertWindow::AlertWindow(QWidget* owner)
         hideAlert();
         emit closeClicked();
     });
-
-    setFixedSize(kWidth, kHeight);
-    refresh();
 }
-
-AlertWindow::~AlertWindow() { alerts().removeAll(this); }
 
 void AlertWindow::setCounterFormat(const QString& format) {
     counterFormat_ = format;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QPropertyAnimation;
 class QToolButton;
@@ -104,6 +105,8 @@ private:
         QColor color;
         QString key;
     };
+    QHBoxLayout* buildButtonRow();
+    void connectButtons();
     void refresh();
     void place();
     void next();

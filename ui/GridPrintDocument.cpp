@@ -66,14 +66,24 @@ void GridPrintDocument::paginate(const QPaintDevice& device) {
     mm_ = device.logicalDpiY() / 25.4;
     width_ = device.width();
     height_ = device.height();
-    const double padX = kPadX * mm_, padY = kPadY * mm_;
+    measureBands();
+    measureColumns();
+    measureRows();
+    breakPages();
+}
 
+// The heights of the page header, the title, the title band and the footer.
+void GridPrintDocument::measureBands() {
+    const double padY = kPadY * mm_;
     headerHeight_ = QFontMetricsF(headerFont_, device_).height() + (kLineGap * 2 + kAfterHeader) * mm_;
     titleHeight_ = textHeight(titleFont_, title_, width_) + QFontMetricsF(titleFont_, device_).height();
     bandHeight_ = QFontMetricsF(bandFont_, device_).height() + 2 * padY;
     footerHeight_ = kBeforeFooter * mm_ + std::max(QFontMetricsF(printedFont_, device_).height(),
                                                    QFontMetricsF(dateFont_, device_).height());
+}
 
+void GridPrintDocument::measureColumns() {
+    const double padX = kPadX * mm_, padY = kPadY * mm_;
     // The columns share the page width in the proportions they have on screen.
     const int columns = table_.columnCount();
     columnWidths_.assign(size_t(columns), 0);
@@ -88,7 +98,12 @@ void GridPrintDocument::paginate(const QPaintDevice& device) {
         columnHeight_ = std::max(
             columnHeight_, textHeight(columnFont_, table_.title(c), columnWidths_[size_t(c)] - 2 * padX));
     columnHeight_ += 2 * padY;
+}
 
+// Each row is as high as its tallest wrapped cell.
+void GridPrintDocument::measureRows() {
+    const double padX = kPadX * mm_, padY = kPadY * mm_;
+    const int columns = table_.columnCount();
     const double line = QFontMetricsF(cellFont_, device_).height();
     rowHeights_.assign(size_t(table_.rowCount()), 0);
     for (int r = 0; r < table_.rowCount(); ++r) {
@@ -99,7 +114,10 @@ void GridPrintDocument::paginate(const QPaintDevice& device) {
                              textHeight(cellFont_, table_.text(r, c), columnWidths_[size_t(c)] - 2 * padX));
         rowHeights_[size_t(r)] = h + 2 * padY;
     }
+}
 
+// Fills the pages with whole rows; the footer gets a page of its own when it does not fit.
+void GridPrintDocument::breakPages() {
     pages_.clear();
     Page page;
     page.title = true;
@@ -155,8 +173,22 @@ void GridPrintDocument::renderPage(QPainter& p, int index) const {
     const Page& page = pages_[size_t(index)];
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
+    double y = drawPageHeader(p, index);
+    if (page.title) {
+        p.setPen(Qt::black);
+        p.setFont(titleFont_);
+        p.drawText(QRectF(0, y, width_, titleHeight_), title_, wrapping(Qt::AlignHCenter));
+        y += titleHeight_; // title and the empty line after it
+    }
+    y = drawColumnTitles(p, y);
+    drawRows(p, page, y);
+    if (page.footerY >= 0)
+        drawFooter(p, page.footerY);
+    p.restore();
+}
 
-    // Page header and its double line.
+// Page header and its double line; returns where the page body starts.
+double GridPrintDocument::drawPageHeader(QPainter& p, int index) const {
     p.setFont(headerFont_);
     p.setPen(Qt::black);
     const double headerText = QFontMetricsF(headerFont_, device_).height();
@@ -166,16 +198,11 @@ void GridPrintDocument::renderPage(QPainter& p, int index) const {
     const double l1 = headerText + 0.5 * mm_;
     p.drawLine(QPointF(0, l1), QPointF(width_, l1));
     p.drawLine(QPointF(0, l1 + kLineGap * mm_), QPointF(width_, l1 + kLineGap * mm_));
-    double y = headerHeight_;
+    return headerHeight_;
+}
 
-    if (page.title) {
-        p.setPen(Qt::black);
-        p.setFont(titleFont_);
-        p.drawText(QRectF(0, y, width_, titleHeight_), title_, wrapping(Qt::AlignHCenter));
-        y += titleHeight_; // title and the empty line after it
-    }
-
-    // Title band and column titles.
+// Title band and column titles, from `y`; returns where the rows start.
+double GridPrintDocument::drawColumnTitles(QPainter& p, double y) const {
     const QColor titleBack(224, 224, 224);
     p.setFont(bandFont_);
     p.fillRect(QRectF(0, y, width_, bandHeight_), titleBack);
@@ -193,13 +220,15 @@ void GridPrintDocument::renderPage(QPainter& p, int index) const {
                    wrapping(Qt::AlignHCenter));
         x += columnWidths_[size_t(c)];
     }
-    y += columnHeight_;
+    return y + columnHeight_;
+}
 
-    // Rows.
+// The page's rows, from `y`.
+void GridPrintDocument::drawRows(QPainter& p, const Page& page, double y) const {
     p.setFont(cellFont_);
     for (int r = page.firstRow; r < page.endRow; ++r) {
         const double h = rowHeights_[size_t(r)];
-        x = 0;
+        double x = 0;
         p.save();
         p.setClipRect(QRectF(0, y, width_, std::min(h, height_ - y)));
         for (int c = 0; c < table_.columnCount(); ++c) {
@@ -211,19 +240,18 @@ void GridPrintDocument::renderPage(QPainter& p, int index) const {
         p.restore();
         y += h;
     }
+}
 
-    // After the grid: "Impreso: " and the date.
-    if (page.footerY >= 0) {
-        const QFontMetricsF bold(printedFont_, device_), small(dateFont_, device_);
-        const double base = page.footerY + std::max(bold.ascent(), small.ascent());
-        const QString label = QStringLiteral("Impreso: ");
-        p.setPen(Qt::black);
-        p.setFont(printedFont_);
-        p.drawText(QPointF(0, base), label);
-        p.setFont(dateFont_);
-        p.drawText(QPointF(bold.horizontalAdvance(label), base), todayText());
-    }
-    p.restore();
+// After the grid: "Impreso: " and the date.
+void GridPrintDocument::drawFooter(QPainter& p, double footerY) const {
+    const QFontMetricsF bold(printedFont_, device_), small(dateFont_, device_);
+    const double base = footerY + std::max(bold.ascent(), small.ascent());
+    const QString label = QStringLiteral("Impreso: ");
+    p.setPen(Qt::black);
+    p.setFont(printedFont_);
+    p.drawText(QPointF(0, base), label);
+    p.setFont(dateFont_);
+    p.drawText(QPointF(bold.horizontalAdvance(label), base), todayText());
 }
 
 void GridPrintDocument::print(QPagedPaintDevice& device) {

@@ -46,7 +46,15 @@ private:
         bool title = false;
         double footerY = -1; // where "Impreso:" goes, when on this page
     };
+    void measureBands();
+    void measureColumns();
+    void measureRows();
+    void breakPages();
     double textHeight(const QFont& font, const QString& text, double width) const;
+    double drawPageHeader(QPainter& p, int index) const;
+    double drawColumnTitles(QPainter& p, double y) const;
+    void drawRows(QPainter& p, const Page& page, double y) const;
+    void drawFooter(QPainter& p, double footerY) const;
     void drawCell(QPainter& p, const QRectF& r, const QString& text, const CellStyle& style, bool numeric,
                   bool check) const;
 
