@@ -4,8 +4,8 @@
 
 namespace pantallas {
 namespace {
-QHash<QString, Opener>& table() {
-    static QHash<QString, Opener> t;
+QHash<QString, OpenerConDatos>& table() {
+    static QHash<QString, OpenerConDatos> t;
     return t;
 }
 } // namespace
@@ -16,14 +16,22 @@ PantallaDesconocida::PantallaDesconocida(const QString& name)
               .toStdString()),
       name_(name) {}
 
-void registrar(const QString& name, Opener opener) { table().insert(name, std::move(opener)); }
+void registrar(const QString& name, Opener opener) {
+    if (!opener) {
+        table().insert(name, {});
+        return;
+    }
+    table().insert(name, [opener = std::move(opener)](Origen origen, const Datos&) { opener(origen); });
+}
 
-bool abrir(const QString& name, Origen origen) {
+void registrar(const QString& name, OpenerConDatos opener) { table().insert(name, std::move(opener)); }
+
+bool abrir(const QString& name, Origen origen, const Datos& datos) {
     auto it = table().constFind(name);
     if (it == table().constEnd() || !*it)
         throw PantallaDesconocida(name);
-    Opener opener = *it; // the opener may register others meanwhile
-    opener(origen);
+    OpenerConDatos opener = *it; // the opener may register others meanwhile
+    opener(origen, datos);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <functional>
 #include <stdexcept>
 
@@ -16,9 +17,22 @@ class ScreenBase;
 // error and fails loudly.
 namespace pantallas {
 
+// What the opener hands the screen it opens (its inputs): a value or a small
+// struct the receiving screen declares; empty when it needs none.
+using Datos = std::any;
+
+// The payload as a T; a default T when there is none or it is of another type.
+template <class T> T dato(const Datos& datos) {
+    if (const T* v = std::any_cast<T>(&datos))
+        return *v;
+    return T{};
+}
+
 // Opens the screen from `origen`: the screen asking for it, or the session
 // whose main window asks. Modal screens return when they close.
 using Opener = std::function<void(Origen origen)>;
+// The same, for a screen that takes inputs.
+using OpenerConDatos = std::function<void(Origen origen, const Datos& datos)>;
 
 // Raised by abrir() for a name no screen is registered under.
 class PantallaDesconocida : public std::logic_error {
@@ -31,9 +45,10 @@ private:
 };
 
 void registrar(const QString& name, Opener opener);
+void registrar(const QString& name, OpenerConDatos opener);
 // Opens the screen registered under `name`; throws PantallaDesconocida when
 // there is none. Always true otherwise (callers may assert on it).
-bool abrir(const QString& name, Origen origen);
+bool abrir(const QString& name, Origen origen, const Datos& datos = {});
 bool registrada(const QString& name);
 // Every registered name, sorted. (Each one has a line in the table of
 // tests/ui/test_screen_access.cpp, which checks how screen readers and the
