@@ -19,6 +19,8 @@ GuardedApplication::setHandler(std::function<void(const std::exception&)> h) {
     return std::exchange(handler(), std::move(h));
 }
 
+bool GuardedApplication::hasHandler() { return bool(handler()); }
+
 void GuardedApplication::report(const std::exception& error) {
     try {
         if (handler())

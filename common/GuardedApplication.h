@@ -23,4 +23,5 @@ public:
     setHandler(std::function<void(const std::exception&)> handler);
     // Passes an exception to the handler (for code that catches on its own).
     static void report(const std::exception& error);
+    static bool hasHandler();
 };

@@ -1,5 +1,6 @@
 #include "ui/ScreenBase.h"
 
+#include "common/GuardedApplication.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/ErrorTranslator.h"
@@ -315,6 +316,8 @@ const ScreenBase* screenOf(const QObject* origin) {
 void reportScreenError(const QObject* origin, const std::exception& error) {
     if (const ScreenBase* screen = screenOf(origin))
         screen->services().ENoManejada(const_cast<QObject*>(origin), error);
+    else if (GuardedApplication::hasHandler())
+        GuardedApplication::report(error); // the program's handling of errors no screen caught
     else
         UserDialogs::current().error(ErrorTranslator::unhandledMessage(error));
 }
