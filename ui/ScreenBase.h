@@ -125,9 +125,8 @@ private:
 };
 
 // Errors raised by a control or a dataset of a screen go to that screen's
-// session (logged, shown in the status bar, told); when `origin` belongs to no
-// screen, to the program's handler of errors no screen caught, or to an error
-// dialog when there is none.
+// session (logged, shown in the status bar, told); to an error dialog when
+// `origin` belongs to no screen.
 void reportScreenError(const QObject* origin, const std::exception& error);
 // Runs f; an error it raises is reported as above. False when it failed.
 bool protectIn(const QObject* origin, const std::function<void()>& f);
