@@ -130,9 +130,9 @@ void Tfcuentas::openData() {
 
 Tfcuentas::~Tfcuentas() = default;
 
-bool Tfcuentas::acepta_cuenta(ScreenBase* desde, const QString& codigo) {
+bool Tfcuentas::acepta_cuenta(Origen desde, const QString& codigo) {
     UserDialogs& dialogos = UserDialogs::current();
-    switch (Tfdmcnt::de(desde->session()).valide_cuenta(codigo)) {
+    switch (Tfdmcnt::de(desde.session()).valide_cuenta(codigo)) {
     case Tfdmcnt::Valida:
         return true;
     case Tfdmcnt::NoExiste:
@@ -143,8 +143,8 @@ bool Tfcuentas::acepta_cuenta(ScreenBase* desde, const QString& codigo) {
         }
         if (!dialogos.confirm(QStringLiteral("La cuenta especificada no existe. Desea Crearla?")))
             return false;
-        desde->handOver().codigo_cuenta = codigo;
-        pantallas::abrir(QStringLiteral("Fnvacuenta"), desde->session()); // from the main window
+        desde.session().handOver().codigo_cuenta = codigo;
+        pantallas::abrir(QStringLiteral("Fnvacuenta"), desde.session()); // from the main window
         return true;
     case Tfdmcnt::Incompleta:
         dialogos.information(QStringLiteral("El código de cuenta está incompleto o demasiado largo."));

@@ -44,7 +44,7 @@ public:
     // code (handOver().codigo_cuenta) and the answer is yes at once, before
     // the account exists. Every other refusal is explained and answered no;
     // so is a check the database could not run. Callers empty the field on no.
-    static bool acepta_cuenta(ScreenBase* desde, const QString& codigo);
+    static bool acepta_cuenta(Origen desde, const QString& codigo);
 
     // ids of the search choices: as the accounts data module's columns
     enum Columna { Codigo = 0, Nombre = 1 };

@@ -30,7 +30,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
     }
     template <class S> S* abrir(const char* nombre, ScreenBase* dueno = nullptr) {
-        pantallas::abrir(QString::fromLatin1(nombre), dueno);
+        pantallas::abrir(QString::fromLatin1(nombre), dueno ? Origen(dueno) : Origen(session()));
         auto* s = qobject_cast<S*>(host.activeScreen());
         EXPECT_NE(s, nullptr) << nombre;
         return s;

@@ -103,7 +103,7 @@ TEST_F(Cuentas, TheAccountCheckExplainsEveryRefusal) {
         EXPECT_TRUE(dialogs.informations.isEmpty() && dialogs.questions.isEmpty()) << c.codigo;
         if (c.resultado == Tfdmcnt::NoExiste)
             continue; // offered for creation: the next test
-        EXPECT_EQ(Tfcuentas::acepta_cuenta(nullptr, QString::fromUtf8(c.codigo)), c.respuesta) << c.codigo;
+        EXPECT_EQ(Tfcuentas::acepta_cuenta(session(), QString::fromUtf8(c.codigo)), c.respuesta) << c.codigo;
         EXPECT_EQ(dialogs.informations.join(QLatin1Char('|')), QString::fromUtf8(c.mensaje)) << c.codigo;
         EXPECT_TRUE(dialogs.questions.isEmpty()) << c.codigo;
     }
@@ -114,9 +114,9 @@ TEST_F(Cuentas, TheAccountCheckExplainsEveryRefusal) {
 // with the code and answers yes before the account exists; no answers no.
 TEST_F(Cuentas, AMissingAccountIsOfferedForCreation) {
     dialogs.answers = {false, true};
-    EXPECT_FALSE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("110599")));
+    EXPECT_FALSE(Tfcuentas::acepta_cuenta(session(), QStringLiteral("110599")));
     EXPECT_TRUE(nuevas.isEmpty());
-    EXPECT_TRUE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("110599")));
+    EXPECT_TRUE(Tfcuentas::acepta_cuenta(session(), QStringLiteral("110599")));
     EXPECT_EQ(dialogs.questions,
               QStringList(2, QStringLiteral("La cuenta especificada no existe. Desea Crearla?")));
     EXPECT_EQ(nuevas, QStringList{QStringLiteral("110599")});
@@ -130,7 +130,7 @@ TEST_F(Cuentas, WithoutTheAccountScreensNothingOffersThem) {
     pantallas::olvidar_todas();
     pantallas::registrar(QStringLiteral("Fcuentas"),
                          [](Origen owner) { (new Tfcuentas(owner))->showAsChild(); });
-    EXPECT_FALSE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("110599")));
+    EXPECT_FALSE(Tfcuentas::acepta_cuenta(session(), QStringLiteral("110599")));
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("La cuenta especificada no existe.")});
     Tfcuentas* lista = mantenimiento();

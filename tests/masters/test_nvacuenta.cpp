@@ -214,7 +214,7 @@ TEST_F(NuevaCuenta, ARefusedAccountIsDiscardedWithAMessageNamingIt) {
 // and gets no screen.
 TEST_F(NuevaCuenta, OpensFromTheCheckAndTheListOnlyForUsersWithAccess) {
     dialogs.answers = {true};
-    EXPECT_TRUE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("130599")));
+    EXPECT_TRUE(Tfcuentas::acepta_cuenta(session(), QStringLiteral("130599")));
     auto* s = qobject_cast<Tfnvacuenta*>(host.activeScreen());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->DBEditCod->text(), QStringLiteral("130599"));
@@ -234,7 +234,7 @@ TEST_F(NuevaCuenta, OpensFromTheCheckAndTheListOnlyForUsersWithAccess) {
 
     session().es_administrador = false; // RECEPCION: accounting refused
     dialogs.answers = {true};
-    EXPECT_TRUE(Tfcuentas::acepta_cuenta(nullptr, QStringLiteral("130599")));
+    EXPECT_TRUE(Tfcuentas::acepta_cuenta(session(), QStringLiteral("130599")));
     EXPECT_EQ(
         dialogs.informations,
         QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});
