@@ -216,8 +216,8 @@ bool Tfimprmuestra::imprimir() {
         UserDialogs::current().error(aviso_barras(barras));
     if (!impreso)
         return false;
-    ServicioFormato::registrar_impresion(*muestra, destino(system.settings()), system.settings().copies,
-                                         *motivo);
+    ServicioFormato(services())
+        .registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, *motivo);
     return true;
 }
 
