@@ -3,6 +3,9 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
 #include "data/Provider.h"
+#include "data/QueryObject.h"
+#include "data/Session.h"
+#include "data/TablaEntera.h"
 #include "data/dm.h"
 #include "ui/DataGrid.h"
 #include "ui/GridServices.h"
@@ -15,8 +18,21 @@
 #include <QVBoxLayout>
 
 TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, ScreenBase* owner)
-    : ScreenBase(owner), codigo_(d.codigo), descartarSinCodigo_(d.descartarSinCodigo),
-      seguirTrasRechazo_(d.seguirTrasRechazo) {
+    : ScreenBase(owner) {
+    construir(d, query);
+}
+
+TfTablaCodigos::TfTablaCodigos(const Definicion& d, ScreenBase* owner)
+    : ScreenBase(owner),
+      consulta_(std::make_unique<QueryObject>(QLatin1Char('T') + d.raiz, session().company(),
+                                              sentencia_tabla_entera(d.tabla))) {
+    construir(d, *consulta_);
+}
+
+void TfTablaCodigos::construir(const Definicion& d, QueryObject& query) {
+    codigo_ = d.codigo;
+    descartarSinCodigo_ = d.descartarSinCodigo;
+    seguirTrasRechazo_ = d.seguirTrasRechazo;
     setObjectName(d.nombre);
     setWindowTitle(d.titulo);
 
