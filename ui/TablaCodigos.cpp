@@ -3,6 +3,9 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetError.h"
 #include "data/Provider.h"
+#include "data/QueryObject.h"
+#include "data/Session.h"
+#include "data/TablaEntera.h"
 #include "data/dm.h"
 #include "ui/DataGrid.h"
 #include "ui/GridServices.h"
@@ -14,9 +17,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, Origen owner)
-    : ScreenBase(owner), codigo_(d.codigo), descartarSinCodigo_(d.descartarSinCodigo),
-      seguirTrasRechazo_(d.seguirTrasRechazo) {
+TfTablaCodigos::TfTablaCodigos(const Definicion& d, QueryObject& query, Origen owner) : ScreenBase(owner) {
+    construir(d, query);
+}
+
+TfTablaCodigos::TfTablaCodigos(const Definicion& d, Origen owner)
+    : ScreenBase(owner),
+      consulta_(std::make_unique<QueryObject>(QLatin1Char('T') + d.raiz, session().company(),
+                                              sentencia_tabla_entera(d.tabla))) {
+    construir(d, *consulta_);
+}
+
+void TfTablaCodigos::construir(const Definicion& d, QueryObject& query) {
+    codigo_ = d.codigo;
+    descartarSinCodigo_ = d.descartarSinCodigo;
+    seguirTrasRechazo_ = d.seguirTrasRechazo;
     setObjectName(d.nombre);
     setWindowTitle(d.titulo);
 

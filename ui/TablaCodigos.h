@@ -5,6 +5,7 @@
 #include "ui/ScreenBase.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ClientDataSet;
@@ -41,9 +42,15 @@ public:
         bool filaNuevaAlFinal = false;
         // Extra settings of the grid.
         std::function<void(DataGrid&)> ajustarGrid = nullptr;
+        // The table, for a screen that reads it itself (every row, on the
+        // company database): a code table is then only its definition, given
+        // where its screen is registered.
+        QString tabla{};
     };
 
     TfTablaCodigos(const Definicion& definicion, QueryObject& filas, Origen owner);
+    // The table of the definition, read through a query of the screen's own.
+    TfTablaCodigos(const Definicion& definicion, Origen owner);
     ~TfTablaCodigos() override;
 
     // "F2: Grabar": true when every change was stored (the window closes).
@@ -69,10 +76,12 @@ protected:
     void agregar_boton(QPushButton* boton);
 
 private:
+    void construir(const Definicion& definicion, QueryObject& filas);
     // The row check before a row is stored.
     void antes_de_grabar_fila(ClientDataSet& ds);
+    std::unique_ptr<QueryObject> consulta_;
     QString codigo_;
     class QHBoxLayout* pie_ = nullptr;
-    bool descartarSinCodigo_;
-    bool seguirTrasRechazo_;
+    bool descartarSinCodigo_ = true;
+    bool seguirTrasRechazo_ = false;
 };

@@ -245,3 +245,32 @@ TEST_F(CodeTables, CountriesNeedCodeAndName) {
         count(QStringLiteral("select count(*) from paises where pais_id = '999' and pais_nom = 'ATLANTIDA'")),
         1);
 }
+
+// A code table is only its definition, given where its screen is registered:
+// the screen reads and writes its table through a query of its own.
+TEST_F(CodeTables, ATableGivenOnlyByItsDefinitionIsEditedWhole) {
+    pantallas::registrar(QStringLiteral("Fsucursales"), [](Origen owner) {
+        TfTablaCodigos::Definicion d{
+            QStringLiteral("Fsucursales"),
+            QStringLiteral("Sucursales"),
+            QStringLiteral("Sucursales"),
+            QStringLiteral("SUCU_ID"),
+            {GridColumn::text(QStringLiteral("SUCU_ID"), QStringLiteral("Código"), 60),
+             GridColumn::text(QStringLiteral("SUCU_NOMBRE"), QStringLiteral("Nombre"), 240)},
+            GridSettings()};
+        d.filaNuevaAlFinal = true;
+        d.tabla = QStringLiteral("SUCURSALES");
+        (new TfTablaCodigos(d, owner))->showAsChild();
+    });
+    auto* s = abrir<TfTablaCodigos>(QStringLiteral("Fsucursales"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->filas->recordCount(), count(QStringLiteral("select count(*) from sucursales")));
+    const int rows = s->filas->recordCount();
+    s->navegador->insert->click();
+    teclear(s->DBGrid1, rows, QStringLiteral("SUCU_ID"), QStringLiteral("77"));
+    teclear(s->DBGrid1, rows, QStringLiteral("SUCU_NOMBRE"), QStringLiteral("D'ORA NORTE"));
+    QTest::keyClick(s->DBGrid1, Qt::Key_F2);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dm.valor(QStringLiteral("select sucu_nombre from sucursales where sucu_id = 77")).toString(),
+              QStringLiteral("D'ORA NORTE"));
+}
