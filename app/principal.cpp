@@ -364,7 +364,6 @@ bool TFprincipal::acceso_contabilidad() {
 void TFprincipal::MCuentasClick() {
     if (!acceso_contabilidad())
         return;
-    session_.handOver().seleccion_modal.clear();
     services().protect([this] { pantallas::abrir(QStringLiteral("Fcuentas"), session_); });
 }
 

@@ -27,12 +27,8 @@ struct HandOver {
     // The patient search being opened works in maintenance mode (set by the
     // main window, cleared by every other opener).
     Handed<bool> solo_consulta;
-    // The list screen being created is a modal picker.
-    Handed<bool> seleccion_modal;
     // Document type and prefix of the format to edit or move.
     Handed<QString> tipo_formato, prefijo_formato;
-    // Article opened by the modify screen or picked in the article list.
-    Handed<QString> codigo_articulo;
     // Number and author of the message being answered.
     Handed<QString> id_respuesta, autor_respuesta;
     // The sample whose labels are to be printed.
@@ -46,9 +42,6 @@ struct HandOver {
     // opens on.
     Handed<QString> nit_compromiso, id_compromiso;
     Handed<bool> modifica_compromiso;
-    // The account picked, opened or pre-filled; the text the account list
-    // positions on.
-    Handed<QString> codigo_cuenta, cuenta_buscada;
 
     void clear() { *this = HandOver{}; }
 };

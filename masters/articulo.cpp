@@ -1,7 +1,6 @@
 #include "masters/articulo.h"
 
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "ui/FieldBinder.h"
@@ -117,9 +116,9 @@ void Tfnvoarticulo::empezar() {
 
 // ---------------------------------------------------------------- modify
 
-Tfedtarticulo::Tfedtarticulo(Origen owner)
+Tfedtarticulo::Tfedtarticulo(Origen owner, const QString& codigo)
     : Tffichaarticulo(owner, QStringLiteral("Fedtarticulo"), QStringLiteral("Modificar artículo")) {
-    abrir(handOver().codigo_articulo.take());
+    abrir(codigo);
     if (CArticulo->active())
         services().protect([this] { empezar(); });
 }

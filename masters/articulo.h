@@ -51,12 +51,12 @@ protected:
     void empezar() override;
 };
 
-// "Modificar artículo": the article handed over in codigo_articulo; the user
-// is recorded in ARTI_USUARIO as soon as editing starts.
+// "Modificar artículo": the article `codigo`; the user is recorded in
+// ARTI_USUARIO as soon as editing starts.
 class Tfedtarticulo : public Tffichaarticulo {
     Q_OBJECT
 public:
-    explicit Tfedtarticulo(Origen owner);
+    Tfedtarticulo(Origen owner, const QString& codigo);
 
 protected:
     void empezar() override;

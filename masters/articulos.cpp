@@ -2,7 +2,6 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "masters/seleccion.h"
@@ -184,8 +183,7 @@ void Tfarticulos::SBModificarClick() {
     const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
-    handOver().codigo_articulo = codigo;
-    services().protect([this] { pantallas::abrir(QStringLiteral("Fedtarticulo"), this); });
+    services().protect([&] { pantallas::abrir(QStringLiteral("Fedtarticulo"), this, codigo); });
 }
 
 void Tfarticulos::SBBorrarClick() {
@@ -203,6 +201,6 @@ void Tfarticulos::SBSelecClick() {
     const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
-    handOver().codigo_articulo = codigo;
+    emit articulo_elegido(codigo);
     closeScreen();
 }

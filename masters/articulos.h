@@ -17,8 +17,8 @@ class RecordNavigator;
 
 // "Artículos del inventario": the article list, with search, new, modify,
 // delete and select. Enter selects the current article from anywhere in the
-// window (the search runs from "&Buscar"); the code picked is left in
-// handOver().codigo_articulo.
+// window (the search runs from "&Buscar"); the code picked is announced by
+// articulo_elegido before the list closes.
 class Tfarticulos : public ScreenBase {
     Q_OBJECT
 public:
@@ -51,6 +51,9 @@ public:
     QPushButton* SBBorrar = nullptr;
     QPushButton* SBSaldos = nullptr;
     QPushButton* SBSelec = nullptr;
+
+signals:
+    void articulo_elegido(const QString& codigo);
 
 protected:
     void FormActivate() override;

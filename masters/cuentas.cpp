@@ -3,7 +3,6 @@
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
@@ -26,7 +25,8 @@
 
 #include <memory>
 
-Tfcuentas::Tfcuentas(Origen owner) : ScreenBase(owner) {
+Tfcuentas::Tfcuentas(Origen owner, Modo modo, const QString& buscada)
+    : ScreenBase(owner), selector_(modo == Modo::Selector) {
     setObjectName(QStringLiteral("Fcuentas"));
     setWindowTitle(QStringLiteral("Mantenimiento de cuentas"));
 
@@ -35,7 +35,7 @@ Tfcuentas::Tfcuentas(Origen owner) : ScreenBase(owner) {
     buildLayout();
     wireSignals();
     ready();
-    openData();
+    openData(buscada);
 }
 
 void Tfcuentas::buildLayout() {
@@ -111,12 +111,10 @@ void Tfcuentas::wireSignals() {
         Qt::Key_F, [this] { buscar_texto(); }, Qt::ControlModifier);
 }
 
-void Tfcuentas::openData() {
-    selector_ = handOver().seleccion_modal.take();
+void Tfcuentas::openData(const QString& buscada) {
     DBGrid1->setSearchDelay(session().duracion_busqueda);
     CCuentas->setCommandText(Tfdmcnt::kCuentas);
     services().protect([this] { CCuentas->open(); }, PCuentas);
-    const QString buscada = handOver().cuenta_buscada.take();
     if (!buscada.isEmpty() && CCuentas->active())
         services().protect([&] { ubicar([&](const QString& c) { return c.startsWith(buscada); }); },
                            PCuentas);
@@ -143,8 +141,7 @@ bool Tfcuentas::acepta_cuenta(Origen desde, const QString& codigo) {
         }
         if (!dialogos.confirm(QStringLiteral("La cuenta especificada no existe. Desea Crearla?")))
             return false;
-        desde.session().handOver().codigo_cuenta = codigo;
-        pantallas::abrir(QStringLiteral("Fnvacuenta"), desde.session()); // from the main window
+        pantallas::abrir(QStringLiteral("Fnvacuenta"), desde.session(), codigo); // from the main window
         return true;
     case Tfdmcnt::Incompleta:
         dialogos.information(QStringLiteral("El código de cuenta está incompleto o demasiado largo."));
@@ -163,14 +160,11 @@ bool Tfcuentas::acepta_cuenta(Origen desde, const QString& codigo) {
 
 bool Tfcuentas::seleccione(Origen owner, const QString& buscada,
                            const std::function<void(const QString&)>& campo) {
-    HandOver& h = owner.session().handOver();
-    h.seleccion_modal = true;
-    h.cuenta_buscada = buscada;
-    auto lista = std::make_unique<Tfcuentas>(owner);
+    auto lista = std::make_unique<Tfcuentas>(owner, Modo::Selector, buscada);
     lista->execModal();
     if (!lista->aceptado())
         return false;
-    campo(h.codigo_cuenta.take());
+    campo(lista->elegida());
     return true;
 }
 
@@ -264,8 +258,7 @@ void Tfcuentas::SBModificarClick() {
     const QString codigo = codigo_actual();
     if (codigo.isEmpty())
         return;
-    handOver().codigo_cuenta = codigo;
-    pantallas::abrir(QStringLiteral("Fmodcuenta"), this);
+    pantallas::abrir(QStringLiteral("Fmodcuenta"), this, codigo);
 }
 
 void Tfcuentas::SBBorrarClick() {
@@ -293,7 +286,7 @@ void Tfcuentas::SBSelecClick() {
     const QString codigo = codigo_actual();
     if (selector_ && codigo.isEmpty())
         return; // nothing to pick: the picker stays open
-    handOver().codigo_cuenta = codigo;
+    elegida_ = codigo;
     aceptado_ = selector_;
     closeScreen();
 }

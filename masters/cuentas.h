@@ -16,42 +16,44 @@ class QLineEdit;
 class QPushButton;
 
 // The chart of accounts ("Mantenimiento de cuentas"). Two modes, fixed when
-// it is created from handOver().seleccion_modal:
+// it is created:
 //  - maintenance (an MDI child): accounts are created, modified and deleted
 //    from it;
 //  - picker (modal): the new, modify and delete buttons are hidden and their
-//    keys do nothing; Enter or a double click hands the current code back
-//    through handOver().codigo_cuenta.
-// When handOver().cuenta_buscada holds a text, the list opens on the first
-// account whose code begins with it.
+//    keys do nothing; Enter or a double click picks the current code
+//    (elegida()).
+// Given a text to search for, the list opens on the first account whose code
+// begins with it.
 class Tfcuentas : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfcuentas(Origen owner);
+    enum class Modo { Mantenimiento, Selector };
+    explicit Tfcuentas(Origen owner, Modo modo = Modo::Mantenimiento, const QString& buscada = {});
     ~Tfcuentas() override;
 
     // What a screen holding an account field does to let the user pick one:
     // opens the list as a modal picker positioned on `buscada`; when an
-    // account was picked, writes its code into `campo`, clears
-    // codigo_cuenta and returns true. Esc writes nothing and leaves
-    // codigo_cuenta as it was.
+    // account was picked, writes its code into `campo` and returns true. Esc
+    // writes nothing.
     static bool seleccione(Origen owner, const QString& buscada,
                            const std::function<void(const QString&)>& campo);
 
     // What a screen holding an account field (`desde`) does with the code
-    // written into it: yes for an account that may take movements. A missing account
-    // is offered for creation: on yes the new-account screen opens with the
-    // code (handOver().codigo_cuenta) and the answer is yes at once, before
-    // the account exists. Every other refusal is explained and answered no;
-    // so is a check the database could not run. Callers empty the field on no.
+    // written into it: yes for an account that may take movements. A missing
+    // account is offered for creation: on yes the new-account screen opens
+    // from the main window with the code and the answer is yes at once,
+    // before the account exists. Every other refusal is explained and
+    // answered no; so is a check the database could not run. Callers empty
+    // the field on no.
     static bool acepta_cuenta(Origen desde, const QString& codigo);
 
     // ids of the search choices: as the accounts data module's columns
     enum Columna { Codigo = 0, Nombre = 1 };
 
     bool es_selector() const { return selector_; }
-    // True once the picker ended with a selection.
+    // True once the picker ended with a selection, which is elegida().
     bool aceptado() const { return aceptado_; }
+    const QString& elegida() const { return elegida_; }
 
     // --- actions
     void SBBuscarClick();
@@ -90,11 +92,12 @@ private:
     void buildLayout();
     QLayout* buildSearchBar();
     void wireSignals();
-    void openData();
+    void openData(const QString& buscada);
     QString codigo_actual() const;
     // Moves to the first row `coincide` accepts, fetching further packets
     // while none of the loaded rows does. False when there is none.
     bool ubicar(const std::function<bool(const QString&)>& coincide);
     bool selector_ = false;
     bool aceptado_ = false;
+    QString elegida_;
 };

@@ -2,7 +2,6 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "ui/FormLayout.h"
 
@@ -19,7 +18,7 @@ bool operator!=(const Tfdmcnt::Detalle& a, const Tfdmcnt::Detalle& b) {
 }
 } // namespace
 
-Tfmodcuenta::Tfmodcuenta(Origen owner)
+Tfmodcuenta::Tfmodcuenta(Origen owner, const QString& codigo)
     : Tffichacuenta(owner, QStringLiteral("Fmodcuenta"), QStringLiteral("Modificar cuenta")) {
     SBAnterior = form::command(QStringLiteral("F4: Anterior"), QStringLiteral("SBAnterior"));
     SBAnterior->setToolTip(QStringLiteral("Anterior cuenta"));
@@ -44,7 +43,6 @@ Tfmodcuenta::Tfmodcuenta(Origen owner)
 
     ready();
     CCuentas->setCommandText(Tfdmcnt::kCuentas);
-    const QString codigo = handOver().codigo_cuenta.take();
     services().protect(
         [&] {
             CCuentas->open();

@@ -4,14 +4,13 @@
 #include "masters/fichacuenta.h"
 
 // "Modificar cuenta": changes accounts, moving through all of them in code
-// order from the one handed over in codigo_cuenta. A save that changed the
-// third party, cost centre or withholding flags offers to give them to the
-// sub-accounts too. When the first account shown has movements its three
-// flags stay locked.
+// order from `codigo`. A save that changed the third party, cost centre or
+// withholding flags offers to give them to the sub-accounts too. When the first account shown has movements
+// its three flags stay locked.
 class Tfmodcuenta : public Tffichacuenta {
     Q_OBJECT
 public:
-    explicit Tfmodcuenta(Origen owner);
+    Tfmodcuenta(Origen owner, const QString& codigo);
     ~Tfmodcuenta() override;
 
     // "F2". True when the account reached the database.

@@ -2,7 +2,6 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "masters/puc.h"
@@ -17,7 +16,7 @@
 
 #include <algorithm>
 
-Tfnvacuenta::Tfnvacuenta(Origen owner)
+Tfnvacuenta::Tfnvacuenta(Origen owner, const QString& codigo)
     : Tffichacuenta(owner, QStringLiteral("Fnvacuenta"), QStringLiteral("Nueva cuenta")) {
     SBPuc = form::command(QStringLiteral("PUC"), QStringLiteral("SBPuc"));
     fila_codigo()->addWidget(SBPuc);
@@ -44,7 +43,6 @@ Tfnvacuenta::Tfnvacuenta(Origen owner)
     };
     if (CCuentas->active())
         services().protect([this] { nuevo_registro(); });
-    const QString codigo = handOver().codigo_cuenta.take();
     if (!codigo.isEmpty() && editando())
         services().protect([&] { CCuentas->setValue(QStringLiteral("CUEN_COD"), Value(codigo)); });
     // the design's size, or more where the fonts need it
@@ -55,7 +53,7 @@ Tfnvacuenta::Tfnvacuenta(Origen owner)
 
 Tfnvacuenta::~Tfnvacuenta() = default;
 
-void Tfnvacuenta::abrir(Origen owner) {
+void Tfnvacuenta::abrir(Origen owner, const QString& codigo) {
     Session& sesion = owner.session();
     bool permitido = false;
     if (sesion.services().protect(
@@ -63,11 +61,9 @@ void Tfnvacuenta::abrir(Origen owner) {
         !permitido)
         UserDialogs::current().information(
             QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
-    if (!permitido) {
-        sesion.handOver().codigo_cuenta.clear();
+    if (!permitido)
         return;
-    }
-    if (QMdiSubWindow* ventana = (new Tfnvacuenta(owner))->showAsChild())
+    if (QMdiSubWindow* ventana = (new Tfnvacuenta(owner, codigo))->showAsChild())
         ventana->resize(ventana->sizeHint()); // the frame around the whole fixed-size form
 }
 

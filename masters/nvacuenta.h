@@ -2,8 +2,8 @@
 
 #include "masters/fichacuenta.h"
 
-// "Nueva cuenta": accounts entered one after another. A code handed over in
-// codigo_cuenta starts the first one. Typing a code that exists is refused;
+// "Nueva cuenta": accounts entered one after another. The code it is given
+// (when not empty) starts the first one. Typing a code that exists is refused;
 // a new code takes the detail flags of its parent. "PUC" (F5) copies an
 // account from the catalogue. After each save the window stays open on a
 // fresh record; an account the database refused is discarded, and the
@@ -11,13 +11,12 @@
 class Tfnvacuenta : public Tffichacuenta {
     Q_OBJECT
 public:
-    explicit Tfnvacuenta(Origen owner);
+    Tfnvacuenta(Origen owner, const QString& codigo);
     ~Tfnvacuenta() override;
 
-    // Opens the screen as an MDI child when the user may work with the
-    // accounting module; otherwise says so and the code handed over is
-    // dropped.
-    static void abrir(Origen owner);
+    // Opens the screen on `codigo` as an MDI child when the user may work
+    // with the accounting module; otherwise says so.
+    static void abrir(Origen owner, const QString& codigo);
 
     // "F2". True when the account reached the database.
     bool SBGrabarClick();

@@ -331,11 +331,9 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
 
 TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
     QStringList abiertas;
-    bool modal = true, consulta = false;
-    pantallas::registrar(QStringLiteral("Fcuentas"), [&](Origen) {
-        abiertas << QStringLiteral("Fcuentas");
-        modal = dm.session.handOver().seleccion_modal.value();
-    });
+    bool consulta = false;
+    // "Fcuentas" is the list in maintenance mode (the picker is not opened by name)
+    pantallas::registrar(QStringLiteral("Fcuentas"), [&](Origen) { abiertas << QStringLiteral("Fcuentas"); });
     pantallas::registrar(QStringLiteral("Farticulos"),
                          [&](Origen) { abiertas << QStringLiteral("Farticulos"); });
     // the general third party search, in maintenance mode
@@ -344,7 +342,6 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
         consulta = dm.session.handOver().solo_consulta.value();
     });
     dm.session.es_administrador = true; // granted without asking the database
-    dm.session.handOver().seleccion_modal = true;
     principal->show();
     for (const char* entrada : {"&Cuentas", "&Artículos", "&Terceros"}) {
         QAction* accion = nullptr;
@@ -359,7 +356,6 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
     }
     EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos"),
                                      QStringLiteral("Fterceros")}));
-    EXPECT_FALSE(modal);
     EXPECT_TRUE(consulta);
 }
 

@@ -2,7 +2,6 @@
 // the list's searches and keys, the new and modify screens, and the way the
 // account screens reach them.
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "masters/articulo.h"
 #include "masters/articulos.h"
 #include "masters/nvacuenta.h"
@@ -93,10 +92,12 @@ TEST_F(Articulos, SearchesByCodeFromTheTextAndByDescriptionAnywhere) {
     EXPECT_EQ(host.childCount(), 1);
     l->CArticulos->moveTo(1);
     l->EBuscar->setFocus();
+    QStringList elegidos;
+    QObject::connect(l, &Tfarticulos::articulo_elegido, [&](const QString& c) { elegidos << c; });
     QTest::keyClicks(l->EBuscar, QStringLiteral("TUB"));
     QTest::keyClick(l->EBuscar, Qt::Key_Return);
     settle();
-    EXPECT_EQ(handOver().codigo_articulo.value(), QStringLiteral("FRA-ORINA"));
+    EXPECT_EQ(elegidos, QStringList{QStringLiteral("FRA-ORINA")});
     EXPECT_EQ(host.childCount(), 0);
 }
 

@@ -2,7 +2,6 @@
 // company database: the check's answers, the list as a modal picker and as a
 // maintenance window, and the main window's menu entry.
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "masters/cuentas.h"
 #include "masters/dmcnt.h"
 #include "masters/registro_cuentas.h"
@@ -27,12 +26,13 @@ protected:
     void SetUp() override {
         CompanyTest::SetUp();
         registrar_cuentas();
-        pantallas::registrar(QStringLiteral("Fnvacuenta"), [this](Origen owner) {
-            nuevas << handOver().codigo_cuenta.value();
+        pantallas::registrar(QStringLiteral("Fnvacuenta"), [this](Origen owner, const pantallas::Datos& d) {
+            nuevas << pantallas::dato<QString>(d);
             duenos << owner.owner();
         });
-        pantallas::registrar(QStringLiteral("Fmodcuenta"),
-                             [this](Origen) { modificadas << handOver().codigo_cuenta.value(); });
+        pantallas::registrar(QStringLiteral("Fmodcuenta"), [this](Origen, const pantallas::Datos& d) {
+            modificadas << pantallas::dato<QString>(d);
+        });
     }
 
     // Runs `accion` on the picker once it is up and active, then opens the
@@ -158,9 +158,6 @@ TEST_F(Cuentas, ThePickerReturnsTheCodeOnEnterOrDoubleClickAndNothingOnEsc) {
                   &elegida, &posicion),
               QStringLiteral("130505"));
     EXPECT_EQ(posicion, QStringLiteral("130505"));
-    EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
-    EXPECT_TRUE(handOver().cuenta_buscada.value().isEmpty());
-    EXPECT_FALSE(handOver().seleccion_modal.value());
 
     EXPECT_EQ(elegir(QStringLiteral("2365"),
                      [](Tfcuentas& l) {
@@ -175,13 +172,11 @@ TEST_F(Cuentas, ThePickerReturnsTheCodeOnEnterOrDoubleClickAndNothingOnEsc) {
                      }),
               QStringLiteral("236515"));
 
-    handOver().codigo_cuenta = QStringLiteral("anterior");
     EXPECT_EQ(elegir(
                   QStringLiteral("1105"), [](Tfcuentas& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Escape); },
                   &elegida),
               QStringLiteral("sin tocar"));
     EXPECT_FALSE(elegida);
-    EXPECT_EQ(handOver().codigo_cuenta.value(), QStringLiteral("anterior"));
 }
 
 // In the picker only selection works: the maintenance buttons are hidden and

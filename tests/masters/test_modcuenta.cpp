@@ -2,7 +2,6 @@
 // the flags spread to the sub-accounts or not, moving through the accounts
 // with a beep at the ends, and the flags locked by movements.
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "masters/modcuenta.h"
 #include "masters/registro_cuentas.h"
 #include "tests/support/CompanyTest.h"
@@ -23,8 +22,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
     }
     Tfmodcuenta* abrir(const QString& codigo) {
-        handOver().codigo_cuenta = codigo;
-        pantallas::abrir(QStringLiteral("Fmodcuenta"), session());
+        pantallas::abrir(QStringLiteral("Fmodcuenta"), session(), codigo);
         auto* s = qobject_cast<Tfmodcuenta*>(host.activeScreen());
         EXPECT_NE(s, nullptr);
         return s;

@@ -2,7 +2,6 @@
 // the code rule, the check boxes and the adjustment accounts, the saves one
 // after another, a refused account, and the ways the screen is reached.
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "masters/cuentas.h"
 #include "masters/nvacuenta.h"
 #include "masters/registro_cuentas.h"
@@ -30,8 +29,7 @@ protected:
     Tfnvacuenta* abrir(const QString& codigo = {}) {
         host.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-        handOver().codigo_cuenta = codigo;
-        pantallas::abrir(QStringLiteral("Fnvacuenta"), session());
+        pantallas::abrir(QStringLiteral("Fnvacuenta"), session(), codigo);
         auto* s = qobject_cast<Tfnvacuenta*>(host.activeScreen());
         EXPECT_NE(s, nullptr);
         return s;
@@ -219,7 +217,6 @@ TEST_F(NuevaCuenta, OpensFromTheCheckAndTheListOnlyForUsersWithAccess) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->DBEditCod->text(), QStringLiteral("130599"));
     EXPECT_EQ(s->owner(), nullptr);
-    EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
     host.closeAll();
 
     pantallas::abrir(QStringLiteral("Fcuentas"), session());
@@ -239,7 +236,6 @@ TEST_F(NuevaCuenta, OpensFromTheCheckAndTheListOnlyForUsersWithAccess) {
         dialogs.informations,
         QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});
     EXPECT_EQ(host.childCount(), 0);
-    EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
 }
 
 } // namespace

@@ -205,7 +205,6 @@ TEST_F(Terceros, NewThirdPartySavesItsRolesAndAccounts) {
     escribir(n->DBEditCtaRtfte, QStringLiteral("?23651"));
     EXPECT_EQ(posicion, QStringLiteral("236515"));
     EXPECT_EQ(n->DBEditCtaRtfte->text(), QStringLiteral("236515"));
-    EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
     // a double click opens the list on the field's text, here on the expense account
     enLaLista(
         [](Tfcuentas& l) {
@@ -362,7 +361,6 @@ TEST_F(Terceros, AMissingAccountIsCreatedFromThePanel) {
     auto* cuenta = host.child<Tfnvacuenta>(0);
     ASSERT_NE(cuenta, nullptr);
     EXPECT_EQ(cuenta->DBEditCod->text(), QStringLiteral("130510"));
-    EXPECT_TRUE(handOver().codigo_cuenta.value().isEmpty());
 
     // the account is created there, and the third party saved with it
     escribir(cuenta->DBEditNom, QStringLiteral("CLIENTES CONSULTORIA"));

@@ -53,13 +53,15 @@ namespace {
 // The screens. Every screen registered in ui/Pantallas has one line here: the
 // name it is registered under, the object that has the focus when it opens
 // (the field its users start in, or else its first editor), and what its
-// opener hands over before opening it. A new screen is covered by adding its
-// line; a registered screen without a line fails the first test below.
+// opener sets up before opening it or passes it as its inputs. A new screen
+// is covered by adding its line; a registered screen without a line fails
+// the first test below.
 // ---------------------------------------------------------------------------
 struct Pantalla {
     const char* nombre;
     const char* foco;
     std::function<void(Tfdm&, HandOver&)> antes = nullptr;
+    pantallas::Datos datos = {}; // the inputs its opener passes
 };
 
 const Pantalla kPantallas[] = {
@@ -90,8 +92,8 @@ const Pantalla kPantallas[] = {
     {"Fpuc", "DBGridEh1"},
     {"Farticulos", "DBGridEh1"},
     {"Fnvoarticulo", "DBEditCod"},
-    {"Fedtarticulo", "DBEditCod", [](Tfdm&, HandOver& h) { h.codigo_articulo = QStringLiteral("TUB-ROJO"); }},
-    {"Fmodcuenta", "DBEditNom", [](Tfdm&, HandOver& h) { h.codigo_cuenta = QStringLiteral("110505"); }},
+    {"Fedtarticulo", "DBEditCod", nullptr, QStringLiteral("TUB-ROJO")},
+    {"Fmodcuenta", "DBEditNom", nullptr, QStringLiteral("110505")},
     {"Fbusccompromhc", "DBGridEh1"},
     {"Fcompromisohc", "DBLookupTipo"},
     {"Fmotivos", "DBGrid1"},
@@ -156,7 +158,7 @@ protected:
         timer->start();
         if (p.antes)
             p.antes(dm, handOver());
-        EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre), session()));
+        EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre), session(), p.datos));
         EXPECT_TRUE(QTest::qWaitFor([&] { return revisada; }, 15000));
         QApplication::processEvents();
     }
