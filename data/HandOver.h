@@ -29,14 +29,8 @@ struct HandOver {
     Handed<bool> solo_consulta;
     // The list screen being created is a modal picker.
     Handed<bool> seleccion_modal;
-    // Document type and prefix of the format to edit or move.
-    Handed<QString> tipo_formato, prefijo_formato;
     // Article opened by the modify screen or picked in the article list.
     Handed<QString> codigo_articulo;
-    // Number and author of the message being answered.
-    Handed<QString> id_respuesta, autor_respuesta;
-    // The sample whose labels are to be printed.
-    Handed<QString> id_muestra;
     // The third party picked in a search, or the identification a new one
     // starts with.
     Handed<QString> nit_pendiente;
