@@ -87,8 +87,8 @@ Avisos::Avisos(TFprincipal* principal) : QObject(principal), principal_(principa
 
     // The "&Mensajeria" button, the menu and the reply open the message window.
     if (!principal->abrir_mensajeria)
-        principal->abrir_mensajeria = [principal] {
-            auto* ventana = new Tfmensaje(principal->session());
+        principal->abrir_mensajeria = [principal](const MensajeContestado& contestado) {
+            auto* ventana = new Tfmensaje(principal->session(), contestado);
             ventana->showAsChild();
         };
 }
@@ -153,11 +153,10 @@ void Avisos::AlertaMensajesPopupClick() {
     if (id.isEmpty())
         return;
     const ServicioAvisos servicio(principal_->session().company());
-    principal_->session().handOver().id_respuesta = id;
-    principal_->session().handOver().autor_respuesta = servicio.autor_mensaje(id.toLongLong());
+    const MensajeContestado contestado{id, servicio.autor_mensaje(id.toLongLong())};
     servicio.marcar_leido(id.toLongLong());
     mensajes_->hideAlert();
-    principal_->SBMensajeriaClick();
+    principal_->contestar_mensaje(contestado);
 }
 
 void Avisos::AlertaMensajesCloseClick() { principal_->timerCitas.start(); }

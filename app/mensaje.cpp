@@ -2,7 +2,6 @@
 
 #include "app/ServicioCompanias.h"
 #include "app/principal.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 
 #include <QComboBox>
@@ -15,11 +14,11 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-Tfmensaje::Tfmensaje(Origen owner)
+Tfmensaje::Tfmensaje(Origen owner, const MensajeContestado& contestado)
     : ScreenBase(owner), PUsermensaje(QStringLiteral("PUsermensaje"), services().QUsermensaje, this),
       CUsermensaje(QStringLiteral("CUsermensaje"), this),
       PMensajes(QStringLiteral("PMensajes"), services().TMensajes, this),
-      CMensajes(QStringLiteral("CMensajes"), this) {
+      CMensajes(QStringLiteral("CMensajes"), this), contestado_(contestado) {
     setObjectName(QStringLiteral("fmensaje"));
     setWindowTitle(QStringLiteral("Mensaje instantáneo"));
     CUsermensaje.setProvider(&PUsermensaje);
@@ -113,14 +112,11 @@ void Tfmensaje::created() {
         largo_mensaje_ = CMensajes.field(texto).size;
     CMensajes.append();
 
-    // An answer: addressed to the author, linked to the message answered. The
-    // context is used once, so a later message is not taken for an answer.
-    const QString autor = handOver().autor_respuesta.take();
-    const QString respuesta = handOver().id_respuesta.take();
-    if (!autor.isEmpty())
-        CMensajes.setValue(QStringLiteral("MENS_DESTINO"), Value(autor));
-    if (!respuesta.isEmpty())
-        CMensajes.setValue(QStringLiteral("MENS_RESPUESTA"), Value(respuesta));
+    // An answer: addressed to the author, linked to the message answered.
+    if (!contestado_.autor.isEmpty())
+        CMensajes.setValue(QStringLiteral("MENS_DESTINO"), Value(contestado_.autor));
+    if (!contestado_.id.isEmpty())
+        CMensajes.setValue(QStringLiteral("MENS_RESPUESTA"), Value(contestado_.id));
     muestra_registro();
     if (DBLPara->currentIndex() >= 0)
         DBMMensaje->setFocus();

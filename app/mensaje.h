@@ -8,11 +8,16 @@ class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 
+// The message a new one answers: its number (MENS_ID) and its author.
+struct MensajeContestado {
+    QString id, autor;
+};
+
 // "Mensaje instantáneo": writes one message to a user of the working company.
 // The addressees come from the general database; the message is a new row of
 // MENSAJERIA that the database numbers and signs (author, date and time).
-// When it is created right after "Contestar al autor" it starts addressed to
-// the author of the message answered, and records which message it answers.
+// Created as an answer ("Contestar al autor") it starts addressed to the
+// author of the message answered, and records which message it answers.
 //
 // "F2:Enviar" stores the message and closes; a message the database refuses
 // is reported and stays in the window, so nothing typed is lost.
@@ -20,7 +25,7 @@ class QPushButton;
 class Tfmensaje : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfmensaje(Origen owner);
+    explicit Tfmensaje(Origen owner, const MensajeContestado& contestado = {});
     ~Tfmensaje() override;
 
     void SBEnviarClick();
@@ -57,4 +62,5 @@ private:
     void limita_texto();
 
     int largo_mensaje_ = 255;
+    MensajeContestado contestado_;
 };

@@ -6,6 +6,7 @@
 #include "app/avisos.h"
 #include "app/companias.h"
 #include "app/ctrlacceso.h"
+#include "app/mensaje.h"
 #include "common/Registry.h"
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
@@ -16,6 +17,7 @@
 #include "patients/dmter.h"
 #include "printui/PrintWindows.h"
 #include "samples/dmips.h"
+#include "samples/modformato.h"
 #include "ui/Accessibility.h"
 #include "ui/Pantallas.h"
 
@@ -342,13 +344,15 @@ void TFprincipal::SBTomamuestraClick() {
     services().protect([this] { pantallas::abrir(QStringLiteral("Ftomamuest"), session_); });
 }
 
-void TFprincipal::SBMensajeriaClick() {
+void TFprincipal::SBMensajeriaClick() { contestar_mensaje(MensajeContestado{}); }
+
+void TFprincipal::contestar_mensaje(const MensajeContestado& contestado) {
     ventana_buscada = QStringLiteral("fmensaje");
     localiza_ventana();
     if (ventana_encontrada)
         return;
     if (abrir_mensajeria)
-        services().protect(abrir_mensajeria);
+        services().protect([&] { abrir_mensajeria(contestado); });
 }
 
 bool TFprincipal::acceso_contabilidad() {
@@ -395,9 +399,10 @@ void TFprincipal::SBAgendaClick() {
 }
 
 void TFprincipal::SBFormatoClick() {
-    session_.handOver().tipo_formato = QStringLiteral("99");
-    session_.handOver().prefijo_formato = QStringLiteral("0000");
-    services().protect([this] { pantallas::abrir(QStringLiteral("Fmodformato"), session_); });
+    services().protect([this] {
+        pantallas::abrir(QStringLiteral("Fmodformato"), session_,
+                         FormatoElegido{QStringLiteral("99"), QStringLiteral("0000")});
+    });
 }
 
 // ---------------------------------------------------------------- start-up

@@ -18,6 +18,7 @@ class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QPushButton;
+struct MensajeContestado;
 class Avisos;
 class Tfacceso;
 
@@ -60,6 +61,9 @@ public:
     void SBPacientesClick();
     void SBTomamuestraClick();
     void SBMensajeriaClick();
+    // "Contestar al autor": the message window answering `contestado`; a
+    // message window already open comes to the front instead.
+    void contestar_mensaje(const MensajeContestado& contestado);
     void SBAgendaClick();
     void SBFormatoClick();
     // "&Mantenimiento" / "&Cuentas": the chart of accounts in maintenance
@@ -69,9 +73,11 @@ public:
     // "&Mantenimiento" / "&Terceros": the general third party search, in maintenance mode.
     void MTercerosClick();
 
-    // The message window, when the message service has been set up; the
-    // agenda's commitment search (by default the registered screen).
-    std::function<void()> abrir_mensajeria, abrir_agenda;
+    // The message window, when the message service has been set up (an
+    // answer when given a message with its number); the agenda's commitment
+    // search (by default the registered screen).
+    std::function<void(const MensajeContestado&)> abrir_mensajeria;
+    std::function<void()> abrir_agenda;
 
     // Runs when the login dialog has been created, before it shows (the
     // command line pre-fills it from here).

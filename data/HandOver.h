@@ -27,12 +27,6 @@ struct HandOver {
     // The patient search being opened works in maintenance mode (set by the
     // main window, cleared by every other opener).
     Handed<bool> solo_consulta;
-    // Document type and prefix of the format to edit or move.
-    Handed<QString> tipo_formato, prefijo_formato;
-    // Number and author of the message being answered.
-    Handed<QString> id_respuesta, autor_respuesta;
-    // The sample whose labels are to be printed.
-    Handed<QString> id_muestra;
     // The third party picked in a search, or the identification a new one
     // starts with.
     Handed<QString> nit_pendiente;

@@ -1,7 +1,6 @@
 #include "samples/buscmuestra.h"
 
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "samples/dmips.h"
 #include "ui/DataGrid.h"
@@ -200,8 +199,7 @@ void Tfbuscmuestra::SBImprimirClick() {
     const qint64 id = CMuestras->value(QStringLiteral("TOMA_ID")).toInt();
     if (id <= 0)
         return;
-    handOver().id_muestra = QString::number(id);
-    pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
+    pantallas::abrir(QStringLiteral("Fimprmuestra"), this, id);
 }
 
 void Tfbuscmuestra::SBSalirClick() { closeScreen(); }

@@ -2,7 +2,6 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/QueryObject.h"
 #include "data/dm.h"
@@ -28,13 +27,6 @@
 std::function<bool(ReportSystem&)> Tfimprmuestra::configurar_salida;
 
 namespace {
-
-// The sample handed over by the caller, when it is a number.
-std::optional<qint64> numero_muestra(const QString& texto) {
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
 
 // The labels of a text Code 39 cannot carry went out without their bar code.
 QString aviso_barras(QString barras) {
@@ -91,7 +83,7 @@ std::optional<QString> motivo_reimpresion(ServicioFormato servicio, qint64 muest
 
 } // namespace
 
-Tfimprmuestra::Tfimprmuestra(Origen owner) : ScreenBase(owner) {
+Tfimprmuestra::Tfimprmuestra(Origen owner, qint64 muestra) : ScreenBase(owner), muestra_(muestra) {
     setObjectName(QStringLiteral("Fimprmuestra"));
     setWindowTitle(QStringLiteral("Imprimir rótulo muestra"));
 
@@ -147,11 +139,10 @@ void Tfimprmuestra::wireSignals() {
 }
 
 void Tfimprmuestra::openData() {
-    muestra_ = handOver().id_muestra.value();
     // a sample without exams has nothing to print: the window says so at once
-    if (const std::optional<qint64> n = numero_muestra(muestra_))
+    if (muestra_ != 0)
         services().protect([&] {
-            if (ServicioFormato(services()).filas_muestra(*n).isEmpty())
+            if (ServicioFormato(services()).filas_muestra(muestra_).isEmpty())
                 LMensaje->setText(kSinRotulos);
         });
     EFijo->setFocus();
@@ -172,12 +163,11 @@ void Tfimprmuestra::SBImprimirClick() {
 }
 
 bool Tfimprmuestra::imprimir() {
-    const std::optional<qint64> muestra = numero_muestra(muestra_);
-    if (!muestra) {
+    if (muestra_ == 0) {
         UserDialogs::current().error(QStringLiteral("No hay una muestra para imprimir."));
         return false;
     }
-    const QList<FilaRotulo> rotulos = ServicioFormato(services()).filas_muestra(*muestra);
+    const QList<FilaRotulo> rotulos = ServicioFormato(services()).filas_muestra(muestra_);
     if (rotulos.isEmpty()) {
         // no blank label: there is no exam to put on one
         UserDialogs::current().information(kSinRotulos);
@@ -187,12 +177,12 @@ bool Tfimprmuestra::imprimir() {
     // the format is read again on every print, so the editor's last save is what prints
     if (!leer_formato())
         return false;
-    const std::optional<QString> motivo = motivo_reimpresion(ServicioFormato(services()), *muestra);
+    const std::optional<QString> motivo = motivo_reimpresion(ServicioFormato(services()), muestra_);
     if (!motivo)
         return false;
 
     const FormatoRotulo formato = FormatoRotulo::desde(*CFormatos, *CFormatoDatos, *CFormatoLineas);
-    ExtrasRotulo extras = ServicioFormato(services()).extras_muestra(*muestra);
+    ExtrasRotulo extras = ServicioFormato(services()).extras_muestra(muestra_);
     extras.textoFijo = EFijo->text();
     extras.logo = ServicioFormato(services()).logo_compania();
     RotuloMuestra rotulo(formato, rotulos, extras);
@@ -217,7 +207,7 @@ bool Tfimprmuestra::imprimir() {
     if (!impreso)
         return false;
     ServicioFormato(services())
-        .registrar_impresion(*muestra, destino(system.settings()), system.settings().copies, *motivo);
+        .registrar_impresion(muestra_, destino(system.settings()), system.settings().copies, *motivo);
     return true;
 }
 

@@ -15,13 +15,14 @@ class QLineEdit;
 class QPushButton;
 class ReportSystem;
 
-// "Imprimir rótulo muestra": prints one adhesive label per exam of the sample named by
-// handOver().id_muestra, laid out by the label format 99 / "0000" of the company database.
-// Opened modally after a save, from the sample search (reprint) and from the format editor.
+// "Imprimir rótulo muestra": prints one adhesive label per exam of the sample it is opened
+// on, laid out by the label format 99 / "0000" of the company database. Opened modally after
+// a save, from the sample search (reprint) and from the format editor.
 class Tfimprmuestra : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfimprmuestra(Origen owner);
+    // `muestra` is the TOMA_ID whose labels are printed; 0 when there is none.
+    Tfimprmuestra(Origen owner, qint64 muestra);
     ~Tfimprmuestra() override;
 
     // "F2: Imprimir": prints (or not) and closes the window in every case.
@@ -31,7 +32,7 @@ public:
     // "Opciones". Tests replace it to choose a destination without a dialog.
     static std::function<bool(ReportSystem&)> configurar_salida;
 
-    QString muestra() const { return muestra_; }
+    qint64 muestra() const { return muestra_; }
 
     QLabel* LMensaje = nullptr;
     QLineEdit* EFijo = nullptr;
@@ -50,6 +51,6 @@ private:
     void antes_de_imprimir(ReportSystem& system, const FormatoRotulo& formato,
                            const QList<FilaRotulo>& filas);
 
-    QString muestra_;
+    qint64 muestra_ = 0;
     std::unique_ptr<QueryObject> TFormatos_, TFormatoDatos_, TFormatoLineas_;
 };

@@ -3,7 +3,6 @@
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/Provider.h"
 #include "data/UnitOfWork.h"
 #include "data/UserError.h"
@@ -62,7 +61,8 @@ void conservar(QComboBox* combo, const QString& valor) {
 }
 } // namespace
 
-Tfmodformato::Tfmodformato(Origen owner) : ScreenBase(owner) {
+Tfmodformato::Tfmodformato(Origen owner, const FormatoElegido& formato)
+    : ScreenBase(owner), formato_(formato) {
     setObjectName(QStringLiteral("Fmodformato"));
     setWindowTitle(QStringLiteral("Definición de formato del rótulo"));
 
@@ -335,14 +335,14 @@ void Tfmodformato::abrir_formato() {
     cargar_vista();
 }
 
-// The row of the format handed over (document type and prefix); -1 when absent.
+// The row of the format the editor was opened on; -1 when absent.
 int Tfmodformato::fila_formato() {
     const int tido = CFormatos->fieldIndex(QStringLiteral("TIDO_COD"));
     const int pref = CFormatos->fieldIndex(QStringLiteral("PREF_PRE"));
     int fila = -1;
     for (int r = 0; r < CFormatos->recordCount() && fila < 0; ++r)
-        if (CFormatos->valueAt(r, tido).toString() == handOver().tipo_formato.value() &&
-            CFormatos->valueAt(r, pref).toString() == handOver().prefijo_formato.value())
+        if (CFormatos->valueAt(r, tido).toString() == formato_.tipo &&
+            CFormatos->valueAt(r, pref).toString() == formato_.prefijo)
             fila = r;
     return fila;
 }
@@ -580,9 +580,9 @@ void Tfmodformato::SBCancelarClick() {
 void Tfmodformato::SBMoverClick() {
     if (!enviar_cambios(0))
         return;
-    handOver().tipo_formato = CFormatos->text(QStringLiteral("TIDO_COD"));
-    handOver().prefijo_formato = CFormatos->text(QStringLiteral("PREF_PRE"));
-    pantallas::abrir(QStringLiteral("Fmoverforma"), this);
+    pantallas::abrir(QStringLiteral("Fmoverforma"), this,
+                     FormatoElegido{CFormatos->text(QStringLiteral("TIDO_COD")),
+                                    CFormatos->text(QStringLiteral("PREF_PRE"))});
 }
 
 void Tfmodformato::SBVistaClick() {
@@ -596,8 +596,7 @@ void Tfmodformato::SBVistaClick() {
         UserDialogs::current().information(QStringLiteral("Debe registrar antes al menos una muestra."));
         return;
     }
-    handOver().id_muestra = QString::number(*muestra);
-    pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
+    pantallas::abrir(QStringLiteral("Fimprmuestra"), this, *muestra);
 }
 
 void Tfmodformato::FormClose() {

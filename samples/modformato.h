@@ -25,6 +25,11 @@ class RecordNavigator;
 class QueryObject;
 class VistaRotulo;
 
+// A format: its document type (TIDO_COD) and prefix (PREF_PRE).
+struct FormatoElegido {
+    QString tipo, prefijo;
+};
+
 // The layout of a printed document (the sample label: document type 99,
 // prefix "0000"), edited element by element: the header's printer, font,
 // spacing and paper, the data elements taken from the sample and the fixed
@@ -34,7 +39,7 @@ class VistaRotulo;
 class Tfmodformato : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfmodformato(Origen owner);
+    Tfmodformato(Origen owner, const FormatoElegido& formato);
     ~Tfmodformato() override;
 
     // False when the requested format was not found (the screen closed).
@@ -137,4 +142,5 @@ private:
     int itemDatos_ = 0;
     int itemLineas_ = 0;
     bool abierto_ = false;
+    FormatoElegido formato_;
 };

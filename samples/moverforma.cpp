@@ -1,6 +1,5 @@
 #include "samples/moverforma.h"
 
-#include "data/HandOver.h"
 #include "data/Value.h"
 #include "data/dm.h"
 #include "samples/ServicioFormato.h"
@@ -41,7 +40,8 @@ int entero(const QLineEdit* e, int porDefecto) {
 }
 } // namespace
 
-TFmoverforma::TFmoverforma(Origen owner) : ScreenBase(owner) {
+TFmoverforma::TFmoverforma(Origen owner, const FormatoElegido& formato)
+    : ScreenBase(owner), formato_(formato) {
     setObjectName(QStringLiteral("Fmoverforma"));
     setWindowTitle(QStringLiteral("Mover Formato"));
 
@@ -122,9 +122,8 @@ bool TFmoverforma::SBGrabarClick() {
         const int posiciones = entero(EPosiciones, 0);
         const int desde = entero(EDesde, 0);
         const int hasta = entero(EHasta, 2000);
-        const int tipo = int(Value(handOver().tipo_formato.value()).toInt());
-        ServicioFormato(services())
-            .mover_formato(tipo, handOver().prefijo_formato.value(), posiciones, desde, hasta, accion());
+        const int tipo = int(Value(formato_.tipo).toInt());
+        ServicioFormato(services()).mover_formato(tipo, formato_.prefijo, posiciones, desde, hasta, accion());
     });
     if (!hecho)
         return false;

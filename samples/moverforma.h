@@ -1,5 +1,6 @@
 #pragma once
 
+#include "samples/modformato.h"
 #include "ui/ScreenBase.h"
 
 class QButtonGroup;
@@ -8,13 +9,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Moves or scales every element of a format at once: the format named by
-// tipo_formato / prefijo_formato, the elements whose vertical position lies
-// between "Empezando en:" and "Terminando en:".
+// Moves or scales every element of a format at once: the format it is opened
+// on, the elements whose vertical position lies between "Empezando en:" and
+// "Terminando en:".
 class TFmoverforma : public ScreenBase {
     Q_OBJECT
 public:
-    explicit TFmoverforma(Origen owner);
+    TFmoverforma(Origen owner, const FormatoElegido& formato);
     ~TFmoverforma() override;
 
     // "F2: Grabar": runs the chosen action on the database and closes. A text
@@ -25,6 +26,7 @@ public:
 
     // The letter the chosen option sends.
     QChar accion() const;
+    const FormatoElegido& formato() const { return formato_; }
 
     QGroupBox* RGOpciones = nullptr;
     QButtonGroup* opciones = nullptr;
@@ -41,4 +43,6 @@ private:
     void buildLayout();
     void wireSignals();
     void RGOpcionesClick(int opcion);
+
+    FormatoElegido formato_;
 };

@@ -1,6 +1,5 @@
 #include "samples/registro_muestras.h"
 
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "samples/buscmuestra.h"
 #include "samples/contenedores.h"
@@ -21,20 +20,19 @@ void registrar_pantallas_muestras() {
     pantallas::registrar(QStringLiteral("Fbuscmuestra"),
                          [](Origen owner) { (new Tfbuscmuestra(owner))->showAsChild(); });
     // modal: the caller goes on once the labels are printed
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [](Origen owner) {
-        Tfimprmuestra ventana(owner);
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [](Origen owner, const pantallas::Datos& datos) {
+        Tfimprmuestra ventana(owner, pantallas::dato<qint64>(datos));
         ventana.execModal();
     });
-    pantallas::registrar(QStringLiteral("Fmodformato"), [](Origen owner) {
-        if (owner.session().handOver().tipo_formato.value().isEmpty()) { // opened by name alone: the sample
-                                                                         // label's format
-            owner.session().handOver().tipo_formato = QStringLiteral("99");
-            owner.session().handOver().prefijo_formato = QStringLiteral("0000");
-        }
-        auto* s = new Tfmodformato(owner);
+    pantallas::registrar(QStringLiteral("Fmodformato"), [](Origen owner, const pantallas::Datos& datos) {
+        FormatoElegido formato = pantallas::dato<FormatoElegido>(datos);
+        if (formato.tipo.isEmpty()) // opened by name alone: the sample label's format
+            formato = {QStringLiteral("99"), QStringLiteral("0000")};
+        auto* s = new Tfmodformato(owner, formato);
         if (s->formato_abierto())
             s->showAsChild();
     });
-    pantallas::registrar(QStringLiteral("Fmoverforma"),
-                         [](Origen owner) { (new TFmoverforma(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fmoverforma"), [](Origen owner, const pantallas::Datos& datos) {
+        (new TFmoverforma(owner, pantallas::dato<FormatoElegido>(datos)))->showAsChild();
+    });
 }

@@ -352,7 +352,7 @@ bool Tftomamuest::SBGrabarClick() {
             if (TFdmips::de(session()).muestra_guardada(anterior)) {
                 intento_.reset();
                 CTomamuest->cancelUpdates();
-                handOver().id_muestra = QString::number(anterior);
+                grabada_ = anterior;
                 guardada = true;
                 return;
             }
@@ -371,13 +371,13 @@ bool Tftomamuest::SBGrabarClick() {
             CTomamuest->edit();
             return;
         }
-        handOver().id_muestra = QString::number(id);
+        grabada_ = id;
         guardada = true;
     });
     if (!guardada)
         return false;
-    const QString numero = handOver().id_muestra.value();
-    pantallas::abrir(QStringLiteral("Fimprmuestra"), this);
+    const qint64 numero = grabada_;
+    pantallas::abrir(QStringLiteral("Fimprmuestra"), this, numero);
     services().protect([this] {
         nuevo_registro();
         CBNromuesChange(CBNromues->currentText());

@@ -30,6 +30,8 @@ public:
 
     // "F2: Grabar". True when the sample was stored.
     bool SBGrabarClick();
+    // The number of the last sample stored; 0 before the first.
+    qint64 muestra_grabada() const { return grabada_; }
     void SBCancelarClick();
 
     // Starts a new record with its defaults.
@@ -87,4 +89,5 @@ private:
     // The number of a save cut off by an error other than a refusal: its commit may have
     // reached the server before the answer was lost.
     std::optional<qint64> intento_;
+    qint64 grabada_ = 0;
 };

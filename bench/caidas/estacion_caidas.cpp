@@ -9,7 +9,6 @@
 #include "agenda/dmcrm.h"
 #include "common/ScriptedDialogs.h"
 #include "data/FbEnvironment.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -83,8 +82,7 @@ int main(int argc, char** argv) {
         const qint64 desde = ahora();
         for (;;) {
             if (screen->SBGrabarClick()) {
-                // the screen set the number before opening the label window
-                std::printf("GRABADA %s %s %lld\n", qPrintable(dm.session.handOver().id_muestra.value()),
+                std::printf("GRABADA %lld %s %lld\n", static_cast<long long>(screen->muestra_grabada()),
                             qPrintable(tag), static_cast<long long>(ahora()));
                 std::fflush(stdout);
                 break;

@@ -19,7 +19,6 @@
 #include "bench/muestras/muestras_db.h"
 #include "common/ScriptedDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -60,8 +59,9 @@ Figures measureSaves(const QString& path, int saves) {
 
     QStringList printed;
     pantallas::olvidar_todas();
-    pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                         [&](Origen) { printed << dm.session.handOver().id_muestra.value(); });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](Origen, const pantallas::Datos& d) {
+        printed << QString::number(pantallas::dato<qint64>(d));
+    });
 
     QStringList patients;
     {

@@ -15,6 +15,7 @@
 #include "print/ReportSystem.h"
 #include "printui/PrintWindows.h"
 #include "samples/dmips.h"
+#include "samples/modformato.h"
 #include "tests/support/EsquemaTest.h"
 #include "tests/support/TestDatabases.h"
 #include "ui/Pantallas.h"
@@ -261,9 +262,13 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     EXPECT_EQ(creadas, 1);
     EXPECT_EQ(principal->childCount(), 3);
     EXPECT_EQ(principal->mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("Ftercerostm"));
+    FormatoElegido formato;
+    pantallas::registrar(QStringLiteral("Fmodformato"), [&](Origen, const pantallas::Datos& d) {
+        formato = pantallas::dato<FormatoElegido>(d);
+    });
     principal->SBFormatoClick();
-    EXPECT_EQ(dm.session.handOver().tipo_formato.value(), QStringLiteral("99"));
-    EXPECT_EQ(dm.session.handOver().prefijo_formato.value(), QStringLiteral("0000"));
+    EXPECT_EQ(formato.tipo, QStringLiteral("99"));
+    EXPECT_EQ(formato.prefijo, QStringLiteral("0000"));
     principal->mdiArea()->closeAllSubWindows();
 }
 

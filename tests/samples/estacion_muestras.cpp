@@ -4,7 +4,6 @@
 #include "agenda/dmcrm.h"
 #include "common/ScriptedDialogs.h"
 #include "data/FbEnvironment.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -38,8 +37,9 @@ int main(int argc, char** argv) {
     dm.Zentavo.open();
     dm.cargue_configuracion();
     QStringList saved;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                         [&](Origen) { saved << dm.session.handOver().id_muestra.value(); });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](Origen, const pantallas::Datos& d) {
+        saved << QString::number(pantallas::dato<qint64>(d));
+    });
     const QString nit =
         dm.valor(QStringLiteral("select first 1 terc_nit from terceros where terc_estado = 'S'")).toString();
     auto* screen = new Tftomamuest(dm.session);

@@ -9,8 +9,9 @@ class MuestrasTest : public CompanyTest {
 protected:
     void SetUp() override {
         CompanyTest::SetUp();
-        pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                             [this](Origen) { printed << handOver().id_muestra.value(); });
+        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](Origen, const pantallas::Datos& d) {
+            printed << QString::number(pantallas::dato<qint64>(d));
+        });
     }
 
     QStringList printed;

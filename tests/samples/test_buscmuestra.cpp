@@ -4,7 +4,6 @@
 // reprinting; then the sample screens opened by name and placed in the main
 // window.
 #include "common/SqlText.h"
-#include "data/HandOver.h"
 #include "samples/buscmuestra.h"
 #include "samples/registro_muestras.h"
 #include "samples/tipoexamen.h"
@@ -281,7 +280,6 @@ TEST_F(SampleSearch, ReprintKeysAndClosing) {
 
     QTest::keyClick(screen->DBGrid, Qt::Key_F2);
     EXPECT_EQ(printed, QStringList{ids[0]});
-    EXPECT_EQ(dm.session.handOver().id_muestra.value(), ids[0]);
     QTest::keyClick(screen->DBGrid, Qt::Key_F2, Qt::ControlModifier); // not with Ctrl
     EXPECT_EQ(printed.size(), 1);
 

@@ -2,7 +2,6 @@
 // at the desk and the order line under the pickers, the exam types' "Contenedor" column, the
 // containers' own table, and the labels: the container printed on each, in picker order or in
 // the order of draw as the setting says, read back from the PDF.
-#include "data/HandOver.h"
 #include "print/ReportSettings.h"
 #include "print/ReportSystem.h"
 #include "samples/RotuloMuestra.h"
@@ -198,8 +197,7 @@ protected:
             s.settings().outputFileName = pdf;
             return true;
         };
-        handOver().id_muestra = muestra;
-        auto* w = new Tfimprmuestra(session());
+        auto* w = new Tfimprmuestra(session(), muestra.toLongLong());
         w->show();
         w->SBImprimirClick();
         settle();

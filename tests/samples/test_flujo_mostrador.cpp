@@ -47,8 +47,9 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     registrar_ficha_pacientes();
     registrar_pantallas_muestras();
     QStringList impresas;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                         [&](Origen) { impresas << dm.session.handOver().id_muestra.value(); });
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](Origen, const pantallas::Datos& d) {
+        impresas << QString::number(pantallas::dato<qint64>(d));
+    });
 
     ASSERT_TRUE(pantallas::abrir(QStringLiteral("Ftomamuest"), session()));
     auto* toma = abierta<Tftomamuest>(QStringLiteral("Ftomamuest"));

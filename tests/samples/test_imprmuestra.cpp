@@ -1,6 +1,5 @@
 // The label window end to end: real database, real engine, real outputs. Bar codes are read
 // back from rasterised pages with zbarimg, as a scanner on the bench would.
-#include "data/HandOver.h"
 #include "data/StatusBarHost.h"
 #include "muestras_fixture.h"
 #include "print/ReportSettings.h"
@@ -83,8 +82,7 @@ protected:
         MuestrasTest::TearDown();
     }
     void imprimir(const QString& textoFijo = {}) {
-        dm.session.handOver().id_muestra = muestra;
-        auto* w = new Tfimprmuestra(session());
+        auto* w = new Tfimprmuestra(session(), muestra.toLongLong());
         w->show();
         w->EFijo->setText(textoFijo);
         w->SBImprimirClick();
@@ -264,7 +262,7 @@ TEST_F(ImprmuestraTest, SavingASamplePrintsItsLabels) {
 
     EXPECT_EQ(ventanas, 1);
     const QString guardada = rows(QStringLiteral("select max(toma_id) from toma_muestra")).first();
-    EXPECT_EQ(dm.session.handOver().id_muestra.value(), guardada);
+    EXPECT_EQ(toma->muestra_grabada(), guardada.toLongLong());
     EXPECT_EQ(rows(QStringLiteral(
                        "select toma_nromues, toma_examen, toma_examen2 from toma_muestra where toma_id = ") +
                    guardada),
@@ -294,8 +292,7 @@ TEST_F(ImprmuestraTest, SampleWithoutExamsPrintsNoBlankLabel) {
     const QString pdf = dir.filePath(QStringLiteral("vacio.pdf"));
     salida = aPdf(pdf);
     const QString aviso = QStringLiteral("La muestra no tiene exámenes: no hay rótulos para imprimir.");
-    dm.session.handOver().id_muestra = muestra;
-    QPointer<Tfimprmuestra> w = new Tfimprmuestra(session());
+    QPointer<Tfimprmuestra> w = new Tfimprmuestra(session(), muestra.toLongLong());
     w->show();
     EXPECT_EQ(w->LMensaje->text(), aviso);
     w->SBImprimirClick();

@@ -2,7 +2,6 @@
 // holding the demo sample-label format (99 / '0000'), driven through their
 // editors, grids and keys.
 #include "common/SqlText.h"
-#include "data/HandOver.h"
 #include "samples/VistaRotulo.h"
 #include "samples/modformato.h"
 #include "samples/moverforma.h"
@@ -31,17 +30,16 @@ protected:
         MuestrasTest::SetUp();
         registrar_pantallas_muestras();
         // the label printing window only records the sample it was asked for
-        pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                             [this](Origen) { printed << dm.session.handOver().id_muestra.value(); });
-        dm.session.handOver().tipo_formato = QStringLiteral("99");
-        dm.session.handOver().prefijo_formato = QStringLiteral("0000");
-        pantallas::registrar(QStringLiteral("Fmoverforma"), [this](Origen owner) {
-            mover = new TFmoverforma(owner);
+        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](Origen, const pantallas::Datos& d) {
+            printed << QString::number(pantallas::dato<qint64>(d));
+        });
+        pantallas::registrar(QStringLiteral("Fmoverforma"), [this](Origen owner, const pantallas::Datos& d) {
+            mover = new TFmoverforma(owner, pantallas::dato<FormatoElegido>(d));
             mover->show();
         });
     }
-    Tfmodformato* open() {
-        screen = new Tfmodformato(session());
+    Tfmodformato* open(const QString& prefijo = QStringLiteral("0000")) {
+        screen = new Tfmodformato(session(), {QStringLiteral("99"), prefijo});
         if (screen)
             screen->show();
         settle();
@@ -220,8 +218,7 @@ TEST_F(FormatEditor, NewElementsTakeTheNextRunningNumbersAndTheHeadersFont) {
     // a format without elements starts both numbers at 1
     dm.ejecutar(QStringLiteral(
         "insert into formatos (tido_cod, pref_pre, form_font, form_fsize) values (99, '0001', 'Arial', 8)"));
-    dm.session.handOver().prefijo_formato = QStringLiteral("0001");
-    open();
+    open(QStringLiteral("0001"));
     ASSERT_TRUE(screen);
     EXPECT_EQ(datos()->recordCount(), 0);
     newElement(screen->NavDatos);
@@ -315,8 +312,8 @@ TEST_F(FormatEditor, LeavingWithoutSavingStoresNothing) {
 
 TEST_F(FormatEditor, F8PrintsTheNewestSampleWithTheFormatAsEdited) {
     QString fsizeSeenByPrinter;
-    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](Origen) {
-        printed << dm.session.handOver().id_muestra.value();
+    pantallas::registrar(QStringLiteral("Fimprmuestra"), [&](Origen, const pantallas::Datos& d) {
+        printed << QString::number(pantallas::dato<qint64>(d));
         fsizeSeenByPrinter =
             dm.valor(QStringLiteral("select form_fsize from formatos where pref_pre = '0000'")).toString();
     });
@@ -460,12 +457,11 @@ TEST_F(FormatEditor, F5StoresTheChangesAndOpensMoverOnThisFormat) {
     goTo(screen->DBGridDatos, rowOf(datos(), QStringLiteral("DAFO_DATO"), QStringLiteral("NIT")),
          QStringLiteral("DAFO_POSY"));
     enterInCell(screen->DBGridDatos, QStringLiteral("480"));
-    dm.session.handOver().tipo_formato.clear();
     QTest::keyClick(screen->DBGridDatos, Qt::Key_F5);
     settle();
     ASSERT_FALSE(mover.isNull());
-    EXPECT_EQ(dm.session.handOver().tipo_formato.value(), QStringLiteral("99"));
-    EXPECT_EQ(dm.session.handOver().prefijo_formato.value(), QStringLiteral("0000"));
+    EXPECT_EQ(mover->formato().tipo, QStringLiteral("99"));
+    EXPECT_EQ(mover->formato().prefijo, QStringLiteral("0000"));
     EXPECT_EQ(valueOf(QStringLiteral("dafo_posy"), QStringLiteral("NIT")), 480);
     ASSERT_FALSE(screen.isNull()); // the editor stays open
     EXPECT_EQ(screen->CFormatos->state(), ClientDataSet::State::Edit);
@@ -478,7 +474,7 @@ TEST_F(FormatEditor, F5StoresTheChangesAndOpensMoverOnThisFormat) {
 class MoveFormat : public FormatEditor {
 protected:
     TFmoverforma* openMover() {
-        mover = new TFmoverforma(session());
+        mover = new TFmoverforma(session(), {QStringLiteral("99"), QStringLiteral("0000")});
         mover->show();
         settle();
         return mover;

@@ -23,8 +23,9 @@ class SampleDesk : public CompanyTest {
 protected:
     void SetUp() override {
         CompanyTest::SetUp();
-        pantallas::registrar(QStringLiteral("Fimprmuestra"),
-                             [this](Origen) { printed << handOver().id_muestra.value(); });
+        pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](Origen, const pantallas::Datos& d) {
+            printed << QString::number(pantallas::dato<qint64>(d));
+        });
         pantallas::registrar(QStringLiteral("Fnvotercerotm"),
                              [this](Origen) { newPatientFor << handOver().nit_pendiente.value(); });
     }

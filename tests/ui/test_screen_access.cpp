@@ -52,16 +52,15 @@ namespace {
 // ---------------------------------------------------------------------------
 // The screens. Every screen registered in ui/Pantallas has one line here: the
 // name it is registered under, the object that has the focus when it opens
-// (the field its users start in, or else its first editor), and what its
-// opener sets up before opening it or passes it as its inputs. A new screen
-// is covered by adding its line; a registered screen without a line fails
-// the first test below.
+// (the field its users start in, or else its first editor), what its opener
+// hands over before opening it, and the inputs it is opened with. A new screen is covered by adding its
+// line; a registered screen without a line fails the first test below.
 // ---------------------------------------------------------------------------
 struct Pantalla {
     const char* nombre;
     const char* foco;
     std::function<void(Tfdm&, HandOver&)> antes = nullptr;
-    pantallas::Datos datos = {}; // the inputs its opener passes
+    std::function<pantallas::Datos(Tfdm&)> datos = nullptr;
 };
 
 const Pantalla kPantallas[] = {
@@ -69,15 +68,11 @@ const Pantalla kPantallas[] = {
     {"Ftipoexamen", "DBGrid1"},
     {"Fcontenedores", "DBGrid1"},
     {"Fbuscmuestra", "DBGrid"},
-    {"Fimprmuestra", "EFijo",
-     [](Tfdm& dm, HandOver& h) {
-         h.id_muestra = dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toString();
+    {"Fimprmuestra", "EFijo", nullptr,
+     [](Tfdm& dm) {
+         return pantallas::Datos(dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toInt());
      }},
-    {"Fmodformato", "EDocumento",
-     [](Tfdm&, HandOver& h) {
-         h.tipo_formato = QStringLiteral("99");
-         h.prefijo_formato = QStringLiteral("0000");
-     }},
+    {"Fmodformato", "EDocumento"}, // by name alone: the sample label's format
     {"Fmoverforma", "EPosiciones"},
     {"Ftercerostm", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
     {"Fciudades", "DBGrid1"},
@@ -92,8 +87,9 @@ const Pantalla kPantallas[] = {
     {"Fpuc", "DBGridEh1"},
     {"Farticulos", "DBGridEh1"},
     {"Fnvoarticulo", "DBEditCod"},
-    {"Fedtarticulo", "DBEditCod", nullptr, QStringLiteral("TUB-ROJO")},
-    {"Fmodcuenta", "DBEditNom", nullptr, QStringLiteral("110505")},
+    {"Fedtarticulo", "DBEditCod", nullptr,
+     [](Tfdm&) { return pantallas::Datos(QStringLiteral("TUB-ROJO")); }},
+    {"Fmodcuenta", "DBEditNom", nullptr, [](Tfdm&) { return pantallas::Datos(QStringLiteral("110505")); }},
     {"Fbusccompromhc", "DBGridEh1"},
     {"Fcompromisohc", "DBLookupTipo"},
     {"Fmotivos", "DBGrid1"},
@@ -158,7 +154,8 @@ protected:
         timer->start();
         if (p.antes)
             p.antes(dm, handOver());
-        EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre), session(), p.datos));
+        EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre), session(),
+                                     p.datos ? p.datos(dm) : pantallas::Datos()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return revisada; }, 15000));
         QApplication::processEvents();
     }
