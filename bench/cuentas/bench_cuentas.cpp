@@ -118,16 +118,16 @@ public:
                     session_.dm.valor(QStringLiteral("select count(*) from cuentas")).toInt(),
                     session_.dm.valor(QStringLiteral("select count(*) from puc")).toInt(), runs_);
         {
-            Tfcuentas l;
+            Tfcuentas l(session_.dm.session);
             compare(l.CCuentas, l.DBGrid1, att_);
-            Tfpuc p;
+            Tfpuc p(session_.dm.session);
             compare(p.CPuc, p.DBGridEh1, att_);
         }
         const Pair cuentas = measure(
             runs_,
             [&] {
                 const Stopwatch timer;
-                auto s = std::make_unique<Tfcuentas>();
+                auto s = std::make_unique<Tfcuentas>(session_.dm.session);
                 const int rows = s->DBGrid1->gridModel()->rowCount();
                 const Cost c = timer.elapsed();
                 if (rows == 0)
@@ -139,7 +139,7 @@ public:
             runs_,
             [&] {
                 const Stopwatch timer;
-                auto s = std::make_unique<Tfpuc>();
+                auto s = std::make_unique<Tfpuc>(session_.dm.session);
                 const int rows = s->DBGridEh1->gridModel()->rowCount();
                 const Cost c = timer.elapsed();
                 if (rows == 0)
@@ -165,7 +165,7 @@ public:
 private:
     int runs_;
     ScreenSession session_;
-    Tfdmcnt cnt_;
+    Tfdmcnt cnt_{session_.dm};
     IAttachment* att_ = nullptr;
 };
 

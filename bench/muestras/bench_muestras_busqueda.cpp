@@ -125,7 +125,7 @@ std::vector<Case> casos(Tfdm& dm) {
 int run(const QString& path, int runs) {
     ensureDatabase(path);
     ScreenSession session;
-    TFdmips ips;
+    TFdmips ips{session.dm};
     IAttachment* att = session.signIn(path, false, true);
     Tfdm& dm = session.dm;
     const ScriptedDialogs& dialogs = session.dialogs;

@@ -218,7 +218,7 @@ private:
     Line opening(bool maintenance) {
         session_.dm.session.handOver().solo_consulta = maintenance;
         {
-            Tftercerostm s;
+            Tftercerostm s(session_.dm.session);
             compare(s, att_, !maintenance);
         }
         const QString sql = ServicioBusquedaTerceros(session_.dm.Zentavo).sentencia_inicial().sql;
@@ -226,7 +226,7 @@ private:
             runs_,
             [&] {
                 const Stopwatch timer;
-                auto s = std::make_unique<Tftercerostm>();
+                auto s = std::make_unique<Tftercerostm>(session_.dm.session);
                 const int rows = s->DBGridEh1->gridModel()->rowCount();
                 const Cost cost = timer.elapsed();
                 if (rows == 0)
@@ -278,7 +278,7 @@ private:
 
     int runs_;
     ScreenSession session_;
-    Tfdmter ter_;
+    Tfdmter ter_{session_.dm};
     IAttachment* att_ = nullptr;
 };
 
