@@ -3,6 +3,7 @@
 #include "common/GuardedApplication.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/DataSetError.h"
 #include "data/ErrorTranslator.h"
 #include "data/Provider.h"
 #include "data/dm.h"
@@ -314,6 +315,8 @@ const ScreenBase* screenOf(const QObject* origin) {
 } // namespace
 
 void reportScreenError(const QObject* origin, const std::exception& error) {
+    if (dynamic_cast<const OperationAborted*>(&error))
+        return; // already reported by the dataset's own handler
     if (const ScreenBase* screen = screenOf(origin))
         screen->services().ENoManejada(const_cast<QObject*>(origin), error);
     else if (GuardedApplication::hasHandler())
