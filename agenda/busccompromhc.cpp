@@ -1,10 +1,10 @@
 #include "agenda/busccompromhc.h"
 
+#include "agenda/compromisohc.h"
 #include "agenda/dmcrm.h"
 #include "agenda/registro_agenda.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "ui/DataGrid.h"
 #include "ui/FieldBinder.h"
@@ -64,7 +64,7 @@ QIcon Tfbusccompromhc::icono_prioridad(const QString& codigo) {
     return QIcon(pm);
 }
 
-Tfbusccompromhc::Tfbusccompromhc(Origen owner) : ScreenBase(owner) {
+Tfbusccompromhc::Tfbusccompromhc(Origen owner, const QString& alerta) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fbusccompromhc"));
     setWindowTitle(QStringLiteral("Búsqueda de compromisos"));
     CCompromisos = makeDataSet(QStringLiteral("Compromisos"), Tfdmcrm::de(session()).QCompromisos);
@@ -76,7 +76,7 @@ Tfbusccompromhc::Tfbusccompromhc(Origen owner) : ScreenBase(owner) {
     placeCascaded(3, 2);
     Fecha->setDate(QDate::currentDate());
     ready();
-    openData();
+    openData(alerta);
 }
 
 namespace {
@@ -278,8 +278,7 @@ void Tfbusccompromhc::wireSignals() {
     });
 }
 
-void Tfbusccompromhc::openData() {
-    const QString alerta = handOver().id_compromiso.take(); // the commitment alert's
+void Tfbusccompromhc::openData(const QString& alerta) {
     services().protect([this] {
         llenar_listas();
         CEventos->setParam(QStringLiteral("ID"), Value(0));
@@ -393,16 +392,15 @@ void Tfbusccompromhc::colorear(int row, CellStyle& style) const {
 
 void Tfbusccompromhc::SBNuevoClick() {
     const bool fila = CCompromisos->active() && !CCompromisos->isEmpty();
-    handOver().nit_compromiso = fila ? CCompromisos->text(QStringLiteral("NIT")) : QString();
-    services().protect([this] { pantallas::abrir(QStringLiteral("Fcompromisohc"), this); });
+    const CompromisoPedido nuevo{QString(), fila ? CCompromisos->text(QStringLiteral("NIT")) : QString()};
+    services().protect([&] { pantallas::abrir(QStringLiteral("Fcompromisohc"), this, nuevo); });
 }
 
 void Tfbusccompromhc::SBModificarClick() {
     if (!CCompromisos->active() || CCompromisos->isEmpty())
         return;
-    handOver().id_compromiso = CCompromisos->text(QStringLiteral("ID"));
-    handOver().modifica_compromiso = true;
-    services().protect([this] { pantallas::abrir(QStringLiteral("Fcompromisohc"), this); });
+    const CompromisoPedido visto{CCompromisos->text(QStringLiteral("ID")), QString()};
+    services().protect([&] { pantallas::abrir(QStringLiteral("Fcompromisohc"), this, visto); });
 }
 
 void Tfbusccompromhc::SBBorrarClick() {

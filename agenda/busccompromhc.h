@@ -28,7 +28,8 @@ class RecordNavigator;
 class Tfbusccompromhc : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfbusccompromhc(Origen owner);
+    // Opened from a commitment alert, the list starts on that commitment.
+    explicit Tfbusccompromhc(Origen owner, const QString& alerta = {});
     ~Tfbusccompromhc() override;
 
     // Runs the search for the adviser named in LAsesor, the date and the
@@ -99,7 +100,7 @@ private:
     QWidget* buildEvent();
     QWidget* buildNext();
     void wireSignals();
-    void openData();
+    void openData(const QString& alerta);
     void llenar_listas();
     void abrir_lista();
     void habilitar_cumplido();

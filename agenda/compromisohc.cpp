@@ -26,7 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tfcompromisohc::Tfcompromisohc(Origen owner) : ScreenBase(owner) {
+Tfcompromisohc::Tfcompromisohc(Origen owner, const CompromisoPedido& pedido) : ScreenBase(owner) {
     setObjectName(QStringLiteral("Fcompromisohc"));
     setWindowTitle(QStringLiteral("Nuevo Compromiso"));
     CCompromiso = makeDataSet(QStringLiteral("Compromiso"), Tfdmcrm::de(session()).TCompromiso);
@@ -35,7 +35,7 @@ Tfcompromisohc::Tfcompromisohc(Origen owner) : ScreenBase(owner) {
     buildLayout();
     wireSignals();
     ready();
-    openData();
+    openData(pedido);
 }
 
 void Tfcompromisohc::buildLayout() {
@@ -147,16 +147,15 @@ void Tfcompromisohc::wireSignals() {
     CCompromiso->onFieldChange = [this](ClientDataSet& ds, const Field& f) { campo_cambiado(ds, f); };
 }
 
-void Tfcompromisohc::openData() {
-    const bool modifica = handOver().modifica_compromiso.take();
-    const QString id = handOver().id_compromiso.take();
+void Tfcompromisohc::openData(const CompromisoPedido& pedido) {
+    const bool modifica = !pedido.id.isEmpty();
     viendo_ = modifica;
     services().protect([&] {
         form::fillLookups({DBLookupAsesor}, Tfdmcrm::de(session()).TAsesor, QStringLiteral("CRAS_ID"),
                           QStringLiteral("CRAS_NOMBRE"));
         form::fillLookups({DBLookupTipo}, Tfdmcrm::de(session()).TTipoevento, QStringLiteral("CRTE_ID"),
                           QStringLiteral("CRTE_NOMBRE"));
-        CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(id) : Value(0));
+        CCompromiso->setParam(QStringLiteral("ID"), modifica ? Value(pedido.id) : Value(0));
         CCompromiso->open();
     });
     bindFields();
@@ -175,7 +174,7 @@ void Tfcompromisohc::openData() {
     }
     mostrar_registro();
     int alto = 290;
-    pendientesDe_ = handOver().nit_compromiso.take();
+    pendientesDe_ = modifica ? QString() : pedido.nit;
     if (!pendientesDe_.isEmpty()) {
         alto = 380;
         GroupBox2->show();

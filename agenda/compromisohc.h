@@ -21,10 +21,18 @@ class RecordNavigator;
 // commitments; opened from the commitment search with a current row, it also
 // lists that third party's pending commitments, each of which "Cumplido"
 // marks fulfilled; Ctrl+F in their grid finds a text in them.
+// What the commitment screen opens on (its payload): an existing commitment
+// to show, or a new one, listing beside it the pending commitments of a third
+// party when the search had one in its current row.
+struct CompromisoPedido {
+    QString id;  // the commitment shown; empty for a new one
+    QString nit; // a new one's third party whose pending commitments are listed
+};
+
 class Tfcompromisohc : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tfcompromisohc(Origen owner);
+    Tfcompromisohc(Origen owner, const CompromisoPedido& pedido = {});
     ~Tfcompromisohc() override;
 
     // False when the commitment to show was not found (the window closes).
@@ -71,7 +79,7 @@ private:
     QWidget* buildContact();
     QWidget* buildPending();
     void wireSignals();
-    void openData();
+    void openData(const CompromisoPedido& pedido);
     void bindFields();
     void campo_cambiado(ClientDataSet& ds, const Field& f);
     void tercero_cambiado(const QString& nit);

@@ -3,18 +3,20 @@
 #include "agenda/busccompromhc.h"
 #include "agenda/compromisohc.h"
 #include "agenda/motivos.h"
-#include "data/HandOver.h"
 #include "ui/Pantallas.h"
 #include "ui/ScreenBase.h"
 
 #include <QPointer>
 
 void registrar_agenda() {
-    pantallas::registrar(QStringLiteral("Fbusccompromhc"),
-                         [](Origen owner) { (new Tfbusccompromhc(owner))->showAsChild(); });
-    pantallas::registrar(QStringLiteral("Fcompromisohc"), [](Origen owner) {
+    // the payload: the commitment an alert names (a QString), or nothing
+    pantallas::registrar(QStringLiteral("Fbusccompromhc"), [](Origen owner, const pantallas::Datos& alerta) {
+        (new Tfbusccompromhc(owner, pantallas::dato<QString>(alerta)))->showAsChild();
+    });
+    pantallas::registrar(QStringLiteral("Fcompromisohc"), [](Origen owner, const pantallas::Datos& pedido) {
         // a commitment that is no longer there closes the screen at once
-        QPointer<Tfcompromisohc> screen = new Tfcompromisohc(owner);
+        QPointer<Tfcompromisohc> screen =
+            new Tfcompromisohc(owner, pantallas::dato<CompromisoPedido>(pedido));
         if (screen && screen->abierta())
             screen->showAsChild();
     });
@@ -23,13 +25,12 @@ void registrar_agenda() {
 }
 
 void abrir_modificacion_tercero(Origen owner, const QString& nit) {
-    owner.session().handOver().nit_modificar = nit;
     const QString general = QStringLiteral("Fmodtercero");
-    pantallas::abrir(pantallas::registrada(general) ? general : QStringLiteral("Fmodtercerotm"), owner);
+    pantallas::abrir(pantallas::registrada(general) ? general : QStringLiteral("Fmodtercerotm"), owner, nit);
 }
 
 void abrir_busqueda_terceros(Origen owner) {
-    owner.session().handOver().solo_consulta = false; // selection mode: the pick comes back in nit_pendiente
+    // by name alone the search selects: the pick comes back in nit_pendiente
     const QString general = QStringLiteral("Fterceros");
     pantallas::abrir(pantallas::registrada(general) ? general : QStringLiteral("Ftercerostm"), owner);
 }

@@ -5,7 +5,6 @@
 #include "app/mensaje.h"
 #include "app/principal.h"
 #include "data/FbConnection.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "samples/dmips.h"
 #include "ui/AlertWindow.h"
@@ -234,8 +233,6 @@ void Avisos::AlertaCompromisosClick() {
     QString id = compromisos_->messageKey(compromisos_->currentIndex());
     if (id.isEmpty())
         id = compromiso_guardado;
-    if (principal_->session().has<Tfdmcrm>())
-        principal_->session().handOver().id_compromiso = id;
-    principal_->SBAgendaClick();
+    principal_->abrir_agenda_en(principal_->session().has<Tfdmcrm>() ? id : QString());
     compromisos_->hideAlert();
 }

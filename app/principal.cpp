@@ -11,10 +11,10 @@
 #include "common/SqlText.h"
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
+#include "patients/tercerostm.h"
 #include "printui/PrintWindows.h"
 #include "samples/dmips.h"
 #include "samples/modformato.h"
@@ -336,8 +336,9 @@ void TFprincipal::SBPacientesClick() {
     localiza_ventana();
     if (ventana_encontrada)
         return;
-    session_.handOver().solo_consulta = true;
-    services().protect([this] { pantallas::abrir(QStringLiteral("Ftercerostm"), session_); });
+    services().protect([this] {
+        pantallas::abrir(QStringLiteral("Ftercerostm"), session_, ModoBusquedaTerceros::Mantenimiento);
+    });
 }
 
 void TFprincipal::SBTomamuestraClick() {
@@ -382,8 +383,9 @@ void TFprincipal::MTercerosClick() {
     if (!acceso_contabilidad())
         return;
     // every third party, inactive ones too, for maintenance
-    session_.handOver().solo_consulta = true;
-    services().protect([this] { pantallas::abrir(QStringLiteral("Fterceros"), session_); });
+    services().protect([this] {
+        pantallas::abrir(QStringLiteral("Fterceros"), session_, ModoBusquedaTerceros::Mantenimiento);
+    });
 }
 
 void TFprincipal::actualizar_botones() {
@@ -391,11 +393,13 @@ void TFprincipal::actualizar_botones() {
     buttons_[3]->setEnabled(abrir_agenda || pantallas::registrada(QStringLiteral("Fbusccompromhc")));
 }
 
-void TFprincipal::SBAgendaClick() {
+void TFprincipal::SBAgendaClick() { abrir_agenda_en(QString()); }
+
+void TFprincipal::abrir_agenda_en(const QString& compromiso) {
     if (abrir_agenda)
-        services().protect(abrir_agenda);
+        services().protect([&] { abrir_agenda(compromiso); });
     else
-        services().protect([this] { pantallas::abrir(QStringLiteral("Fbusccompromhc"), session_); });
+        services().protect([&] { pantallas::abrir(QStringLiteral("Fbusccompromhc"), session_, compromiso); });
 }
 
 void TFprincipal::SBFormatoClick() {

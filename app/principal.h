@@ -65,6 +65,8 @@ public:
     // message window already open comes to the front instead.
     void contestar_mensaje(const MensajeContestado& contestado);
     void SBAgendaClick();
+    // Opens the agenda on a commitment (an alert's); empty for none.
+    void abrir_agenda_en(const QString& compromiso);
     void SBFormatoClick();
     // "&Mantenimiento" / "&Cuentas": the chart of accounts in maintenance
     // mode, for users with the accounting right.
@@ -77,7 +79,7 @@ public:
     // answer when given a message with its number); the agenda's commitment
     // search (by default the registered screen).
     std::function<void(const MensajeContestado&)> abrir_mensajeria;
-    std::function<void()> abrir_agenda;
+    std::function<void(const QString& compromiso)> abrir_agenda;
 
     // Runs when the login dialog has been created, before it shows (the
     // command line pre-fills it from here).

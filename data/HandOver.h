@@ -22,20 +22,11 @@ private:
     T value_{};
 };
 
-// Every value screens hand to each other, in one place.
+// The one value screens still hand to each other through the session: the
+// third party a search picks, read by the screen that opened it when it is
+// active again. Every other input travels as the payload of the screen it opens (pantallas::Datos).
 struct HandOver {
-    // The patient search being opened works in maintenance mode (set by the
-    // main window, cleared by every other opener).
-    Handed<bool> solo_consulta;
-    // The third party picked in a search, or the identification a new one
-    // starts with.
     Handed<QString> nit_pendiente;
-    // The third party a modification screen opens on.
-    Handed<QString> nit_modificar;
-    // The third party of a new commitment; the commitment an entry screen
-    // opens on.
-    Handed<QString> nit_compromiso, id_compromiso;
-    Handed<bool> modifica_compromiso;
 
     void clear() { *this = HandOver{}; }
 };

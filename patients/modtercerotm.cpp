@@ -2,7 +2,6 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 
@@ -14,10 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-Tfmodtercerotm::Tfmodtercerotm(Origen owner)
-    : Tfmodtercerotm(owner, QStringLiteral("Fmodtercerotm"), Clase::Paciente) {}
+Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& nit)
+    : Tfmodtercerotm(owner, nit, QStringLiteral("Fmodtercerotm"), Clase::Paciente) {}
 
-Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& name, Clase clase)
+Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& nit, const QString& name, Clase clase)
     : Tffichatercerotm(owner, name, QStringLiteral("Modificar tercero"), QStringLiteral("F2: Guardar"),
                        QStringLiteral("Esc: Cancelar"), clase) {
     if (clase == Clase::General) {
@@ -37,7 +36,7 @@ Tfmodtercerotm::Tfmodtercerotm(Origen owner, const QString& name, Clase clase)
     CTerceros->afterEdit = [this](ClientDataSet& ds) {
         ds.setValue(QStringLiteral("TERC_USUARIO"), Value(session().cod_usuario));
     };
-    if (!leer_tercero()) {
+    if (!leer_tercero(nit)) {
         abierta_ = false;
         closeScreen();
         return;
@@ -79,10 +78,10 @@ void Tfmodtercerotm::construir_estado() {
     connect(RBInactivo, &QRadioButton::clicked, this, &Tfmodtercerotm::guardar_estado);
 }
 
-// Opens the third party handed over; false, told to the user, when there is none.
-bool Tfmodtercerotm::leer_tercero() {
-    bool leido = services().protect([this] {
-        CTerceros->setParam(QStringLiteral("NIT"), Value(handOver().nit_modificar.value()));
+// Opens the third party asked for; false, told to the user, when there is none.
+bool Tfmodtercerotm::leer_tercero(const QString& nit) {
+    bool leido = services().protect([&] {
+        CTerceros->setParam(QStringLiteral("NIT"), Value(nit));
         CTerceros->open();
     });
     if (leido && CTerceros->isEmpty()) {
@@ -143,7 +142,7 @@ void Tfmodtercerotm::FormClose() {
         CTerceros->cancelUpdates();
 }
 
-Tfmodtercero::Tfmodtercero(Origen owner)
-    : Tfmodtercerotm(owner, QStringLiteral("Fmodtercero"), Clase::General) {}
+Tfmodtercero::Tfmodtercero(Origen owner, const QString& nit)
+    : Tfmodtercerotm(owner, nit, QStringLiteral("Fmodtercero"), Clase::General) {}
 
 Tfmodtercero::~Tfmodtercero() = default;

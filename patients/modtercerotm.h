@@ -6,14 +6,14 @@ class QButtonGroup;
 class QFrame;
 class QRadioButton;
 
-// "Modificar tercero": changes the third party named by nit_modificar. The
+// "Modificar tercero": changes the third party it is opened on. The
 // record stays in edit mode, signed with the user who saves it; each
 // "F2: Guardar" sends the changes made since the last one. Saving needs
 // option 10 of the user's module.
 class Tfmodtercerotm : public Tffichatercerotm {
     Q_OBJECT
 public:
-    explicit Tfmodtercerotm(Origen owner);
+    Tfmodtercerotm(Origen owner, const QString& nit);
     ~Tfmodtercerotm() override;
 
     bool SBGrabarClick() override;
@@ -28,14 +28,14 @@ public:
 
 protected:
     // The general modify screen: its own name, the roles and the accounts.
-    Tfmodtercerotm(Origen owner, const QString& name, Clase clase);
+    Tfmodtercerotm(Origen owner, const QString& nit, const QString& name, Clase clase);
 
     void FormActivate() override;
     void FormClose() override;
 
 private:
     void construir_estado();
-    bool leer_tercero();
+    bool leer_tercero(const QString& nit);
     void mostrar_estado();
     void guardar_estado();
 
@@ -50,6 +50,6 @@ private:
 class Tfmodtercero : public Tfmodtercerotm {
     Q_OBJECT
 public:
-    explicit Tfmodtercero(Origen owner);
+    Tfmodtercero(Origen owner, const QString& nit);
     ~Tfmodtercero() override;
 };

@@ -2,7 +2,6 @@
 
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "patients/dmter.h"
 
@@ -15,10 +14,10 @@ namespace {
 const QString kQuince = QStringLiteral("[0-9]{0,15}");
 }
 
-Tfnvotercerotm::Tfnvotercerotm(Origen owner)
-    : Tfnvotercerotm(owner, QStringLiteral("Fnvotercerotm"), Clase::Paciente) {}
+Tfnvotercerotm::Tfnvotercerotm(Origen owner, const QString& nit)
+    : Tfnvotercerotm(owner, nit, QStringLiteral("Fnvotercerotm"), Clase::Paciente) {}
 
-Tfnvotercerotm::Tfnvotercerotm(Origen owner, const QString& name, Clase clase)
+Tfnvotercerotm::Tfnvotercerotm(Origen owner, const QString& nit, const QString& name, Clase clase)
     : Tffichatercerotm(owner, name, QStringLiteral("Nuevo tercero"), QStringLiteral("F2: Grabar"),
                        QStringLiteral("ESC:Cancelar"), clase) {
     ready(); // datasets wired to the shared error handling
@@ -43,17 +42,12 @@ Tfnvotercerotm::Tfnvotercerotm(Origen owner, const QString& name, Clase clase)
         DBEditNit->setValidator(new QRegularExpressionValidator(QRegularExpression(kQuince), DBEditNit));
     }
 
-    // An identification handed over by the screen that opened this one.
-    // It is taken even when the record could not be read, so nobody else
-    // picks it up again.
-    if (!handOver().nit_pendiente.value().isEmpty()) {
-        const QString nit = handOver().nit_pendiente.take();
-        if (CTerceros->active())
-            services().protect([&] {
-                editar();
-                CTerceros->setValue(QStringLiteral("TERC_NIT"), Value(nit));
-            });
-    }
+    // The identification the screen that opened this one asked for.
+    if (!nit.isEmpty() && CTerceros->active())
+        services().protect([&] {
+            editar();
+            CTerceros->setValue(QStringLiteral("TERC_NIT"), Value(nit));
+        });
 }
 
 Tfnvotercerotm::~Tfnvotercerotm() = default;
@@ -179,6 +173,6 @@ void Tfnvotercerotm::FormClose() {
 }
 
 Tfnvotercero::Tfnvotercero(Origen owner)
-    : Tfnvotercerotm(owner, QStringLiteral("Fnvotercero"), Clase::General) {}
+    : Tfnvotercerotm(owner, QString(), QStringLiteral("Fnvotercero"), Clase::General) {}
 
 Tfnvotercero::~Tfnvotercero() = default;

@@ -10,7 +10,9 @@
 class Tfnvotercerotm : public Tffichatercerotm {
     Q_OBJECT
 public:
-    explicit Tfnvotercerotm(Origen owner);
+    // `nit`: the identification the first record starts with (sample taking
+    // offers to create a patient it did not find); empty for none.
+    explicit Tfnvotercerotm(Origen owner, const QString& nit = {});
     ~Tfnvotercerotm() override;
 
     bool SBGrabarClick() override;
@@ -23,7 +25,7 @@ public:
 
 protected:
     // The general new third party screen: its own name, the roles and the accounts.
-    Tfnvotercerotm(Origen owner, const QString& name, Clase clase);
+    Tfnvotercerotm(Origen owner, const QString& nit, const QString& name, Clase clase);
 
     void FormActivate() override;
     void FormClose() override;

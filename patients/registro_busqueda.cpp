@@ -6,8 +6,9 @@
 #include "ui/Pantallas.h"
 
 void registrar_busqueda_pacientes() {
-    pantallas::registrar(QStringLiteral("Ftercerostm"),
-                         [](Origen owner) { (new Tftercerostm(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Ftercerostm"), [](Origen owner, const pantallas::Datos& modo) {
+        (new Tftercerostm(owner, pantallas::dato<ModoBusquedaTerceros>(modo)))->showAsChild();
+    });
     pantallas::registrar(QStringLiteral("Fciudades"),
                          [](Origen owner) { (new Tfciudades(owner))->showAsChild(); });
     pantallas::registrar(QStringLiteral("Fpaises"),

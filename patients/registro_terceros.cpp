@@ -8,13 +8,14 @@
 #include <QPointer>
 
 void registrar_terceros() {
-    pantallas::registrar(QStringLiteral("Fterceros"),
-                         [](Origen owner) { (new Tfterceros(owner))->showAsChild(); });
+    pantallas::registrar(QStringLiteral("Fterceros"), [](Origen owner, const pantallas::Datos& modo) {
+        (new Tfterceros(owner, pantallas::dato<ModoBusquedaTerceros>(modo)))->showAsChild();
+    });
     pantallas::registrar(QStringLiteral("Fnvotercero"),
                          [](Origen owner) { (new Tfnvotercero(owner))->showAsChild(); });
-    pantallas::registrar(QStringLiteral("Fmodtercero"), [](Origen owner) {
+    pantallas::registrar(QStringLiteral("Fmodtercero"), [](Origen owner, const pantallas::Datos& nit) {
         // a third party that is not there closes the screen at once
-        QPointer<Tfmodtercero> screen = new Tfmodtercero(owner);
+        QPointer<Tfmodtercero> screen = new Tfmodtercero(owner, pantallas::dato<QString>(nit));
         if (screen && screen->abierta())
             screen->showAsChild();
     });

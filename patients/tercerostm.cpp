@@ -57,9 +57,10 @@ Tftercerostm::Variante Tftercerostm::variante_pacientes() {
             QStringLiteral("Fmodtercerotm")};
 }
 
-Tftercerostm::Tftercerostm(Origen owner) : Tftercerostm(owner, variante_pacientes()) {}
+Tftercerostm::Tftercerostm(Origen owner, Modo modo) : Tftercerostm(owner, variante_pacientes(), modo) {}
 
-Tftercerostm::Tftercerostm(Origen owner, const Variante& variante) : ScreenBase(owner), variante_(variante) {
+Tftercerostm::Tftercerostm(Origen owner, const Variante& variante, Modo modo)
+    : ScreenBase(owner), variante_(variante), mantenimiento_(modo == Modo::Mantenimiento) {
     setObjectName(variante_.nombre);
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
     CTerceros = makeDataSet(QStringLiteral("Terceros"), Tfdmter::de(session()).QTerceros);
@@ -149,7 +150,6 @@ void Tftercerostm::wireSignals() {
 
 void Tftercerostm::openData() {
     resize(760, 480);
-    mantenimiento_ = handOver().solo_consulta.value();
     DBGridEh1->setSearchDelay(session().duracion_busqueda);
     if (!mantenimiento_)
         DBGridEh1->setBaseFilter([estado = -1](const ClientDataSet& d, int row) mutable {
@@ -252,10 +252,7 @@ void Tftercerostm::SBNuevoClick() {
     pantallas::abrir(variante_.pantallaNueva, this);
 }
 
-void Tftercerostm::SBModificarClick() {
-    handOver().nit_modificar = nit_actual();
-    pantallas::abrir(variante_.pantallaModificar, this);
-}
+void Tftercerostm::SBModificarClick() { pantallas::abrir(variante_.pantallaModificar, this, nit_actual()); }
 
 void Tftercerostm::SBBorrarClick() {
     bool permitido = false;
@@ -307,6 +304,6 @@ Tftercerostm::Variante Tfterceros::variante_general() {
             QStringLiteral("Fmodtercero")};
 }
 
-Tfterceros::Tfterceros(Origen owner) : Tftercerostm(owner, variante_general()) {}
+Tfterceros::Tfterceros(Origen owner, Modo modo) : Tftercerostm(owner, variante_general(), modo) {}
 
 Tfterceros::~Tfterceros() = default;

@@ -22,19 +22,23 @@ class QPushButton;
 
 // The patient search: third parties with their clinical-record number, found
 // by identification, name, contact or record number; picked, opened for
-// modification, created or deleted. Two modes, fixed when it is created from
-// handOver().solo_consulta:
+// modification, created or deleted. Two modes, fixed when it is created (the
+// payload its opener passes, ModoBusquedaTerceros):
 //  - maintenance (opened by the main window): every third party, inactive
 //    ones in red, an "Activo" column; a double click modifies;
-//  - selection (opened by sample taking): active third parties only; picking
-//    a row hands its identification back through handOver().nit_pendiente and
-//    closes the window.
+//  - selection (opened by sample taking, the agenda, or by name alone):
+//    active third parties only; picking a row hands its identification back
+//    through handOver().nit_pendiente (read by the opener when it is active
+//    again) and closes the window.
 // The general third party search (Tfterceros) is the same screen over
 // another statement, columns and entry screens (see Variante).
+enum class ModoBusquedaTerceros { Seleccion, Mantenimiento };
+
 class Tftercerostm : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Tftercerostm(Origen owner);
+    using Modo = ModoBusquedaTerceros;
+    explicit Tftercerostm(Origen owner, Modo modo = Modo::Seleccion);
     ~Tftercerostm() override;
 
     // Where the search looks (the radio group "Buscar en:", in its order);
@@ -81,7 +85,7 @@ protected:
         QString columnaActiva;                    // the field whose column is current on activation
         QString pantallaNueva, pantallaModificar; // the entry screens New and Modify open
     };
-    Tftercerostm(Origen owner, const Variante& variante);
+    Tftercerostm(Origen owner, const Variante& variante, Modo modo);
 
     void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,7 +97,7 @@ private:
     void openData();
     QString nit_actual() const;
     Variante variante_;
-    bool mantenimiento_ = false;
+    const bool mantenimiento_;
 };
 
 // The general third party search ("Fterceros"): any third party, with its
@@ -103,7 +107,7 @@ private:
 class Tfterceros : public Tftercerostm {
     Q_OBJECT
 public:
-    explicit Tfterceros(Origen owner);
+    explicit Tfterceros(Origen owner, Modo modo = Modo::Seleccion);
     ~Tfterceros() override;
 
 private:

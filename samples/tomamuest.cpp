@@ -189,8 +189,7 @@ void Tftomamuest::openData() {
 Tftomamuest::~Tftomamuest() = default;
 
 void Tftomamuest::buscar_paciente() {
-    handOver().solo_consulta = false;
-    pantallas::abrir(QStringLiteral("Ftercerostm"), this);
+    pantallas::abrir(QStringLiteral("Ftercerostm"), this); // by name alone it selects
 }
 
 bool Tftomamuest::eventFilter(QObject* watched, QEvent* event) {
@@ -320,8 +319,7 @@ void Tftomamuest::buscar_identificacion() {
         return;
     }
     if (UserDialogs::current().confirm(QStringLiteral("Identificación no encontrada. Crear paciente?"))) {
-        handOver().nit_pendiente = nit;
-        pantallas::abrir(QStringLiteral("Fnvotercerotm"), this);
+        pantallas::abrir(QStringLiteral("Fnvotercerotm"), this, nit);
         return;
     }
     limpiando_ = true;

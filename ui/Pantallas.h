@@ -8,6 +8,8 @@
 #include <any>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 class ScreenBase;
 
@@ -21,11 +23,16 @@ namespace pantallas {
 // struct the receiving screen declares; empty when it needs none.
 using Datos = std::any;
 
-// The payload as a T; a default T when there is none or it is of another type.
+// The payload as a T; a default T when there is none (the screen opened by
+// name alone). A payload of another type is the opener's programming error
+// and throws: a sample number passed as an int must not open sample 0.
 template <class T> T dato(const Datos& datos) {
+    if (!datos.has_value())
+        return T{};
     if (const T* v = std::any_cast<T>(&datos))
         return *v;
-    return T{};
+    throw std::logic_error(std::string("pantallas::dato: the screen reads a ") + typeid(T).name() +
+                           ", the opener passed a " + datos.type().name());
 }
 
 // Opens the screen from `origen`: the screen asking for it, or the session

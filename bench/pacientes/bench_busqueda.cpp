@@ -40,7 +40,6 @@
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbEnvironment.h"
-#include "data/HandOver.h"
 #include "data/Installation.h"
 #include "data/Provider.h"
 #include "data/dm.h"
@@ -216,9 +215,9 @@ public:
 private:
     // Opening the search: construction to the first rows in the grid's model.
     Line opening(bool maintenance) {
-        session_.dm.session.handOver().solo_consulta = maintenance;
         {
-            Tftercerostm s(session_.dm.session);
+            Tftercerostm s(session_.dm.session, maintenance ? ModoBusquedaTerceros::Mantenimiento
+                                                            : ModoBusquedaTerceros::Seleccion);
             compare(s, att_, !maintenance);
         }
         const QString sql = ServicioBusquedaTerceros(session_.dm.Zentavo).sentencia_inicial().sql;

@@ -39,16 +39,17 @@ protected:
         CompanyTest::SetUp();
         registrar_agenda();
         // the third party screens, as stand-ins that record how they were opened
-        pantallas::registrar(QStringLiteral("Fterceros"), [this](Origen owner) {
+        pantallas::registrar(QStringLiteral("Fterceros"), [this](Origen owner, const pantallas::Datos& modo) {
             busquedas << owner.owner();
-            EXPECT_FALSE(handOver().solo_consulta.value());
+            EXPECT_FALSE(modo.has_value()); // by name alone: a search that selects
             if (!elegido.isEmpty())
                 handOver().nit_pendiente = elegido;
         });
-        pantallas::registrar(QStringLiteral("Fmodtercero"), [this](Origen owner) {
-            modificados << handOver().nit_modificar.take();
-            duenos << owner.owner();
-        });
+        pantallas::registrar(QStringLiteral("Fmodtercero"),
+                             [this](Origen owner, const pantallas::Datos& nit) {
+                                 modificados << pantallas::dato<QString>(nit);
+                                 duenos << owner.owner();
+                             });
         session().cod_asesor = QStringLiteral("1");
         session().color_prioridad_normal = QColor(192, 255, 192);
         session().color_prioridad_media = QColor(255, 255, 128);
@@ -59,8 +60,8 @@ protected:
         CompanyTest::TearDown();
     }
 
-    Tfbusccompromhc* buscar() {
-        pantallas::abrir(QStringLiteral("Fbusccompromhc"), session());
+    Tfbusccompromhc* buscar(const pantallas::Datos& alerta = {}) {
+        pantallas::abrir(QStringLiteral("Fbusccompromhc"), session(), alerta);
         auto* s = qobject_cast<Tfbusccompromhc*>(host.activeScreen());
         EXPECT_NE(s, nullptr);
         if (s) {
@@ -235,15 +236,13 @@ TEST_F(Agenda, TheListRefreshesEveryMinute) {
     EXPECT_EQ(s->CCompromisos->recordCount(), antes + 2);
 }
 
-// The commitment alert hands over its commitment: the list opens on it.
+// The commitment alert passes its commitment: the list opens on it.
 TEST_F(Agenda, TheListOpensOnTheAlertsCommitment) {
     const QString buscado = id(QStringLiteral("Recordar el ayuno de 12 horas"));
     ASSERT_FALSE(buscado.isEmpty());
-    handOver().id_compromiso = buscado;
-    Tfbusccompromhc* s = buscar();
+    Tfbusccompromhc* s = buscar(buscado);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->CCompromisos->text(QStringLiteral("ID")), buscado);
-    EXPECT_TRUE(handOver().id_compromiso.value().isEmpty());
 }
 
 TEST_F(Agenda, AnnullingAsksFirstAndTakesTheRowOffTheList) {
@@ -574,7 +573,6 @@ TEST_F(Agenda, AnExistingCommitmentIsShownAndCannotBeSaved) {
     EXPECT_EQ(e->DBEditObs->text(), QStringLiteral("Llamar para entregar resultados del perfil lipidico"));
     EXPECT_EQ(e->LUsuario->text(), QStringLiteral("RECEPCION"));
     EXPECT_EQ(e->Lanterior->count(), 2);
-    EXPECT_FALSE(handOver().modifica_compromiso.value());
     e->DBEditObs->setFocus();
     QTest::keyClicks(e->DBEditObs, QStringLiteral(" cambiado"));
     QTest::keyClick(e->DBEditObs, Qt::Key_F2);
@@ -591,10 +589,9 @@ TEST_F(Agenda, AnExistingCommitmentIsShownAndCannotBeSaved) {
     EXPECT_TRUE(guarda.isNull());
 
     // a commitment that is gone
-    handOver().id_compromiso = QStringLiteral("987654");
-    handOver().modifica_compromiso = true;
     const int antes = host.childCount();
-    pantallas::abrir(QStringLiteral("Fcompromisohc"), session());
+    pantallas::abrir(QStringLiteral("Fcompromisohc"), session(),
+                     CompromisoPedido{QStringLiteral("987654"), {}});
     settle();
     EXPECT_EQ(dialogs.informations,
               QStringList{QStringLiteral("No se encontró el compromiso seleccionado.")});

@@ -9,7 +9,6 @@
 #include "app/principal.h"
 #include "common/ScriptedDialogs.h"
 #include "common/SqlText.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
@@ -511,9 +510,9 @@ TEST_F(Alertas, DueCommitments) {
     // so does the popup button
     QString recibido;
     int abiertas = 0;
-    principal->abrir_agenda = [&] {
+    principal->abrir_agenda = [&](const QString& compromiso) {
         ++abiertas;
-        recibido = dm->session.handOver().id_compromiso.value();
+        recibido = compromiso;
     };
     QTest::mouseClick(alerta->findChild<QLabel*>(QStringLiteral("messageText")), Qt::LeftButton);
     EXPECT_FALSE(alerta->isShowing());

@@ -7,7 +7,6 @@
 // A program of its own: ending the program ends the event loops of this
 // process for good.
 #include "app/ShutdownSignals.h"
-#include "data/HandOver.h"
 #include "patients/modtercerotm.h"
 #include "tests/patients/ficha_entorno.h"
 
@@ -25,8 +24,7 @@ class FinEnEspera : public FichaPaciente {};
 
 TEST_F(FinEnEspera, ASignalDuringALockWaitClosesTheScreenOnceTheWaitEnds) {
     const QString nit = QStringLiteral("80234567");
-    dm.session.handOver().nit_modificar = nit;
-    QPointer<Tfmodtercerotm> modificar = mostrar(new Tfmodtercerotm(session()));
+    QPointer<Tfmodtercerotm> modificar = mostrar(new Tfmodtercerotm(session(), nit));
     escribir(modificar->DBEditDir, QStringLiteral("NUEVA DIRECCION 123"));
 
     ShutdownSignals senales;

@@ -7,10 +7,10 @@
 #include "app/ctrlacceso.h"
 #include "app/principal.h"
 #include "common/ScriptedDialogs.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "patients/dmter.h"
+#include "patients/tercerostm.h"
 #include "print/PrinterChoice.h"
 #include "print/ReportSystem.h"
 #include "printui/PrintWindows.h"
@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 class Inicio : public ::testing::Test {
@@ -240,8 +241,10 @@ TEST_F(Inicio, MissingCompanyDatabaseIsReportedAndTheSequenceRunsAgain) {
 
 TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     int creadas = 0;
-    pantallas::registrar(QStringLiteral("Ftercerostm"), [&](Origen owner) {
+    std::optional<ModoBusquedaTerceros> modo;
+    pantallas::registrar(QStringLiteral("Ftercerostm"), [&](Origen owner, const pantallas::Datos& d) {
         ++creadas;
+        modo = pantallas::dato<ModoBusquedaTerceros>(d);
         auto* s = new ScreenBase(owner, false);
         s->setObjectName(QStringLiteral("Ftercerostm"));
         s->setWindowTitle(QStringLiteral("Busqueda de Terceros"));
@@ -254,7 +257,7 @@ TEST_F(Inicio, PatientsButtonBringsTheOpenSearchToTheFront) {
     });
     principal->show();
     principal->SBPacientesClick();
-    EXPECT_TRUE(dm.session.handOver().solo_consulta.value());
+    EXPECT_EQ(modo, ModoBusquedaTerceros::Mantenimiento);
     principal->SBTomamuestraClick();
     principal->SBTomamuestraClick(); // each press a new window
     EXPECT_EQ(principal->childCount(), 3);
@@ -336,15 +339,15 @@ TEST_F(Inicio, AgendaButtonWaitsForItsScreen) {
 
 TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
     QStringList abiertas;
-    bool consulta = false;
+    std::optional<ModoBusquedaTerceros> consulta;
     // "Fcuentas" is the list in maintenance mode (the picker is not opened by name)
     pantallas::registrar(QStringLiteral("Fcuentas"), [&](Origen) { abiertas << QStringLiteral("Fcuentas"); });
     pantallas::registrar(QStringLiteral("Farticulos"),
                          [&](Origen) { abiertas << QStringLiteral("Farticulos"); });
     // the general third party search, in maintenance mode
-    pantallas::registrar(QStringLiteral("Fterceros"), [&](Origen) {
+    pantallas::registrar(QStringLiteral("Fterceros"), [&](Origen, const pantallas::Datos& d) {
         abiertas << QStringLiteral("Fterceros");
-        consulta = dm.session.handOver().solo_consulta.value();
+        consulta = pantallas::dato<ModoBusquedaTerceros>(d);
     });
     dm.session.es_administrador = true; // granted without asking the database
     principal->show();
@@ -361,7 +364,7 @@ TEST_F(Inicio, MaintenanceMenuOpensTheAccountListForMaintenanceAndTheArticles) {
     }
     EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Fcuentas"), QStringLiteral("Farticulos"),
                                      QStringLiteral("Fterceros")}));
-    EXPECT_TRUE(consulta);
+    EXPECT_EQ(consulta, ModoBusquedaTerceros::Mantenimiento);
 }
 
 TEST_F(Inicio, ScreensArePlacedOnTheWholeClientArea) {

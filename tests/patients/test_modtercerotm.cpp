@@ -2,7 +2,6 @@
 // the user with option 10, no saving without it, a third party that is not
 // there, a stored city no longer offered, a missing type, a save refused
 // because the row changed meanwhile; and the screens' registration.
-#include "data/HandOver.h"
 #include "patients/modtercerotm.h"
 #include "patients/nvotercerotm.h"
 #include "patients/registro_ficha.h"
@@ -16,8 +15,7 @@ namespace {
 class ModificarPaciente : public FichaPaciente {
 protected:
     Tfmodtercerotm* abrir(const QString& nit) {
-        dm.session.handOver().nit_modificar = nit;
-        return modificar = mostrar(new Tfmodtercerotm(session()));
+        return modificar = mostrar(new Tfmodtercerotm(session(), nit));
     }
     QString columna(const QString& nit, const char* col) {
         return valor(QStringLiteral("select %1 from terceros where terc_nit = '%2'")
@@ -57,7 +55,6 @@ TEST_F(ModificarPaciente, SavesSignedByTheUserAndStaysInEdit) {
     EXPECT_EQ(columna(nit, "terc_usuario"), QStringLiteral("RECEPCION"));
     EXPECT_EQ(modificar->CTerceros->state(), ClientDataSet::State::Edit);
     EXPECT_TRUE(modificar->DBEditNit->hasFocus());
-    EXPECT_EQ(dm.session.handOver().nit_modificar.value(), nit); // never cleared
 
     // the next save sends what changed since, and marks it a client once
     escribir(modificar->DBEditTel, QStringLiteral("6019998877"));
@@ -161,25 +158,21 @@ TEST_F(ModificarPaciente, SaveRefusedBecauseTheRowChangedKeepsTheChanges) {
 
 TEST_F(ModificarPaciente, RegisteredOpenersShowTheScreensAndSkipAMissingThirdParty) {
     registrar_ficha_pacientes();
-    dm.session.handOver().nit_modificar = QStringLiteral("000000");
-    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fmodtercerotm"), session()));
+    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fmodtercerotm"), session(), QStringLiteral("000000")));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("No se encontró el NIT seleccionado.")});
     EXPECT_TRUE(visibles<Tfmodtercerotm>().isEmpty());
 
-    dm.session.handOver().nit_modificar = QStringLiteral("52345678");
-    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fmodtercerotm"), session()));
+    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fmodtercerotm"), session(), QStringLiteral("52345678")));
     ASSERT_EQ(visibles<Tfmodtercerotm>().size(), 1);
     EXPECT_EQ(visibles<Tfmodtercerotm>()[0]->objectName(), QStringLiteral("Fmodtercerotm"));
     visibles<Tfmodtercerotm>()[0]->closeScreen();
 
-    dm.session.handOver().nit_pendiente = QStringLiteral("900321");
-    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fnvotercerotm"), session()));
+    EXPECT_TRUE(pantallas::abrir(QStringLiteral("Fnvotercerotm"), session(), QStringLiteral("900321")));
     ASSERT_EQ(visibles<Tfnvotercerotm>().size(), 1);
     Tfnvotercerotm* nuevo = visibles<Tfnvotercerotm>()[0];
     EXPECT_EQ(nuevo->objectName(), QStringLiteral("Fnvotercerotm"));
     EXPECT_EQ(nuevo->DBEditNit->text(), QStringLiteral("900321"));
-    EXPECT_TRUE(dm.session.handOver().nit_pendiente.value().isEmpty());
     nuevo->closeScreen();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();

@@ -2,7 +2,6 @@
 // record, the pickers, the identification check and its check digit, the
 // hand-over from sample taking, the type rule, the name composed at the save,
 // the rows a save creates and a save the database refuses.
-#include "data/HandOver.h"
 #include "patients/nvotercerotm.h"
 #include "tests/patients/ficha_entorno.h"
 
@@ -16,7 +15,9 @@
 namespace {
 class NuevoPaciente : public FichaPaciente {
 protected:
-    Tfnvotercerotm* abrir() { return nuevo = mostrar(new Tfnvotercerotm(session())); }
+    Tfnvotercerotm* abrir(const QString& nit = {}) {
+        return nuevo = mostrar(new Tfnvotercerotm(session(), nit));
+    }
     QString campo(const char* nombre) const { return nuevo->CTerceros->text(QString::fromLatin1(nombre)); }
     QString columna(const QString& nit, const char* col) {
         return valor(QStringLiteral("select %1 from terceros where terc_nit = '%2'")
@@ -170,9 +171,7 @@ TEST_F(NuevoPaciente, HandedOverIdentificationIsTakenOnceAndChecked) {
         SCOPED_TRACE(c.nit);
         dialogs.errors.clear();
         dialogs.informations.clear();
-        dm.session.handOver().nit_pendiente = QString::fromLatin1(c.nit);
-        abrir();
-        EXPECT_TRUE(dm.session.handOver().nit_pendiente.value().isEmpty());
+        abrir(QString::fromLatin1(c.nit));
         EXPECT_EQ(nuevo->DBEditNit->text(), QString::fromUtf8(c.mostrado));
         EXPECT_EQ(nuevo->DBEditDv->text(), QString::fromLatin1(c.dv));
         const QStringList dicho = dialogs.errors + dialogs.informations;

@@ -3,7 +3,6 @@
 // new and modify screens with the role boxes and the accounting panel, whose
 // accounts are checked against the chart of accounts or picked from the
 // account list ("?" or a double click).
-#include "data/HandOver.h"
 #include "masters/cuentas.h"
 #include "masters/nvacuenta.h"
 #include "masters/registro_cuentas.h"
@@ -90,8 +89,8 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
     dm.ejecutar(
         QStringLiteral("update terceros set terc_contacto = 'PEDRO O''NEIL' where terc_nit = '860512345'"));
     TestMdiHost host;
-    handOver().solo_consulta = true;
-    ASSERT_TRUE(pantallas::abrir(QStringLiteral("Fterceros"), session()));
+    ASSERT_TRUE(
+        pantallas::abrir(QStringLiteral("Fterceros"), session(), ModoBusquedaTerceros::Mantenimiento));
     auto* s = qobject_cast<Tfterceros*>(host.activeScreen());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->objectName(), QStringLiteral("Fterceros"));
@@ -155,7 +154,6 @@ TEST_F(Terceros, SearchShowsTheRolesAndSearchesByNitNameOrContact) {
     mod->closeScreen();
     settle();
     s->subWindow()->setFocus();
-    handOver().nit_modificar.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.activeScreen() == s; }));
     QTest::keyClick(s->DBGridEh1, Qt::Key_F5);
     auto* nuevo = qobject_cast<Tfnvotercero*>(host.activeScreen());
@@ -300,8 +298,7 @@ TEST_F(Terceros, RefusedAccountsAndSavesLoseNothing) {
 // roles and accounts changed are saved, with the client row the new role
 // calls for, signed by the user.
 TEST_F(Terceros, ModifySavesRolesAndAccounts) {
-    handOver().nit_modificar = QStringLiteral("860512345");
-    auto* m = mostrar(new Tfmodtercero(session()));
+    auto* m = mostrar(new Tfmodtercero(session(), QStringLiteral("860512345")));
     ASSERT_TRUE(m->abierta());
     EXPECT_EQ(m->objectName(), QStringLiteral("Fmodtercero"));
     EXPECT_EQ(m->LNit->text(), QStringLiteral("N.I.T.:"));

@@ -51,20 +51,22 @@ protected:
         registrar_busqueda_pacientes();
         pantallas::registrar(QStringLiteral("Fnvotercerotm"),
                              [this](Origen owner) { nuevos << owner.owner(); });
-        pantallas::registrar(QStringLiteral("Fmodtercerotm"), [this](Origen owner) {
-            modificados << handOver().nit_modificar.value();
-            duenos << owner.owner();
-        });
+        pantallas::registrar(QStringLiteral("Fmodtercerotm"),
+                             [this](Origen owner, const pantallas::Datos& nit) {
+                                 modificados << pantallas::dato<QString>(nit);
+                                 duenos << owner.owner();
+                             });
     }
     void TearDown() override {
         host.closeAll();
         CompanyTest::TearDown();
     }
-    // Opens the search the way its openers do: the main window sets the
-    // flag, the other screens clear it.
+    // Opens the search the way its openers do: the main window asks for
+    // maintenance, the other screens open it by name alone.
     Tftercerostm* abrir(bool mantenimiento) {
-        dm.session.handOver().solo_consulta = mantenimiento;
-        EXPECT_TRUE(pantallas::abrir(QStringLiteral("Ftercerostm"), session()));
+        const pantallas::Datos modo =
+            mantenimiento ? pantallas::Datos(ModoBusquedaTerceros::Mantenimiento) : pantallas::Datos();
+        EXPECT_TRUE(pantallas::abrir(QStringLiteral("Ftercerostm"), session(), modo));
         QApplication::processEvents();
         auto* s = qobject_cast<Tftercerostm*>(
             host.mdiArea()->activeSubWindow() ? host.mdiArea()->activeSubWindow()->widget() : nullptr);

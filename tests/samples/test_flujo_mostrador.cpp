@@ -63,7 +63,6 @@ TEST_F(FlujoMostrador, PacienteNuevoBuscadoYMuestraGrabada) {
     ASSERT_TRUE(nuevo) << dialogs.questions.join(QLatin1Char('|')).toStdString() << " / "
                        << dialogs.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(nuevo->DBEditNit->text(), nit);
-    EXPECT_TRUE(dm.session.handOver().nit_pendiente.value().isEmpty());
     elegir(nuevo->DBLookupTipoid, QStringLiteral("C"));
     escribir(nuevo->DBEditApellido1, QStringLiteral("PEÑA"));
     escribir(nuevo->DBEditApellido2, QStringLiteral("O'BRIEN"));

@@ -4,7 +4,6 @@
 #include "data/ClientDataSet.h"
 #include "data/Esquema.h"
 #include "data/FbConnection.h"
-#include "data/HandOver.h"
 #include "data/Installation.h"
 #include "samples/tomamuest.h"
 #include "tests/support/CompanyTest.h"
@@ -26,8 +25,9 @@ protected:
         pantallas::registrar(QStringLiteral("Fimprmuestra"), [this](Origen, const pantallas::Datos& d) {
             printed << QString::number(pantallas::dato<qint64>(d));
         });
-        pantallas::registrar(QStringLiteral("Fnvotercerotm"),
-                             [this](Origen) { newPatientFor << handOver().nit_pendiente.value(); });
+        pantallas::registrar(QStringLiteral("Fnvotercerotm"), [this](Origen, const pantallas::Datos& nit) {
+            newPatientFor << pantallas::dato<QString>(nit);
+        });
     }
     void open() { screen = show(new Tftomamuest(session())); }
     void typeNit(const QString& nit) {

@@ -6,7 +6,6 @@
 #include "agenda/dmcrm.h"
 #include "agenda/registro_agenda.h"
 #include "common/ScriptedDialogs.h"
-#include "data/HandOver.h"
 #include "data/dm.h"
 #include "masters/dmcnt.h"
 #include "masters/registro_cuentas.h"
@@ -14,6 +13,7 @@
 #include "patients/registro_busqueda.h"
 #include "patients/registro_ficha.h"
 #include "patients/registro_terceros.h"
+#include "patients/tercerostm.h"
 #include "samples/dmips.h"
 #include "samples/registro_muestras.h"
 #include "tests/support/CompanyTest.h"
@@ -59,7 +59,7 @@ namespace {
 struct Pantalla {
     const char* nombre;
     const char* foco;
-    std::function<void(Tfdm&, HandOver&)> antes = nullptr;
+    std::function<void(Tfdm&)> antes = nullptr;
     std::function<pantallas::Datos(Tfdm&)> datos = nullptr;
 };
 
@@ -70,20 +70,25 @@ const Pantalla kPantallas[] = {
     {"Fbuscmuestra", "DBGrid"},
     {"Fimprmuestra", "EFijo", nullptr,
      [](Tfdm& dm) {
-         return pantallas::Datos(dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toInt());
+         return pantallas::Datos(
+             qint64(dm.valor(QStringLiteral("select max(toma_id) from toma_muestra")).toInt()));
      }},
     {"Fmodformato", "EDocumento"}, // by name alone: the sample label's format
     {"Fmoverforma", "EPosiciones"},
-    {"Ftercerostm", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
+    {"Ftercerostm", "DBGridEh1", nullptr,
+     [](Tfdm&) { return pantallas::Datos(ModoBusquedaTerceros::Mantenimiento); }},
     {"Fciudades", "DBGrid1"},
     {"Fpaises", "DBGrid1"},
     {"Fnvotercerotm", "DBEditNit"},
-    {"Fmodtercerotm", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
+    {"Fmodtercerotm", "DBEditNom", nullptr,
+     [](Tfdm&) { return pantallas::Datos(QStringLiteral("900123456")); }},
     {"Fcuentas", "DBGrid1"},
-    {"Fterceros", "DBGridEh1", [](Tfdm&, HandOver& h) { h.solo_consulta = true; }},
+    {"Fterceros", "DBGridEh1", nullptr,
+     [](Tfdm&) { return pantallas::Datos(ModoBusquedaTerceros::Mantenimiento); }},
     {"Fnvotercero", "DBEditNit"},
-    {"Fmodtercero", "DBEditNom", [](Tfdm&, HandOver& h) { h.nit_modificar = QStringLiteral("900123456"); }},
-    {"Fnvacuenta", "DBEditCod", [](Tfdm& dm, HandOver&) { dm.session.es_administrador = true; }},
+    {"Fmodtercero", "DBEditNom", nullptr,
+     [](Tfdm&) { return pantallas::Datos(QStringLiteral("900123456")); }},
+    {"Fnvacuenta", "DBEditCod", [](Tfdm& dm) { dm.session.es_administrador = true; }},
     {"Fpuc", "DBGridEh1"},
     {"Farticulos", "DBGridEh1"},
     {"Fnvoarticulo", "DBEditCod"},
@@ -153,7 +158,7 @@ protected:
         });
         timer->start();
         if (p.antes)
-            p.antes(dm, handOver());
+            p.antes(dm);
         EXPECT_TRUE(pantallas::abrir(QString::fromLatin1(p.nombre), session(),
                                      p.datos ? p.datos(dm) : pantallas::Datos()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return revisada; }, 15000));

@@ -174,12 +174,20 @@ TEST(ScreenRegistry, OpensRegisteredScreensAndFailsLoudlyOnOthers) {
 TEST(HandOver, TakeReadsAndClears) {
     HandOver h;
     h.nit_pendiente = QStringLiteral("800123");
-    h.solo_consulta = true;
     EXPECT_EQ(h.nit_pendiente.value(), QStringLiteral("800123")); // value() keeps it
     EXPECT_EQ(h.nit_pendiente.take(), QStringLiteral("800123"));
     EXPECT_TRUE(h.nit_pendiente.value().isEmpty());
-    EXPECT_TRUE(h.solo_consulta.take());
-    EXPECT_FALSE(h.solo_consulta.value());
+}
+
+// A screen reads its payload as the type it declares: nothing passed gives
+// the default (opened by name alone); another type is the opener's mistake
+// and is refused, so a number passed as an int cannot open record 0.
+TEST(Pantallas, APayloadIsReadAsItsOwnTypeOnly) {
+    EXPECT_EQ(pantallas::dato<qint64>(pantallas::Datos(qint64(41))), 41);
+    EXPECT_EQ(pantallas::dato<qint64>(pantallas::Datos()), 0);
+    EXPECT_TRUE(pantallas::dato<QString>(pantallas::Datos()).isEmpty());
+    EXPECT_THROW(pantallas::dato<qint64>(pantallas::Datos(41)), std::logic_error);
+    EXPECT_THROW(pantallas::dato<QString>(pantallas::Datos("900321")), std::logic_error);
 }
 
 namespace {
