@@ -260,7 +260,8 @@ void Tfcompromisohc::tercero_cambiado(const QString& nit) {
         ClientDataSet anteriores(QStringLiteral("CAnterior"));
         Provider p(QStringLiteral("PAnterior"), Tfdmcrm::de(session()).QCompromisoscli);
         anteriores.setProvider(&p);
-        anteriores.setCommandText(Tfdmcrm::compromisos_cliente(nit, false));
+        anteriores.setCommandText(Tfdmcrm::compromisos_cliente(false));
+        anteriores.setParam(QStringLiteral("NIT"), Value(nit));
         anteriores.open();
         for (anteriores.first(); !anteriores.eof(); anteriores.next()) {
             const QDate fecha = anteriores.value(QStringLiteral("FECHA")).toDate();
@@ -284,7 +285,8 @@ void Tfcompromisohc::refrescar_pendientes() {
     services().protect(
         [this] {
             CPendientes->close();
-            CPendientes->setCommandText(Tfdmcrm::compromisos_cliente(pendientesDe_, true));
+            CPendientes->setCommandText(Tfdmcrm::compromisos_cliente(true));
+            CPendientes->setParam(QStringLiteral("NIT"), Value(pendientesDe_));
             CPendientes->open();
         },
         CPendientes->provider());

@@ -38,10 +38,10 @@ QString Tfdmcrm::compone_query(qint64 asesor, const QDate& hasta, bool futuros, 
            QLatin1Char(',') + (cumplidos ? QStringLiteral("'S')") : QStringLiteral("'N')"));
 }
 
-QString Tfdmcrm::compromisos_cliente(const QString& nit, bool pendientes) {
+QString Tfdmcrm::compromisos_cliente(bool pendientes) {
     // The procedure lists fulfilled and pending ones alike for 'N'.
-    return QStringLiteral("select * from busqueda_compromisos_cli(") + sqltext::quoted(nit) +
-           QStringLiteral(", 'N')") + (pendientes ? QStringLiteral(" where OK = 'N'") : QString()) +
+    return QStringLiteral("select * from busqueda_compromisos_cli(:NIT, 'N')") +
+           (pendientes ? QStringLiteral(" where OK = 'N'") : QString()) +
            QStringLiteral(" order by FECHA desc, ID desc");
 }
 

@@ -36,8 +36,8 @@ public:
     // `cumplidos`.
     static QString compone_query(qint64 asesor, const QDate& hasta, bool futuros, bool cumplidos);
     // A third party's commitments, newest first (`pendientes`: only those not
-    // yet fulfilled).
-    static QString compromisos_cliente(const QString& nit, bool pendientes);
+    // yet fulfilled); the third party is the parameter NIT.
+    static QString compromisos_cliente(bool pendientes);
 
     // Annulling is the only way a commitment leaves the agenda.
     void anular(const Value& compromiso);

@@ -204,10 +204,12 @@ bool Tfdm::valide_acceso(const QString& mod, int opcion) {
     if (session.es_administrador)
         return true;
     CAccesous.close();
-    CAccesous.setCommandText(QStringLiteral("select acus_si from acceso_usuario where user_cod = ") +
-                             sqltext::quoted(session.cod_usuario) + QStringLiteral(" and acus_modulo = ") +
-                             sqltext::quoted(mod) + QStringLiteral(" and acus_opcion = ") +
-                             QString::number(opcion));
+    CAccesous.setCommandText(
+        QStringLiteral("select acus_si from acceso_usuario where user_cod = :USUARIO and "
+                       "acus_modulo = :MODULO and acus_opcion = :OPCION"));
+    CAccesous.setParam(QStringLiteral("USUARIO"), Value(session.cod_usuario));
+    CAccesous.setParam(QStringLiteral("MODULO"), Value(mod));
+    CAccesous.setParam(QStringLiteral("OPCION"), Value(opcion));
     CAccesous.open();
     return !CAccesous.isEmpty() && CAccesous.value(0).toString() == QStringLiteral("S");
 }

@@ -1,6 +1,5 @@
 #include "patients/dmter.h"
 
-#include "common/SqlText.h"
 #include "data/FbStatement.h"
 #include "data/FbTransaction.h"
 #include "data/UserError.h"
@@ -28,9 +27,9 @@ Tfdmter::~Tfdmter() {
 
 bool Tfdmter::existe_nit(const QString& nit) {
     CConsulta.close();
-    CConsulta.setCommandText(
-        QStringLiteral("select terc_nit, terc_nom, terc_clie, terc_prov from terceros where terc_nit = ") +
-        sqltext::quoted(nit));
+    CConsulta.setCommandText(QStringLiteral(
+        "select terc_nit, terc_nom, terc_clie, terc_prov from terceros where terc_nit = :NIT"));
+    CConsulta.setParam(QStringLiteral("NIT"), Value(nit));
     CConsulta.open();
     return !CConsulta.isEmpty();
 }
@@ -88,9 +87,9 @@ int Tfdmter::dv(const QString& nit) {
 
 QString Tfdmter::nom_tercero(const QString& nit) {
     CConsulta.close();
-    CConsulta.setCommandText(
-        QStringLiteral("select terc_nit, terc_nom from terceros where terc_estado = 'S' and terc_nit = ") +
-        sqltext::quoted(nit));
+    CConsulta.setCommandText(QStringLiteral(
+        "select terc_nit, terc_nom from terceros where terc_estado = 'S' and terc_nit = :NIT"));
+    CConsulta.setParam(QStringLiteral("NIT"), Value(nit));
     CConsulta.open();
     return CConsulta.isEmpty() ? QString() : CConsulta.text(QStringLiteral("TERC_NOM"));
 }
