@@ -16,11 +16,6 @@ class QTimeEdit;
 class QToolButton;
 class RecordNavigator;
 
-// "Nuevo Compromiso": a new commitment, or an existing one shown (then it
-// cannot be saved from here). Shows the third party's name and earlier
-// commitments; opened from the commitment search with a current row, it also
-// lists that third party's pending commitments, each of which "Cumplido"
-// marks fulfilled; Ctrl+F in their grid finds a text in them.
 // What the commitment screen opens on (its payload): an existing commitment
 // to show, or a new one, listing beside it the pending commitments of a third
 // party when the search had one in its current row.
@@ -28,6 +23,12 @@ struct CompromisoPedido {
     QString id;  // the commitment shown; empty for a new one
     QString nit; // a new one's third party whose pending commitments are listed
 };
+
+// "Nuevo Compromiso": a new commitment, or an existing one shown (then it
+// cannot be saved from here). Shows the third party's name and earlier
+// commitments; opened from the commitment search with a current row, it also
+// lists that third party's pending commitments, each of which "Cumplido"
+// marks fulfilled; Ctrl+F in their grid finds a text in them.
 
 class Tfcompromisohc : public ScreenBase {
     Q_OBJECT

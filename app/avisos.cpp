@@ -1,6 +1,5 @@
 #include "app/avisos.h"
 
-#include "agenda/dmcrm.h"
 #include "app/ServicioAvisos.h"
 #include "app/mensaje.h"
 #include "app/principal.h"
@@ -233,6 +232,6 @@ void Avisos::AlertaCompromisosClick() {
     QString id = compromisos_->messageKey(compromisos_->currentIndex());
     if (id.isEmpty())
         id = compromiso_guardado;
-    principal_->abrir_agenda_en(principal_->session().has<Tfdmcrm>() ? id : QString());
+    principal_->abrir_agenda_en(id);
     compromisos_->hideAlert();
 }

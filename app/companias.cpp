@@ -221,10 +221,11 @@ void Tfcompanias::SBSelecClick() {
     if (!session().has<TFprincipal>())
         return;
     session().cod_compania = codigo_actual();
-    TFprincipal::de(session()).NomCia->setText(CCompanias.active() && !CCompanias.isEmpty()
-                                                   ? CCompanias.text(QStringLiteral("COM_NOMBRE"))
-                                                   : QString());
-    TFprincipal::de(session()).conectar_compania = true;
+    TFprincipal& principal = TFprincipal::de(session());
+    principal.NomCia->setText(CCompanias.active() && !CCompanias.isEmpty()
+                                  ? CCompanias.text(QStringLiteral("COM_NOMBRE"))
+                                  : QString());
+    principal.conectar_compania = true;
     closeScreen();
 }
 
@@ -233,8 +234,9 @@ void Tfcompanias::SBSalirClick() {
         closeScreen();
         return;
     }
-    TFprincipal::de(session()).conectar_compania = false;
+    TFprincipal& principal = TFprincipal::de(session());
+    principal.conectar_compania = false;
     closeScreen();
     if (session().cod_compania.isEmpty())
-        TFprincipal::de(session()).terminar();
+        principal.terminar();
 }

@@ -404,8 +404,7 @@ void TFprincipal::abrir_agenda_en(const QString& compromiso) {
 
 void TFprincipal::SBFormatoClick() {
     services().protect([this] {
-        pantallas::abrir(QStringLiteral("Fmodformato"), session_,
-                         FormatoElegido{QStringLiteral("99"), QStringLiteral("0000")});
+        pantallas::abrir(QStringLiteral("Fmodformato"), session_, FormatoElegido::rotulo_muestra());
     });
 }
 

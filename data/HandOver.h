@@ -27,6 +27,4 @@ private:
 // active again. Every other input travels as the payload of the screen it opens (pantallas::Datos).
 struct HandOver {
     Handed<QString> nit_pendiente;
-
-    void clear() { *this = HandOver{}; }
 };

@@ -114,8 +114,7 @@ bool UnitOfWork::applyChange(ClientDataSet& ds, ClientDataSet& set, int id) {
                               ? p->updateTable
                               : QueryObject::mainTable(p->statementFor(set.commandText_));
     FbConnection& conn = p->query().connection();
-    if (std::none_of(txs_.begin(), txs_.end(), [&](const auto& tx) { return &tx->connection() == &conn; }))
-        addConnection(conn);
+    addConnection(conn); // once per connection
     try {
         p->apply(transaction(&conn), set.fields_, table, pc);
         applied_.emplace_back(&set, id);
@@ -147,6 +146,13 @@ Value UnitOfWork::value(const QString& sql, FbConnection* connection, const std:
     if (cursor->fetch() && !stmt.output().columns().empty())
         v = cursor->value(0);
     cursor->close();
+    return v;
+}
+
+Value UnitOfWork::valueOf(FbConnection& connection, const QString& sql, const std::vector<Value>& params) {
+    UnitOfWork uow(connection);
+    const Value v = uow.value(sql, nullptr, params);
+    uow.commit();
     return v;
 }
 

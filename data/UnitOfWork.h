@@ -68,6 +68,9 @@ public:
     // First column of the first row of a select (null when no row).
     Value value(const QString& sql, FbConnection* connection = nullptr,
                 const std::vector<Value>& params = {});
+    // The same as a unit of its own on `connection`, committed: a look-up
+    // with its values bound.
+    static Value valueOf(FbConnection& connection, const QString& sql, const std::vector<Value>& params = {});
 
     // Commits when nothing doomed the unit and returns true: the applied
     // changes leave the change logs. Otherwise rolls back and returns false.

@@ -25,7 +25,10 @@ Tfdm::Tfdm(QObject* parent)
       QConfiguracion(QStringLiteral("QConfiguracion"), Zentavo,
                      QStringLiteral("SELECT * FROM CONFIGURACION")),
       TNomcampos(QStringLiteral("TNomcampos"), Zentavo, QStringLiteral("SELECT * FROM NOMBRES_CAMPOS")),
-      QAccesous(QStringLiteral("QAccesous"), Zentavo), QValiduser(QStringLiteral("QValiduser"), ConGeneral),
+      QAccesous(QStringLiteral("QAccesous"), Zentavo,
+                QStringLiteral("select acus_si from acceso_usuario where user_cod = :USUARIO and "
+                               "acus_modulo = :MODULO and acus_opcion = :OPCION")),
+      QValiduser(QStringLiteral("QValiduser"), ConGeneral),
       QUsermensaje(QStringLiteral("QUsermensaje"), ConGeneral),
       QAcceso(QStringLiteral("QAcceso"), ConGeneral),
       TCompania(QStringLiteral("TCompania"), ConGeneral, QStringLiteral("SELECT * FROM COMPANIA")),
@@ -204,9 +207,6 @@ bool Tfdm::valide_acceso(const QString& mod, int opcion) {
     if (session.es_administrador)
         return true;
     CAccesous.close();
-    CAccesous.setCommandText(
-        QStringLiteral("select acus_si from acceso_usuario where user_cod = :USUARIO and "
-                       "acus_modulo = :MODULO and acus_opcion = :OPCION"));
     CAccesous.setParam(QStringLiteral("USUARIO"), Value(session.cod_usuario));
     CAccesous.setParam(QStringLiteral("MODULO"), Value(mod));
     CAccesous.setParam(QStringLiteral("OPCION"), Value(opcion));

@@ -57,34 +57,26 @@ QString Tfdmcnt::texto_busqueda(const QString& texto, bool cualquierPosicion) {
     return cualquierPosicion ? QLatin1Char('%') + texto + QLatin1Char('%') : texto;
 }
 
-namespace {
-Value consulta(FbConnection& empresa, const QString& sql, const std::vector<Value>& parametros) {
-    UnitOfWork uow(empresa);
-    const Value v = uow.value(sql, nullptr, parametros);
-    uow.commit();
-    return v;
-}
-} // namespace
-
 Tfdmcnt::Resultado Tfdmcnt::valide_cuenta(const QString& codigo) {
     int error = NoVerificada;
     // a check that could not run is reported once the statement has ended
     dm_.protect([&] {
-        const Value v = consulta(dm_.QBorrar.connection(), QStringLiteral("select * from valide_cuenta_c(?)"),
-                                 {Value(codigo)});
+        const Value v = UnitOfWork::valueOf(dm_.Zentavo, QStringLiteral("select * from valide_cuenta_c(?)"),
+                                            {Value(codigo)});
         error = v.isNull() ? NoVerificada : int(v.toInt());
     });
     return error >= Valida && error <= TieneAuxiliares ? Resultado(error) : NoVerificada;
 }
 
 bool Tfdmcnt::existe_cuenta(const QString& codigo) {
-    return !consulta(dm_.QBorrar.connection(),
-                     QStringLiteral("select cuen_nom from cuentas where cuen_cod = ?"), {Value(codigo)})
+    return !UnitOfWork::valueOf(dm_.Zentavo,
+                                QStringLiteral("select cuen_nom from cuentas where cuen_cod = ?"),
+                                {Value(codigo)})
                 .isNull();
 }
 
 std::optional<Tfdmcnt::Detalle> Tfdmcnt::detalle_padre(const QString& codigo) {
-    UnitOfWork uow(dm_.QBorrar.connection());
+    UnitOfWork uow(dm_.Zentavo);
     const std::vector<Value> salida =
         uow.execute(QStringLiteral("execute procedure padre(?)"), nullptr, {Value(codigo)});
     const QString padre = salida.empty() ? QString() : salida.front().toString();
@@ -105,14 +97,15 @@ std::optional<Tfdmcnt::Detalle> Tfdmcnt::detalle_padre(const QString& codigo) {
 }
 
 bool Tfdmcnt::tiene_movimientos(const QString& codigo) {
-    return !consulta(dm_.QBorrar.connection(),
-                     QStringLiteral("select first 1 cuen_cod from comprobante_detalle where cuen_cod = ?"),
-                     {Value(codigo)})
+    return !UnitOfWork::valueOf(
+                dm_.Zentavo,
+                QStringLiteral("select first 1 cuen_cod from comprobante_detalle where cuen_cod = ?"),
+                {Value(codigo)})
                 .isNull();
 }
 
 int Tfdmcnt::aplicar_a_subcuentas(const QString& codigo, const Detalle& d) {
-    UnitOfWork uow(dm_.QBorrar.connection());
+    UnitOfWork uow(dm_.Zentavo);
     const std::vector<Value> p{Value(d.tercero), Value(d.centro), Value(d.retencion), Value(codigo)};
     const int cambiadas =
         int(uow.value(QStringLiteral("select count(*) from cuentas where cuen_cod starting with ?"), nullptr,
@@ -127,19 +120,19 @@ int Tfdmcnt::aplicar_a_subcuentas(const QString& codigo, const Detalle& d) {
 }
 
 void Tfdmcnt::cree_cuenta_puc(const QString& codigo) {
-    UnitOfWork uow(dm_.QBorrar.connection());
+    UnitOfWork uow(dm_.Zentavo);
     uow.execute(QStringLiteral("execute procedure cree_cuenta_puc(?)"), nullptr, {Value(codigo)});
     uow.commit();
 }
 
 void Tfdmcnt::borrar_cuenta(const QString& codigo) {
-    UnitOfWork uow(dm_.QBorrar.connection());
+    UnitOfWork uow(dm_.Zentavo);
     uow.execute(QStringLiteral("delete from cuentas where cuen_cod = ?"), nullptr, {Value(codigo)});
     uow.commit();
 }
 
 void Tfdmcnt::borrar_articulo(const QString& codigo) {
-    UnitOfWork uow(dm_.QBorrar.connection());
+    UnitOfWork uow(dm_.Zentavo);
     uow.execute(QStringLiteral("delete from articulo where arti_cod = ?"), nullptr, {Value(codigo)});
     uow.commit();
 }

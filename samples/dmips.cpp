@@ -1,7 +1,6 @@
 #include "samples/dmips.h"
 
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
+#include "data/UnitOfWork.h"
 #include "data/dm.h"
 
 TFdmips::TFdmips(Tfdm& dm, QObject* parent)
@@ -22,11 +21,8 @@ qint64 TFdmips::cambie_id_tomamues() {
 }
 
 bool TFdmips::muestra_guardada(qint64 id) {
-    FbTransaction tx(dm_.Zentavo, FbTransaction::Mode::ReadOnly);
-    FbStatement st(tx, QStringLiteral("select count(*) from toma_muestra where toma_id = ?"));
-    auto cursor = st.openCursor({Value(id)});
-    const bool guardada = cursor->fetch() && cursor->value(0).toInt() > 0;
-    cursor->close();
-    tx.commit();
-    return guardada;
+    return UnitOfWork::valueOf(dm_.Zentavo,
+                               QStringLiteral("select count(*) from toma_muestra where toma_id = ?"),
+                               {Value(id)})
+               .toInt() > 0;
 }

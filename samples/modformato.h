@@ -28,6 +28,8 @@ class VistaRotulo;
 // A format: its document type (TIDO_COD) and prefix (PREF_PRE).
 struct FormatoElegido {
     QString tipo, prefijo;
+    // The sample label's format.
+    static FormatoElegido rotulo_muestra() { return {QStringLiteral("99"), QStringLiteral("0000")}; }
 };
 
 // The layout of a printed document (the sample label: document type 99,

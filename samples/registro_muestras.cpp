@@ -27,7 +27,7 @@ void registrar_pantallas_muestras() {
     pantallas::registrar(QStringLiteral("Fmodformato"), [](Origen owner, const pantallas::Datos& datos) {
         FormatoElegido formato = pantallas::dato<FormatoElegido>(datos);
         if (formato.tipo.isEmpty()) // opened by name alone: the sample label's format
-            formato = {QStringLiteral("99"), QStringLiteral("0000")};
+            formato = FormatoElegido::rotulo_muestra();
         auto* s = new Tfmodformato(owner, formato);
         if (s->formato_abierto())
             s->showAsChild();

@@ -4,11 +4,11 @@
 #include "data/ClientDataSet.h"
 #include "ui/CsvGridWriter.h"
 #include "ui/GridDelegate.h"
-#include "ui/GridError.h"
 #include "ui/GridModel.h"
 #include "ui/GridTable.h"
 #include "ui/HtmlGridWriter.h"
 #include "ui/RtfGridWriter.h"
+#include "ui/ScreenBase.h"
 #include "ui/TextGridWriter.h"
 
 #include <QApplication>
@@ -299,7 +299,7 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         dataset_->recNo() == current.row())
         return;
     syncing_ = true;
-    const bool ok = runGridAction([&] { dataset_->moveTo(current.row()); }, dataset_);
+    const bool ok = protectIn(dataset_, [&] { dataset_->moveTo(current.row()); });
     syncing_ = false;
     if (!ok) // the dataset stayed where it was (a refused post): so does the grid
         QMetaObject::invokeMethod(
@@ -420,7 +420,7 @@ void DataGrid::applySort() {
     }
     const QString joined = names.join(QLatin1Char(';'));
     if (joined != dataset_->indexFieldNames())
-        runGridAction([&] { dataset_->setIndexFieldNames(joined); }, dataset_);
+        protectIn(dataset_, [&] { dataset_->setIndexFieldNames(joined); });
 }
 
 // ---------------------------------------------------------------- filter row
@@ -483,32 +483,30 @@ void DataGrid::applyFilters() {
     if (conditions.empty() && !baseFilter_) {
         if (filterActive_) {
             filterActive_ = false;
-            runGridAction([&] { dataset_->clearFilter(); }, dataset_);
+            protectIn(dataset_, [&] { dataset_->clearFilter(); });
         }
         return;
     }
     filterActive_ = true;
     auto base = baseFilter_;
-    runGridAction(
-        [&] {
-            dataset_->setFilter([conditions, base](const ClientDataSet& d, int id) mutable {
-                if (base && !base(d, id))
+    protectIn(dataset_, [&] {
+        dataset_->setFilter([conditions, base](const ClientDataSet& d, int id) mutable {
+            if (base && !base(d, id))
+                return false;
+            for (Condition& c : conditions) {
+                if (c.index < 0 || c.index >= d.fieldCount() || d.field(c.index).name != c.field)
+                    c.index = d.fieldIndex(c.field);
+                if (c.index < 0)
                     return false;
-                for (Condition& c : conditions) {
-                    if (c.index < 0 || c.index >= d.fieldCount() || d.field(c.index).name != c.field)
-                        c.index = d.fieldIndex(c.field);
-                    if (c.index < 0)
-                        return false;
-                    QString value = d.rowValue(id, c.index).toString();
-                    if (c.column.kind == GridColumn::Kind::PickList)
-                        value = c.column.shown(value);
-                    if (!value.contains(c.needle, Qt::CaseInsensitive))
-                        return false;
-                }
-                return true;
-            });
-        },
-        dataset_);
+                QString value = d.rowValue(id, c.index).toString();
+                if (c.column.kind == GridColumn::Kind::PickList)
+                    value = c.column.shown(value);
+                if (!value.contains(c.needle, Qt::CaseInsensitive))
+                    return false;
+            }
+            return true;
+        });
+    });
 }
 
 // ---------------------------------------------------------------- incremental search
@@ -560,23 +558,21 @@ bool DataGrid::findNext(const QString& text) {
     if (!model_ || !dataset_ || !dataset_->active() || text.isEmpty())
         return false;
     bool found = false;
-    runGridAction(
-        [&] {
-            dataset_->fetchAll();
-            const int rows = dataset_->recordCount();
-            const int from = std::max(dataset_->recNo(), -1) + 1;
-            const std::vector<int> columns = visibleColumns();
-            for (int i = 0; i < rows && !found; ++i) {
-                const int row = (from + i) % rows;
-                for (int c : columns)
-                    if (model_->displayText(row, c).contains(text, Qt::CaseInsensitive)) {
-                        dataset_->moveTo(row);
-                        found = true;
-                        break;
-                    }
-            }
-        },
-        dataset_);
+    protectIn(dataset_, [&] {
+        dataset_->fetchAll();
+        const int rows = dataset_->recordCount();
+        const int from = std::max(dataset_->recNo(), -1) + 1;
+        const std::vector<int> columns = visibleColumns();
+        for (int i = 0; i < rows && !found; ++i) {
+            const int row = (from + i) % rows;
+            for (int c : columns)
+                if (model_->displayText(row, c).contains(text, Qt::CaseInsensitive)) {
+                    dataset_->moveTo(row);
+                    found = true;
+                    break;
+                }
+        }
+    });
     return found;
 }
 
@@ -630,7 +626,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
             lastKey_ = now(clock_);
             search_.chop(1);
             if (!search_.isEmpty())
-                runGridAction([&] { searchFor(search_); }, dataset_);
+                protectIn(dataset_, [&] { searchFor(search_); });
             event->accept();
             return;
         }
@@ -640,7 +636,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
                 search_.clear();
             lastKey_ = t;
             search_ += typed;
-            runGridAction([&] { searchFor(search_); }, dataset_);
+            protectIn(dataset_, [&] { searchFor(search_); });
             event->accept();
             return;
         }
@@ -705,7 +701,7 @@ bool DataGrid::selectEverything() {
     if (!copyAllowed_ || !model_ || !dataset_ || !dataset_->active())
         return false;
     // Everything means every row, not only those fetched so far.
-    if (!runGridAction([&] { dataset_->fetchAll(); }, dataset_))
+    if (!protectIn(dataset_, [&] { dataset_->fetchAll(); }))
         return false;
     if (model_->rowCount() == 0)
         return false;

@@ -1,7 +1,7 @@
 #include "ui/GridModel.h"
 
 #include "data/ClientDataSet.h"
-#include "ui/GridError.h"
+#include "ui/ScreenBase.h"
 
 GridModel::GridModel(ClientDataSet* ds, QObject* parent) : DataSetModel(ds, parent) {
     // The dataset model resets itself when the dataset is opened, closed,
@@ -143,6 +143,6 @@ void GridModel::writeValue(int row, int column, const Value& value) {
         if (onError)
             onError(e);
         else
-            reportGridError(e, ds);
+            reportScreenError(ds, e);
     }
 }

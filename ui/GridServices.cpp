@@ -3,11 +3,11 @@
 #include "common/UserDialogs.h"
 #include "data/ClientDataSet.h"
 #include "ui/DataGrid.h"
-#include "ui/GridError.h"
 #include "ui/GridExport.h"
 #include "ui/GridFilterSwitch.h"
 #include "ui/GridPrintDocument.h"
 #include "ui/GridWriter.h"
+#include "ui/ScreenBase.h"
 
 #include <QAction>
 #include <QDate>
@@ -62,13 +62,11 @@ void GridServices::print() {
     DataGrid* grid = focusedGrid();
     if (!grid || !grid->dataSet() || !grid->dataSet()->active())
         return;
-    runGridAction(
-        [&] {
-            grid->dataSet()->fetchAll(); // the printout holds every row
-            GridPrintDocument document(*grid, settings_.printTitle, QDate::currentDate());
-            showPreview(document);
-        },
-        grid->dataSet());
+    protectIn(grid->dataSet(), [&] {
+        grid->dataSet()->fetchAll(); // the printout holds every row
+        GridPrintDocument document(*grid, settings_.printTitle, QDate::currentDate());
+        showPreview(document);
+    });
 }
 
 void GridServices::openPreview(GridPrintDocument& document) {
@@ -96,5 +94,5 @@ void GridServices::saveSelection() {
     if (!writer)
         return;
     const QString fileName = GridExport::withExtension(chosen, writer->extension());
-    runGridAction([&] { GridExport::saveSelection(*grid, fileName, *writer); }, grid);
+    protectIn(grid, [&] { GridExport::saveSelection(*grid, fileName, *writer); });
 }

@@ -2,7 +2,7 @@
 
 #include "data/ClientDataSet.h"
 #include "ui/DataGrid.h"
-#include "ui/GridError.h"
+#include "ui/ScreenBase.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -46,7 +46,7 @@ bool RecordNavigator::step(const std::function<void()>& action) {
         grid_->commitEditedCell();
     if (beforeStep)
         beforeStep();
-    return runGridAction(action, dataset_);
+    return protectIn(dataset_, action);
 }
 
 void RecordNavigator::goFirst() {
